@@ -1,0 +1,29 @@
+#include "app/morvane_app.h"
+
+#include <QApplication>
+
+#include "app/morvane_window.h"
+#include "form/layout.h"
+#include "transport/client_sock.h"
+#include "ui/message_box.h"
+
+CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup}) {}
+
+CMorvaneApp::CMorvaneApp(Services services) : m_services(std::move(services)) {}
+
+bool CMorvaneApp::InitInstance()
+{
+    if (!m_services.socketStartup()) {
+        ShowStartupFailureBox(QString::fromUtf8(kStringSocketStartupFailed.data(),
+                                                static_cast<qsizetype>(kStringSocketStartupFailed.size())));
+        return false;
+    }
+    // The settings storage gets its name; nothing is ever stored under it.
+    QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
+
+    MorvaneWindow window;
+    QObject::connect(&window.Form(), &MainFormWidget::RunEnded, qApp, [] { QCoreApplication::exit(0); });
+    window.ShowCentred();
+    QApplication::exec();
+    return false;
+}

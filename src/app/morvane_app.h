@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+// The application: prepares the platform services, runs the main window once
+// and ends when it closes.
+class CMorvaneApp {
+public:
+    struct Services {
+        std::function<bool()> socketStartup;
+    };
+
+    CMorvaneApp();
+    explicit CMorvaneApp(Services services);
+
+    // Always false: the program ends when the main window's run is over.
+    bool InitInstance();
+
+private:
+    Services m_services;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The send and receive protocols a user types for the response and the
+// continuous modes, cut into numbered protocol lines of up to six bytes.
+
+inline constexpr std::uint8_t kSendLineHeader = 0x10;
+inline constexpr std::uint8_t kReceiveLineHeader = 0x30;
+
+enum PackingIndex : int { kPackingAscii = 0, kPackingHex = 1 };
+
+// The send protocol's bytes: the text's bytes as they are ("ASCII", and when
+// no packing is chosen), or two characters per byte read as hex digits ("HEX",
+// an odd last character dropped).
+std::vector<std::uint8_t> SendProtocolBytes(std::string_view text, int packing);
+
+// "' '" before the text and "'*'" after it: the receive protocol's marked form.
+std::string WrapReceiveText(std::string_view text);
+
+// Bytes counted while exactly two apostrophes have been seen, the second
+// one included.
+int MarkedSpanCount(std::string_view text);
+
+// Line k: "20 %02X " with header base + (k mod 16), then "%02X " per byte,
+// six bytes a line; the last line holds the remaining 0..5 bytes.
+std::vector<std::string> ProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t headerBase);

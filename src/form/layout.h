@@ -1,0 +1,57 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "form/control_id.h"
+
+// The two window layouts as data: template 102 (the main window) and
+// template 100 (the About box). Positions are in dialog units of the layout
+// font; the window turns them into pixels when it is created.
+
+enum class ControlKind {
+    PushButton,
+    Edit,            // single line; typing stops at the visible width
+    EditScrolling,   // single line that scrolls while typing (1005 only)
+    ComboBox,        // drop-down with an editable text field
+    StaticText,
+    StaticTextRight,
+    Icon,
+    DefaultPushButton,
+};
+
+struct DialogRect {
+    int x, y, width, height;
+};
+
+struct ControlTemplate {
+    ControlId id;  // ControlId::None for the unnamed labels
+    ControlKind kind;
+    std::string_view caption;
+    DialogRect rect;
+    bool shownAfterReset;
+};
+
+struct DialogTemplate {
+    int width;
+    int height;
+    std::span<const ControlTemplate> controls;  // layout order is tab order
+};
+
+const DialogTemplate& MainWindowTemplate();  // template 102
+const DialogTemplate& AboutBoxTemplate();    // template 100
+
+// The item list a combo box is filled with, in list order; empty for any
+// control that is not a combo box.
+std::span<const std::string_view> ItemList(ControlId id);
+
+// The layout entry of a control, or nullptr for an unknown ID.
+const ControlTemplate* FindControl(ControlId id);
+
+// Texts of the string table.
+inline constexpr std::string_view kStringAboutItem = "Morvane 정보(&A)...";                   // string 101
+inline constexpr std::string_view kStringSocketStartupFailed = "Windows 소켓을 초기화하지 못했습니다.";  // string 103
+inline constexpr std::string_view kAboutTitle = "Morvane 정보";
+inline constexpr std::string_view kAboutVersion = "Morvane, 버전 1.0";
+inline constexpr std::string_view kAboutCopyright = "Copyright (C) 2015 Morvane 개발팀";

@@ -1,0 +1,55 @@
+#include "state/morvane_dlg.h"
+
+#include "form/layout.h"
+
+CMorvaneDlg::CMorvaneDlg(IForm& form) : m_form(form) {}
+
+CMorvaneDlg::~CMorvaneDlg()
+{
+    m_pSocket.reset();
+    if (m_pSerial)
+        CloseSerialPort(*m_pSerial);
+    m_pSerial.reset();
+}
+
+bool CMorvaneDlg::OnInitDialog()
+{
+    if (!kStringAboutItem.empty())
+        m_form.AppendSystemMenuItem(kAboutCommand, kStringAboutItem);
+    m_form.SetWindowIcon();
+
+    // Where the layout puts these three; handlers place controls relative to
+    // them long after the first reset has hidden the controls themselves.
+    m_rcCanSpeed = m_form.GetRect(ControlId::CanSpeed);
+    m_rcTargetAddr = m_form.GetRect(ControlId::TargetAddr);
+    m_rcProtocolText = m_form.GetRect(ControlId::ProtocolText);
+
+    m_form.PreparePicture();
+
+    // A port held by another program leaves the window working; sends then do nothing.
+    m_pSocket = std::make_unique<CClientSock>();
+    m_pSocket->Create(CClientSock::kLocalPort);
+
+    ResetView();
+    m_form.FocusFirstTabStop();
+    return true;
+}
+
+void CMorvaneDlg::OnSysCommand(unsigned command)
+{
+    if ((command & 0xFFF0u) == kAboutCommand)
+        m_form.RunAboutBox();
+    else
+        m_form.DefaultSystemCommand(command);
+}
+
+void CMorvaneDlg::OnOK() { m_form.EndRun(1); }
+
+void CMorvaneDlg::OnCancel() { m_form.EndRun(2); }
+
+void CMorvaneDlg::OnDestroy()
+{
+    if (m_fontLarge != kNoFont)
+        m_form.DeleteFont(m_fontLarge);
+    m_fontLarge = kNoFont;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "commands/config_record.h"
+#include "form/form.h"
+#include "form/rect.h"
+#include "transport/client_sock.h"
+#include "transport/serial_port.h"
+
+// The main window's logic: the working state, every handler of the event
+// table and the lifecycle steps. It reaches its controls only through IForm,
+// so it builds and runs without the toolkit. Handlers are defined beside the
+// subsystem they belong to (state/, commands/, transport/).
+class CMorvaneDlg {
+public:
+    static constexpr int kNothingChosen = 100;
+    static constexpr int kProductGateway = 1;
+    static constexpr int kProductFieldDevice = 2;
+    static constexpr int kLinkGateway = 0;
+    static constexpr int kLinkSerial = 1;
+    static constexpr unsigned kAboutCommand = 16;
+    static constexpr unsigned kCloseCommand = 0xF060;
+    static constexpr unsigned kMinimizeCommand = 0xF020;
+
+    explicit CMorvaneDlg(IForm& form);
+    ~CMorvaneDlg();
+    CMorvaneDlg(const CMorvaneDlg&) = delete;
+    CMorvaneDlg& operator=(const CMorvaneDlg&) = delete;
+
+    // Lifecycle.
+    bool OnInitDialog();
+    void OnSysCommand(unsigned command);
+    void OnOK();
+    void OnCancel();
+    void OnDestroy();
+
+    // Working state and reset.
+    void ResetView();
+    void OnStartOver();
+    void OnChangeProtocolText();
+
+    // Product and connection selection.
+    void OnSelectGateway();
+    void OnSelectFieldDevice();
+    void OnSelChangeModel();
+    void OnSelChangeRoute();
+
+    // Gateway configuration commands.
+    void OnIpSet();
+    void OnCanSet();
+    void OnLedSet();
+    void OnChangeNewAddr();
+    void OnSelChangeCanSpeed();
+    void OnSelChangeLed();
+
+    // Device configuration record.
+    void OnSelChangeConfigCategory();
+    void OnSelChangeResponseKind();
+    void OnSelChangeFrameFormat();
+    void OnChangeConfigValue();
+    void ShowConfigRecord();
+
+    // Serial-channel parameter commands.
+    void OnSerialSet();
+    void OnSelChangeChannelBaud();
+    void OnSelChangeMode();
+    void OnChangeCount();
+    void OnChangeValue80();
+    void OnSelChangeDataType();
+    void OnChangeDataTypeValue();
+
+    // Protocol builders.
+    void OnBuildSendProtocol();
+    void OnBuildReceiveProtocol();
+
+    // Datagram endpoint.
+    void DrainReceive();
+
+    // Serial link.
+    void EnsureSerialOpen();
+    int SendSerialFrame(ControlId row);
+
+    // Send dispatch.
+    void OnSendRow1();
+    void OnSendRow2();
+    void OnSendRow3();
+    void OnSendRow4();
+    void OnSendRow5();
+    void OnSendRow6();
+    void OnSendRow7();
+    void OnSendRow8();
+
+    // The working state.
+    std::unique_ptr<CClientSock> m_pSocket;
+    FontHandle m_fontLarge = kNoFont;
+    int m_nProductKind = kNothingChosen;
+    int m_nModel = kNothingChosen;
+    int m_nBaudIndex = 5;
+    int m_nMode = 1;
+    int m_nConfigCategory = -1;
+    Rect m_rcCanSpeed;
+    Rect m_rcTargetAddr;
+    Rect m_rcProtocolText;
+    ConfigRecord m_cfg{};  // zeros until a category writes it: no row shows bytes nobody wrote
+    int m_nLinkMode = kNothingChosen;
+    std::unique_ptr<SerialPort> m_pSerial;
+    std::uint8_t m_bSerialOpen = 0;
+
+private:
+    void ApplyLargeFont();
+    void OnSelChangeCanSpeedFieldDevice();
+    void ApplyMode(int modeNumber);
+    void WriteChannelCommand(std::int32_t count);
+    void PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
+                            std::span<const ControlId> rows);
+    void SendFieldDeviceRow(ControlId row);
+    void SendDatagram(const std::vector<std::uint8_t>& payload, const std::string& address);
+    bool RefuseOverwideRow(const std::string& rowText);
+
+    IForm& m_form;
+};

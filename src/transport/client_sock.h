@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The program's one datagram endpoint: an IPv4 UDP socket bound to a local
+// port on every local address, non-blocking. Destroying it closes the socket.
+class CClientSock {
+public:
+    static constexpr std::uint16_t kLocalPort = 6500;
+    static constexpr std::uint16_t kGatewayPort = 8000;
+
+    CClientSock() = default;
+    ~CClientSock();
+    CClientSock(const CClientSock&) = delete;
+    CClientSock& operator=(const CClientSock&) = delete;
+
+    // Creates and binds the socket, without address reuse, so a port that
+    // another program holds fails. On failure the endpoint holds no socket.
+    bool Create(std::uint16_t localPort);
+
+    // One datagram to port of the address text: a dotted IPv4 address is
+    // taken as it is, anything else is looked up as a host name (first IPv4
+    // address). Returns the bytes sent or -1.
+    int SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address, int flags);
+
+    // Reads one datagram into buffer; a longer datagram is consumed whole.
+    int Receive(void* buffer, std::size_t length, int flags);
+
+    // The socket's descriptor for readiness notifications, -1 when none.
+    int Handle() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// The socket layer's start-up. There is nothing to load on this platform; it
+// stays a step of its own so that the start-up order and its failure path hold.
+bool SocketLibraryStartup();

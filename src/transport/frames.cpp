@@ -1,0 +1,30 @@
+#include "transport/frames.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "transport/codec.h"
+
+std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes)
+{
+    const std::size_t count = std::min(bytes.size(), kSerialFrameMaxBytes);
+    char head[16];
+    std::snprintf(head, sizeof head, "$%08X%d", static_cast<unsigned>(kFieldDeviceCanId), static_cast<int>(count));
+    std::string frame = head;
+    for (std::size_t i = 0; i < count; ++i)
+        AppendHex(frame, bytes[i]);
+    frame.push_back('#');
+    return frame;
+}
+
+std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> payload;
+    payload.reserve(5 + bytes.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        payload.push_back(static_cast<std::uint8_t>(kFieldDeviceCanId >> shift));
+    payload.push_back(static_cast<std::uint8_t>(bytes.size()));
+    for (std::uint8_t b : bytes)
+        payload.push_back(b);
+    return payload;
+}

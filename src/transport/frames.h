@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Both carry a command to a field device under the CAN identifier 0x614.
+inline constexpr std::uint32_t kFieldDeviceCanId = 0x614;
+inline constexpr std::size_t kSerialFrameMaxBytes = 8;
+
+// The ASCII frame for the serial line: "$", the identifier as eight hex
+// digits, the count as one decimal digit, "%02X" per byte, "#". Only the
+// first 8 bytes are taken, so the frame is 11 to 27 characters.
+std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes);
+
+// The datagram payload for a field device behind the gateway: the identifier
+// as four bytes, most significant first, the count, the bytes.
+std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,109 @@
+#include <sys/socket.h>
+
+#include "state/morvane_dlg.h"
+#include "transport/codec.h"
+#include "transport/frames.h"
+
+namespace {
+
+constexpr std::string_view kChooseRouteMessage = "연결방법을 선택해 주시기 바랍니다.";
+constexpr std::string_view kBadAddressMessage = "IP 설정이 잘못되었습니다.";
+constexpr std::string_view kValueFaultMessage = "fault";
+
+// How much of a row and of the address text each route reads.
+constexpr std::size_t kGatewayRowRoom = 63;
+constexpr std::size_t kGatewayAddressRoom = 63;
+constexpr std::size_t kRow1EnvelopeRoom = 48;
+constexpr std::size_t kRowEnvelopeRoom = 33;
+constexpr std::size_t kEnvelopeAddressRoom = 31;
+
+constexpr std::uint8_t kAddressCommandCode = 0x01;
+constexpr std::size_t kAddressCommandLength = 6;
+
+}  // namespace
+
+void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, const std::string& address)
+{
+    m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, address, MSG_DONTROUTE);
+}
+
+// A number wider than a byte would be read back as other bytes and reach the
+// device as a different command: refuse it and leave the row for the user to see.
+bool CMorvaneDlg::RefuseOverwideRow(const std::string& rowText)
+{
+    if (!HasOverwideNumber(rowText))
+        return false;
+    m_form.MessageBox(kValueFaultMessage);
+    return true;
+}
+
+void CMorvaneDlg::OnSendRow1()
+{
+    if (m_nLinkMode > 10) {
+        m_form.MessageBox(kChooseRouteMessage);
+        return;
+    }
+    if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductGateway) {
+        const std::string rowText = m_form.GetText(ControlId::CommandRow1, kGatewayRowRoom);
+        const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+        const std::string address = m_form.GetText(ControlId::TargetAddr, kGatewayAddressRoom);
+        const bool isAddressCommand = bytes.size() >= 2 && bytes[1] == kAddressCommandCode;
+        if (isAddressCommand) {
+            // An address part outside 0..255 is written wider than a byte and
+            // would reach the gateway as another address.
+            if (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||
+                HasOverwideNumber(rowText)) {
+                m_form.MessageBox(kBadAddressMessage);
+                return;
+            }
+            SendDatagram(bytes, address);
+            return;
+        }
+        if (RefuseOverwideRow(rowText))
+            return;
+        // Gateway settings go out twice, back to back.
+        SendDatagram(bytes, address);
+        SendDatagram(bytes, address);
+    } else if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductFieldDevice) {
+        const std::string rowText = m_form.GetText(ControlId::CommandRow1, kRow1EnvelopeRoom);
+        if (RefuseOverwideRow(rowText))
+            return;
+        SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
+                     m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
+    } else if (m_nLinkMode == kLinkSerial && m_nProductKind == kProductFieldDevice) {
+        // The configuration record lives in row 1, and a device on a serial
+        // cable has no other way to receive it.
+        SendFieldDeviceRow(ControlId::CommandRow1);
+    }
+}
+
+void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
+{
+    if (m_nLinkMode > 10) {
+        m_form.MessageBox(kChooseRouteMessage);
+        return;
+    }
+    if (m_nProductKind != kProductFieldDevice)
+        return;
+    if (m_nLinkMode == kLinkGateway) {
+        const std::string rowText = m_form.GetText(row, kRowEnvelopeRoom);
+        if (RefuseOverwideRow(rowText))
+            return;
+        SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
+                     m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
+    } else if (m_nLinkMode == kLinkSerial) {
+        if (RefuseOverwideRow(m_form.GetText(row)))
+            return;
+        EnsureSerialOpen();
+        if (m_bSerialOpen)
+            SendSerialFrame(row);
+    }
+}
+
+void CMorvaneDlg::OnSendRow2() { SendFieldDeviceRow(ControlId::CommandRow2); }
+void CMorvaneDlg::OnSendRow3() { SendFieldDeviceRow(ControlId::CommandRow3); }
+void CMorvaneDlg::OnSendRow4() { SendFieldDeviceRow(ControlId::CommandRow4); }
+void CMorvaneDlg::OnSendRow5() { SendFieldDeviceRow(ControlId::CommandRow5); }
+void CMorvaneDlg::OnSendRow6() { SendFieldDeviceRow(ControlId::CommandRow6); }
+void CMorvaneDlg::OnSendRow7() { SendFieldDeviceRow(ControlId::CommandRow7); }
+void CMorvaneDlg::OnSendRow8() { SendFieldDeviceRow(ControlId::CommandRow8); }

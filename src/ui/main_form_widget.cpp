@@ -1,0 +1,364 @@
+#include "ui/main_form_widget.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWindow>
+
+#include "form/dialog_units.h"
+#include "ui/about_box.h"
+#include "ui/look.h"
+#include "ui/message_box.h"
+#include "ui/width_limit_validator.h"
+
+namespace {
+
+QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The UTF-8 bytes of a text, cut to at most maxBytes without splitting a character.
+std::string Utf8Prefix(const QString& text, std::size_t maxBytes)
+{
+    QByteArray bytes = text.toUtf8();
+    if (static_cast<std::size_t>(bytes.size()) > maxBytes) {
+        qsizetype cut = static_cast<qsizetype>(maxBytes);
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setFont(LayoutFont());
+    AddSystemMenuCommand(QStringLiteral("최소화(&N)"), 0xF020);
+    AddSystemMenuCommand(QStringLiteral("닫기(&C)\tAlt+F4"), 0xF060);
+    CreateControls();
+
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemMenuKey, &QShortcut::activated, this, [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    // Where no window manager turns Alt+F4 into a close request, it arrives here as a key.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeKey, &QShortcut::activated, this, [this] {
+        if (m_onSystemCommand)
+            m_onSystemCommand(0xF060);
+    });
+}
+
+MainFormWidget::~MainFormWidget() = default;
+
+void MainFormWidget::CreateControls()
+{
+    const DialogBaseUnits base = BaseUnitsOf(font());
+    const DialogTemplate& layout = MainWindowTemplate();
+    setFixedSize(DialogXToPixels(layout.width, base), DialogYToPixels(layout.height, base));
+
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& control : layout.controls) {
+        QWidget* widget = CreateControl(control);
+        const Rect r = DialogRectToPixels(control.rect, base);
+        // A combo box's layout height includes its list; the closed field takes what its font needs.
+        const int height = control.kind == ControlKind::ComboBox ? widget->sizeHint().height() : r.Height();
+        widget->setGeometry(r.left, r.top, r.Width(), height);
+        if (control.id != ControlId::None)
+            m_controls[static_cast<std::size_t>(ToInt(control.id) - kFirstId)] = widget;
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            if (previousTabStop != nullptr)
+                setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+}
+
+QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
+{
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
+        auto* button = new QPushButton(Qs(control.caption), this);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        const ControlId id = control.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { Raise(id, ControlEvent::Clicked); });
+        return button;
+    }
+    case ControlKind::Edit: return CreateEdit(control.id, false);
+    case ControlKind::EditScrolling: return CreateEdit(control.id, true);
+    case ControlKind::ComboBox: return CreateComboBox(control.id);
+    default: {
+        auto* label = new QLabel(Qs(control.caption), this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment((control.kind == ControlKind::StaticTextRight ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        return label;
+    }
+    }
+}
+
+QLineEdit* MainFormWidget::CreateEdit(ControlId id, bool scrolls)
+{
+    auto* edit = new QLineEdit(this);
+    if (!scrolls)
+        edit->setValidator(new WidthLimitValidator(edit));
+    connect(edit, &QLineEdit::textEdited, this, [this, id] { Raise(id, ControlEvent::TextChanged); });
+    return edit;
+}
+
+QComboBox* MainFormWidget::CreateComboBox(ControlId id)
+{
+    auto* combo = new QComboBox(this);
+    combo->setEditable(true);
+    // Typing is the user's own text: it never becomes an item, is never
+    // completed, and Return on a text that matches an item chooses nothing.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    QLineEdit* field = combo->lineEdit();
+    disconnect(field, &QLineEdit::editingFinished, combo, nullptr);
+    disconnect(field, &QLineEdit::returnPressed, combo, nullptr);
+    field->setValidator(new WidthLimitValidator(field));
+    for (std::string_view item : ItemList(id))
+        combo->addItem(Qs(item));
+    combo->setCurrentIndex(-1);
+    // Only a choice from the list, by mouse or keyboard, reaches the handlers.
+    connect(combo, &QComboBox::activated, this, [this, id] { Raise(id, ControlEvent::SelectionChanged); });
+    return combo;
+}
+
+void MainFormWidget::AddSystemMenuCommand(const QString& text, unsigned command)
+{
+    QAction* action = m_systemMenu.addAction(text);
+    connect(action, &QAction::triggered, this, [this, command] {
+        if (m_onSystemCommand)
+            m_onSystemCommand(command);
+    });
+}
+
+void MainFormWidget::Raise(ControlId id, ControlEvent event)
+{
+    if (m_onControlEvent)
+        m_onControlEvent(id, event);
+}
+
+QWidget* MainFormWidget::Control(ControlId id) const
+{
+    const int index = ToInt(id) - kFirstId;
+    return index >= 0 && index < kControlCount ? m_controls[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::string MainFormWidget::GetText(ControlId id, std::size_t maxBytes) const
+{
+    QWidget* widget = Control(id);
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        text = edit->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        text = combo->currentText();
+    else if (auto* button = qobject_cast<QPushButton*>(widget))
+        text = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        text = label->text();
+    return Utf8Prefix(text, maxBytes);
+}
+
+void MainFormWidget::SetText(ControlId id, std::string_view text)
+{
+    QWidget* widget = Control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (auto* limit = dynamic_cast<const WidthLimitValidator*>(edit->validator()))
+            const_cast<WidthLimitValidator*>(limit)->SetBaseline(Qs(text));
+        {
+            const QSignalBlocker quiet(edit);
+            edit->setText(Qs(text));
+        }
+        // Set from code, the edit's change event comes at once and always,
+        // even when the text is the same.
+        Raise(id, ControlEvent::TextChanged);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->setEditText(Qs(text));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(Qs(text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(Qs(text));
+    }
+}
+
+int MainFormWidget::GetSelection(ControlId id) const
+{
+    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    return combo ? combo->currentIndex() : -1;
+}
+
+void MainFormWidget::SetSelection(ControlId id, int index)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(Control(id)))
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void MainFormWidget::Show(ControlId id)
+{
+    if (QWidget* widget = Control(id))
+        widget->show();
+}
+
+void MainFormWidget::Hide(ControlId id)
+{
+    if (QWidget* widget = Control(id))
+        widget->hide();
+}
+
+bool MainFormWidget::IsShown(ControlId id) const
+{
+    QWidget* widget = Control(id);
+    return widget != nullptr && !widget->isHidden();
+}
+
+void MainFormWidget::Move(ControlId id, const Rect& rect)
+{
+    QWidget* widget = Control(id);
+    if (widget == nullptr)
+        return;
+    const bool isCombo = qobject_cast<QComboBox*>(widget) != nullptr;
+    widget->setGeometry(rect.left, rect.top, rect.Width(), isCombo ? widget->sizeHint().height() : rect.Height());
+}
+
+Rect MainFormWidget::GetRect(ControlId id) const
+{
+    QWidget* widget = Control(id);
+    if (widget == nullptr)
+        return {};
+    const QRect g = widget->geometry();
+    return Rect::FromSize(g.x(), g.y(), g.width(), g.height());
+}
+
+FontHandle MainFormWidget::CreateFont(const FontSpec& spec)
+{
+    const FontHandle handle = m_nextFont++;
+    m_fonts.emplace(handle, FontFromSpec(spec));
+    return handle;
+}
+
+void MainFormWidget::DeleteFont(FontHandle font) { m_fonts.erase(font); }
+
+void MainFormWidget::SetFont(ControlId id, FontHandle font)
+{
+    QWidget* widget = Control(id);
+    auto found = m_fonts.find(font);
+    if (widget == nullptr || found == m_fonts.end())
+        return;
+    widget->setFont(found->second);
+    // A combo box's closed field follows its font.
+    if (qobject_cast<QComboBox*>(widget) != nullptr)
+        widget->resize(widget->width(), widget->sizeHint().height());
+}
+
+void MainFormWidget::MessageBox(std::string_view text) { ShowMessageBox(this, Qs(text)); }
+
+void MainFormWidget::AppendSystemMenuItem(int command, std::string_view text)
+{
+    m_systemMenu.addSeparator();
+    AddSystemMenuCommand(Qs(text), static_cast<unsigned>(command));
+}
+
+void MainFormWidget::SetWindowIcon() { setWindowIcon(ApplicationIcon()); }
+
+void MainFormWidget::PreparePicture() { m_picture = WindowPicture(); }
+
+void MainFormWidget::FocusFirstTabStop()
+{
+    for (const ControlTemplate& control : MainWindowTemplate().controls) {
+        QWidget* widget = Control(control.id);
+        if (widget != nullptr && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void MainFormWidget::RunAboutBox()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void MainFormWidget::DefaultSystemCommand(unsigned command)
+{
+    switch (command & 0xFFF0u) {
+    case 0xF060:  // close: the window's cancel
+        if (m_onCancel)
+            m_onCancel();
+        break;
+    case 0xF020: showMinimized(); break;
+    default: break;
+    }
+}
+
+void MainFormWidget::EndRun(int result)
+{
+    if (m_runResult)
+        return;
+    m_runResult = result;
+    hide();
+    emit RunEnded(result);
+}
+
+void MainFormWidget::ShowSystemMenu(const QPoint& globalPos) { m_systemMenu.popup(globalPos); }
+
+void MainFormWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kDialogBackground);
+    if (!m_picture.isNull())
+        painter.drawPixmap(kPictureLeft, kPictureTop, m_picture);
+}
+
+bool MainFormWidget::IsBackground(const QPoint& pos) const
+{
+    QWidget* child = childAt(pos);
+    return child == nullptr || qobject_cast<QLabel*>(child) != nullptr;
+}
+
+void MainFormWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (!IsBackground(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        ShowSystemMenu(event->globalPosition().toPoint());
+    } else if (event->button() == Qt::LeftButton) {
+        // No title bar: the background itself moves the window.
+        if (windowHandle() == nullptr || !windowHandle()->startSystemMove())
+            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    event->accept();
+}
+
+void MainFormWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragOffset && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - *m_dragOffset);
+}
+
+void MainFormWidget::mouseReleaseEvent(QMouseEvent*) { m_dragOffset.reset(); }
+
+void MainFormWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_runResult) {
+        event->accept();
+        return;
+    }
+    // A close request from the desktop (Alt+F4) is the system menu's close item.
+    event->ignore();
+    if (m_onSystemCommand)
+        m_onSystemCommand(0xF060);
+}

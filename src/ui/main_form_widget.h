@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QFont>
+#include <QMenu>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "form/form.h"
+#include "form/layout.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The main window on Qt: a frameless top-level widget holding the 51 controls
+// of the layout, turning widget signals into control events and painting the
+// window's own look. It knows no handler: events go out through the callbacks.
+class MainFormWidget : public QWidget, public IForm {
+    Q_OBJECT
+
+public:
+    using ControlEventSink = std::function<void(ControlId, ControlEvent)>;
+    using SystemCommandSink = std::function<void(unsigned)>;
+
+    MainFormWidget();
+    ~MainFormWidget() override;
+
+    void SetControlEventSink(ControlEventSink sink) { m_onControlEvent = std::move(sink); }
+    void SetSystemCommandSink(SystemCommandSink sink) { m_onSystemCommand = std::move(sink); }
+    void SetCancelSink(std::function<void()> sink) { m_onCancel = std::move(sink); }
+
+    QWidget* Control(ControlId id) const;
+    QMenu* SystemMenu() { return &m_systemMenu; }
+    void ShowSystemMenu(const QPoint& globalPos);
+    std::optional<int> RunResult() const { return m_runResult; }
+    int LiveFontCount() const { return static_cast<int>(m_fonts.size()); }
+
+    // IForm
+    std::string GetText(ControlId id, std::size_t maxBytes = kWholeText) const override;
+    void SetText(ControlId id, std::string_view text) override;
+    int GetSelection(ControlId id) const override;
+    void SetSelection(ControlId id, int index) override;
+    void Show(ControlId id) override;
+    void Hide(ControlId id) override;
+    bool IsShown(ControlId id) const override;
+    void Move(ControlId id, const Rect& rect) override;
+    Rect GetRect(ControlId id) const override;
+    FontHandle CreateFont(const FontSpec& spec) override;
+    void DeleteFont(FontHandle font) override;
+    void SetFont(ControlId id, FontHandle font) override;
+    void MessageBox(std::string_view text) override;
+    void AppendSystemMenuItem(int command, std::string_view text) override;
+    void SetWindowIcon() override;
+    void PreparePicture() override;
+    void FocusFirstTabStop() override;
+    void RunAboutBox() override;
+    void DefaultSystemCommand(unsigned command) override;
+    void EndRun(int result) override;
+
+signals:
+    void RunEnded(int result);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    QWidget* CreateControl(const ControlTemplate& control);
+    QLineEdit* CreateEdit(ControlId id, bool scrolls);
+    QComboBox* CreateComboBox(ControlId id);
+    void AddSystemMenuCommand(const QString& text, unsigned command);
+    void Raise(ControlId id, ControlEvent event);
+    bool IsBackground(const QPoint& pos) const;
+
+    static constexpr int kFirstId = 1000;
+    static constexpr int kControlCount = 49;
+    std::array<QWidget*, kControlCount> m_controls{};
+    ControlEventSink m_onControlEvent;
+    SystemCommandSink m_onSystemCommand;
+    std::function<void()> m_onCancel;
+    QMenu m_systemMenu;
+    std::map<FontHandle, QFont> m_fonts;
+    FontHandle m_nextFont = 1;
+    QPixmap m_picture;
+    std::optional<int> m_runResult;
+    std::optional<QPoint> m_dragOffset;
+};
