@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing Morvane
+# need, skipping those already present.
+set -eu
+
+PACKAGES="
+  g++ make cmake
+  qt6-base-dev libgl-dev
+  fonts-nanum fonts-noto-cjk
+  iproute2 util-linux
+  clang-14 libclang-rt-14-dev libbenchmark-dev
+"
+
+missing=""
+for package in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+echo "Installing:$missing"
+as_root apt-get update -q
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
