@@ -9,6 +9,7 @@ namespace {
 const QStringList kHangulSansFaces{QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR"),
                                    QStringLiteral("Noto Sans KR")};
 constexpr int kLayoutFontPixels = 12;  // 9 points at 96 dots per inch
+constexpr int kLargeFontStretch = 94;
 
 }  // namespace
 
@@ -33,7 +34,11 @@ QFont FontFromSpec(const FontSpec& spec)
 {
     QFont font;
     QStringList faces{QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size()))};
-    faces += kHangulSansFaces;
+    // At a given cell height Noto Sans CJK draws the narrowest letters of the
+    // installed faces, and a little condensing lets a whole IPv4 address
+    // ("255.255.255.255") fit the new-address field in the large font.
+    faces << QStringLiteral("Noto Sans CJK KR") << kHangulSansFaces;
+    font.setStretch(kLargeFontStretch);
     font.setFamilies(faces);
     font.setStyleHint(spec.sansSerif ? QFont::SansSerif : QFont::AnyStyle);
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);

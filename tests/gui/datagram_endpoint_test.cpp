@@ -1,0 +1,111 @@
+// The endpoint on port 6500: arrivals are drained without disturbing the
+// window, and a port held by another program leaves the window working.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include "gui/test_main.h"
+#include "gui/udp_peer.h"
+#include "gui/window_fixture.h"
+
+using C = ControlId;
+
+namespace {
+
+long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+int PendingBytes(int fd)
+{
+    int pending = 0;
+    ioctl(fd, FIONREAD, &pending);
+    return pending;
+}
+
+}  // namespace
+
+class DatagramEndpointTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFloodIsDrainedWhileTheWindowAnswers()
+    {
+        WindowFixture f;
+        const int endpoint = f.Dlg().m_pSocket->Handle();
+        QVERIFY(endpoint >= 0);
+
+        constexpr int kDatagrams = 100000;
+        std::atomic<bool> done{false};
+        std::thread flood([&done] {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(6500);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            char payload[1500] = {};
+            for (int i = 0; i < kDatagrams; ++i) {
+                const std::size_t size = (static_cast<std::size_t>(i) * 37) % sizeof payload;  // 0 to 1499 bytes
+                sendto(fd, payload, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+            close(fd);
+            done = true;
+        });
+
+        const long before = ResidentKilobytes();
+        QElapsedTimer slowest;
+        qint64 worstClickMs = 0;
+        int clicks = 0;
+        while (!done) {
+            slowest.start();
+            f.Click(clicks % 2 ? C::GatewayButton : C::FieldDeviceButton);
+            worstClickMs = std::max(worstClickMs, slowest.elapsed());
+            QCOMPARE(f.Dlg().m_nProductKind, clicks % 2 ? 1 : 2);
+            ++clicks;
+            QTest::qWait(1);
+        }
+        flood.join();
+        QTRY_COMPARE_WITH_TIMEOUT(PendingBytes(endpoint), 0, 5000);
+        const long after = ResidentKilobytes();
+
+        QVERIFY(clicks > 0);
+        QVERIFY2(worstClickMs < 500, qPrintable(QStringLiteral("slowest click %1 ms").arg(worstClickMs)));
+        QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("grew %1 kB").arg(after - before)));
+        // Nothing in the window changed because of the arrivals.
+        QCOMPARE(f.Text(C::CommandRow1), QString());
+    }
+
+    void aTakenPortLeavesTheWindowWorkingAndSilent()
+    {
+        UdpPeer holder(6500);  // another program holds the port
+        UdpPeer gateway;
+        WindowFixture f;
+        QCOMPARE(f.Dlg().m_pSocket->Handle(), -1);
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Click(C::SendRow1);
+        QVERIFY(gateway.Collect().isEmpty());
+        QVERIFY(f.messages.texts.isEmpty());
+        QCOMPARE(f.Text(C::CommandRow1), QStringLiteral("FC 02 06"));
+    }
+};
+
+MORVANE_GUI_TEST_MAIN(DatagramEndpointTest)
+#include "datagram_endpoint_test.moc"

@@ -1,0 +1,224 @@
+// Send buttons on the datagram routes, watched by a real UDP peer on port
+// 8000 of this test's own network namespace, where 192.168.0.8 is local.
+#include <QTest>
+
+#include "gui/test_main.h"
+#include "gui/udp_peer.h"
+#include "gui/window_fixture.h"
+
+using C = ControlId;
+
+namespace {
+
+QList<QByteArray> Payloads(const QList<UdpPeer::Datagram>& datagrams)
+{
+    QList<QByteArray> payloads;
+    for (const auto& d : datagrams)
+        payloads << d.bytes;
+    return payloads;
+}
+
+const QString kChooseRoute = QString::fromUtf8("연결방법을 선택해 주시기 바랍니다.");
+const QString kBadAddress = QString::fromUtf8("IP 설정이 잘못되었습니다.");
+
+}  // namespace
+
+class DatagramSendTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newGatewayAddressGoesOutOnceFromPort6500()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Type(C::NewAddr, "192.168.0.10");
+        f.Click(C::SendRow1);
+        const auto received = gateway.Collect();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].bytes, Hex("FC 01 C0 A8 00 0A"));
+        QCOMPARE(received[0].sourcePort, std::uint16_t{6500});
+        QVERIFY(f.messages.texts.isEmpty());
+    }
+
+    void gatewaySettingsGoOutTwice_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("CAN") << "FC 02 06" << Hex("FC 02 06");
+        QTest::newRow("LED") << "FC 03 FF" << Hex("FC 03 FF");
+        QTest::newRow("one byte") << "FC" << Hex("FC");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("non-hex is converted") << "GZ 02" << Hex("7A 02");
+    }
+
+    void gatewaySettingsGoOutTwice()
+    {
+        QFETCH(QString, row);
+        QFETCH(QByteArray, payload);
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Type(C::CommandRow1, row);
+        f.Click(C::SendRow1);
+        QCOMPARE(Payloads(gateway.Collect()), (QList<QByteArray>{payload, payload}));
+    }
+
+    void canButtonToWire()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Click(C::SendRow1);
+        QCOMPARE(Payloads(gateway.Collect()), (QList<QByteArray>{Hex("FC 02 06"), Hex("FC 02 06")}));
+    }
+
+    void addressCommands_data()
+    {
+        QTest::addColumn<QString>("typedAddress");  // typed into 1010, or empty to type the row itself
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QByteArray>("sent");       // empty: refused with the message
+        QTest::newRow("last octet above 127") << "192.168.0.200" << "" << Hex("FC 01 C0 A8 00 C8");
+        QTest::newRow("last octet 0") << "192.168.0.0" << "" << QByteArray();
+        QTest::newRow("three parts") << "192.168.0" << "" << QByteArray();
+        QTest::newRow("part above 255") << "10.0.0.256" << "" << QByteArray();
+        QTest::newRow("negative part") << "-1.0.0.1" << "" << QByteArray();
+        QTest::newRow("any first byte") << "" << "00 01 0A 00 00 01" << Hex("00 01 0A 00 00 01");
+        QTest::newRow("five bytes") << "" << "FC 01 0A 00 00" << QByteArray();
+    }
+
+    void addressCommands()
+    {
+        QFETCH(QString, typedAddress);
+        QFETCH(QString, row);
+        QFETCH(QByteArray, sent);
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        if (!typedAddress.isEmpty())
+            f.Type(C::NewAddr, typedAddress);
+        else
+            f.Type(C::CommandRow1, row);
+        const QString composed = f.Text(C::CommandRow1);
+        f.Click(C::SendRow1);
+        const auto payloads = Payloads(gateway.Collect());
+        if (sent.isEmpty()) {
+            QVERIFY(payloads.isEmpty());
+            QCOMPARE(f.messages.texts, QStringList{kBadAddress});
+        } else {
+            QCOMPARE(payloads, QList<QByteArray>{sent});
+            QVERIFY(f.messages.texts.isEmpty());
+        }
+        QCOMPARE(f.Text(C::CommandRow1), composed);  // the row is left as it was
+    }
+
+    void gatewayRows2To8SendNothing()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        for (ControlId row : kCommandRows)
+            f.Form().SetText(row, "FC 02 06");
+        for (C button : {C::SendRow2, C::SendRow3, C::SendRow4, C::SendRow5, C::SendRow6, C::SendRow7, C::SendRow8})
+            f.Click(button);
+        QVERIFY(gateway.Collect().isEmpty());
+        QVERIFY(f.messages.texts.isEmpty());
+    }
+
+    void withoutARouteEverySendAsksForOne()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Form().SetText(C::CommandRow1, "FC 02 06");
+        f.Click(C::SendRow1);
+        f.Click(C::FieldDeviceButton);
+        f.Form().SetText(C::CommandRow2, "20 00 05 00");
+        f.Click(C::SendRow2);
+        f.Click(C::SendRow8);
+        QVERIFY(gateway.Collect().isEmpty());
+        QCOMPARE(f.messages.texts, (QStringList{kChooseRoute, kChooseRoute, kChooseRoute}));
+    }
+
+    void fieldDeviceCommandsTravelInTheEnvelope_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("row 2") << 1 << "20 00 05 00" << Hex("00 00 06 14 04 20 00 05 00");
+        QTest::newRow("empty row 8") << 7 << "" << Hex("00 00 06 14 00");
+        QTest::newRow("nine bytes, row 5")
+            << 4 << "01 02 03 04 05 06 07 08 09" << Hex("00 00 06 14 09 01 02 03 04 05 06 07 08 09");
+        QTest::newRow("row 1") << 0 << "10 00 76 " << Hex("00 00 06 14 03 10 00 76");
+    }
+
+    void fieldDeviceCommandsTravelInTheEnvelope()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, payload);
+        const C sendButtons[] = {C::SendRow1, C::SendRow2, C::SendRow3, C::SendRow4,
+                                 C::SendRow5, C::SendRow6, C::SendRow7, C::SendRow8};
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 0);
+        f.Type(kCommandRows[row], text);
+        f.Click(sendButtons[row]);
+        const auto received = gateway.Collect();
+        QCOMPARE(Payloads(received), QList<QByteArray>{payload});
+        QCOMPARE(received[0].sourcePort, std::uint16_t{6500});
+    }
+
+    void theRouteChosenLastStaysInForce()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 0);
+        f.Choose(C::Route, 2);  // the prompt item hides 1005 but keeps the route
+        QVERIFY(!f.Shown(C::TargetAddr));
+        f.Type(C::CommandRow3, "80 07");
+        f.Click(C::SendRow3);
+        QCOMPARE(Payloads(gateway.Collect()), QList<QByteArray>{Hex("00 00 06 14 02 80 07")});
+    }
+
+    void aCountWiderThanAByteIsNotSent()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 0);
+        f.Choose(C::Mode, 3);
+        f.Type(C::Count, "300");
+        QCOMPARE(f.Text(C::CommandRow2), QStringLiteral("20 00 45 12C"));
+        f.Click(C::SendRow2);
+        QVERIFY(gateway.Collect().isEmpty());
+        QCOMPARE(f.messages.texts, QStringList{QStringLiteral("fault")});
+        QCOMPARE(f.Text(C::CommandRow2), QStringLiteral("20 00 45 12C"));
+    }
+
+    void theAddressFieldIsReadAtEverySend()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, "localhost");  // a host name is looked up
+        f.Click(C::CanSetButton);
+        f.Click(C::SendRow1);
+        QCOMPARE(gateway.Collect().size(), 2);
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, "no-such-host.invalid");
+        f.Click(C::SendRow1);
+        QVERIFY(gateway.Collect().isEmpty());
+        QVERIFY(f.messages.texts.isEmpty());  // an unresolvable name is not reported
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, "127.0.0.1");
+        f.Click(C::SendRow1);
+        QCOMPARE(gateway.Collect().size(), 2);
+    }
+};
+
+MORVANE_GUI_TEST_MAIN(DatagramSendTest)
+#include "datagram_send_test.moc"

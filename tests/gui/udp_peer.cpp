@@ -1,0 +1,44 @@
+#include "gui/udp_peer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+UdpPeer::UdpPeer(std::uint16_t port)
+{
+    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(port);
+    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        qFatal("the test peer cannot bind its port");
+}
+
+UdpPeer::~UdpPeer() { close(m_fd); }
+
+QList<UdpPeer::Datagram> UdpPeer::Collect(int milliseconds)
+{
+    QList<Datagram> received;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QTest::qWait(5);
+        for (;;) {
+            char buffer[2048];
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n < 0)
+                break;
+            received.append({QByteArray(buffer, static_cast<int>(n)), ntohs(from.sin_port)});
+        }
+    } while (clock.elapsed() < milliseconds);
+    return received;
+}
+
+QByteArray Hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }

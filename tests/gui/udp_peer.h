@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+
+// A real UDP peer standing in for the gateway: bound to a port on every
+// local address of the test's own network namespace.
+class UdpPeer {
+public:
+    struct Datagram {
+        QByteArray bytes;
+        std::uint16_t sourcePort;
+    };
+
+    explicit UdpPeer(std::uint16_t port = 8000);
+    ~UdpPeer();
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
+
+    // Everything that arrives within the given time, letting the window's
+    // event loop run meanwhile.
+    QList<Datagram> Collect(int milliseconds = 150);
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray Hex(const char* spaced);  // "FC 01" -> bytes
