@@ -1,0 +1,83 @@
+// The gateway route's send handler against a plain sendto loop of the same
+// bytes to the same address, and the row codec's throughput. Run inside a
+// network namespace where 192.168.0.8 is local (scripts/bench.sh does).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include "app/morvane_window.h"
+#include "bench/ratio_reporter.h"
+#include "transport/codec.h"
+
+namespace {
+
+// A peer on port 8000 that never reads: both sides pay the same delivery cost.
+struct SilentGateway {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    SilentGateway()
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(8000);
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    ~SilentGateway() { close(fd); }
+};
+
+void BM_PlainSendtoLoop(benchmark::State& state)
+{
+    SilentGateway gateway;
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(8000);
+    inet_pton(AF_INET, "192.168.0.8", &to.sin_addr);
+    const unsigned char bytes[] = {0xFC, 0x02, 0x06};
+    for (auto _ : state) {
+        sendto(fd, bytes, sizeof bytes, MSG_DONTROUTE, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sendto(fd, bytes, sizeof bytes, MSG_DONTROUTE, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    state.SetItemsProcessed(2 * state.iterations());  // datagrams
+    close(fd);
+}
+
+void BM_GatewaySendHandler(benchmark::State& state)
+{
+    SilentGateway gateway;
+    MorvaneWindow window;
+    CMorvaneDlg& dlg = window.Dlg();
+    dlg.OnSelectGateway();
+    dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
+    for (auto _ : state)
+        dlg.OnSendRow1();
+    state.SetItemsProcessed(2 * state.iterations());  // datagrams
+}
+
+void BM_ParseCommandRow(benchmark::State& state)
+{
+    const std::string row = "20 10 41 42 43 44 45 46 ";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseCommandRow(row));
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(row.size()));
+}
+
+BENCHMARK(BM_PlainSendtoLoop)->MinTime(1.0);
+BENCHMARK(BM_GatewaySendHandler)->MinTime(1.0);
+BENCHMARK(BM_ParseCommandRow);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_GatewaySendHandler/min_time:1.000", "BM_PlainSendtoLoop/min_time:1.000", true, 0.8}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
