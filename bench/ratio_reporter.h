@@ -24,10 +24,6 @@ public:
     {
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
-            m_values[run.benchmark_name()] = rate != run.counters.end() && !m_comparisons.empty() &&
-                                                     m_comparisons.front().higherIsBetter
-                                                 ? static_cast<double>(rate->second)
-                                                 : run.GetAdjustedRealTime();
             if (rate != run.counters.end())
                 m_rates[run.benchmark_name()] = rate->second;
             m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -54,7 +50,6 @@ public:
 
 private:
     std::vector<Comparison> m_comparisons;
-    std::map<std::string, double> m_values;
     std::map<std::string, double> m_rates;
     std::map<std::string, double> m_times;
 };

@@ -38,7 +38,12 @@ int OpenSerialPort(int portNumber, SerialPort& record)
         close(fd);
         return -1;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        flock(fd, LOCK_UN);
         close(fd);
         return -1;
     }
@@ -115,6 +120,10 @@ void CloseSerialPort(SerialPort& record)
 {
     if (record.hPort < 0)
         return;
+    // Exclusive use belongs to the terminal, not to the descriptor: give it
+    // up first, or the port would stay barred while anyone else has it open.
+    ioctl(record.hPort, TIOCNXCL);
+    flock(record.hPort, LOCK_UN);
     close(record.hPort);
     record.hPort = -1;
 }
