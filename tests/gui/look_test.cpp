@@ -1,0 +1,127 @@
+// The window's own look, read back from its rendered pixels and its fonts.
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+#include "form/layout.h"
+#include "gui/test_main.h"
+#include "gui/window_fixture.h"
+#include "ui/look.h"
+
+using C = ControlId;
+
+namespace {
+
+const QColor kCyan(160, 230, 230);
+
+const C kLargeFontControls[] = {C::NewAddr, C::CommandRow1, C::CommandRow2, C::CommandRow3, C::CommandRow4,
+                                C::CommandRow5, C::CommandRow6, C::CommandRow7, C::CommandRow8, C::SendLabel,
+                                C::TargetAddr, C::CanSpeed, C::Led, C::ChannelBaud, C::Mode, C::Count,
+                                C::ConfigCategory, C::ResponseKind, C::FrameFormat, C::ConfigValue, C::Value80,
+                                C::Model, C::Route, C::TitleLabel, C::ProtocolText, C::DataType,
+                                C::DataTypeValue, C::Packing};
+
+long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+}  // namespace
+
+class LookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theClientAreaIsCyanAndHoldsTheWholePicture()
+    {
+        WindowFixture f;
+        QVERIFY(f.Form().width() >= 819 && f.Form().height() >= 545);
+        const QImage shown = f.Form().grab().toImage();
+        // Empty background: right of the title, and between the buttons and the rows.
+        QCOMPARE(shown.pixelColor(f.Form().width() - 5, 5), kCyan);
+        QCOMPARE(shown.pixelColor(f.Form().width() / 2, f.Form().GetRect(C::StartOverButton).top - 8), kCyan);
+        const QImage picture = WindowPicture().toImage().convertToFormat(shown.format());
+        QCOMPARE(picture.size(), QSize(117, 145));
+        QCOMPARE(shown.copy(702, 400, 117, 145), picture);
+        // The picture stays at its pixel place after a reset and a product change.
+        f.Click(C::FieldDeviceButton);
+        f.Click(C::StartOverButton);
+        QCOMPARE(f.Form().grab().toImage().copy(702, 400, 117, 145), picture);
+    }
+
+    void captionsAreBlackLettersStraightOnTheCyan()
+    {
+        WindowFixture f;
+        const QImage shown = f.Form().grab().toImage();
+        for (C label : {C::TitleLabel, C::SendLabel}) {
+            const Rect r = f.Form().GetRect(label);
+            int letters = 0;
+            int other = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (c == kCyan || f.Form().childAt(x, y) != f.Control(label))
+                        continue;  // the layout lets the first row's field overlap the label's edge
+                    // Anti-aliased edges mix black into the cyan: never another hue.
+                    const bool onTheLine = c.red() <= kCyan.red() && c.green() == c.blue() && c.green() >= c.red();
+                    (onTheLine ? letters : other)++;
+                }
+            QVERIFY2(letters > 50, qPrintable(QStringLiteral("label %1 shows letters").arg(ToInt(label))));
+            QCOMPARE(other, 0);
+            QCOMPARE(shown.pixelColor(r.right - 2, r.bottom - 2), kCyan);  // no box behind the text
+        }
+    }
+
+    void theLargeFontGoesToItsControlsOnly()
+    {
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Click(C::StartOverButton);
+        const QFont large = f.Control(C::CommandRow1)->font();
+        QVERIFY(large.bold());
+        QCOMPARE(QFontMetrics(large).height(), 30);
+        QVERIFY(large.families().contains(QStringLiteral("Noto Sans CJK KR")));
+        for (C id : kLargeFontControls)
+            QVERIFY2(f.Control(id)->font() == large, qPrintable(QString::number(ToInt(id))));
+        const QFont layout = LayoutFont();
+        for (const ControlTemplate& c : MainWindowTemplate().controls) {
+            if (c.kind == ControlKind::PushButton || c.id == C::SerialBaud || c.id == C::SerialPortList)
+                QVERIFY2(f.Control(c.id)->font() == layout, qPrintable(QString::number(ToInt(c.id))));
+        }
+        for (QLabel* label : f.Form().findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("V 1.0") || label->text() == QStringLiteral("2015. 05"))
+                QVERIFY(label->font() == layout);
+    }
+
+    void aThousandResetsKeepOneFontAndNoGrowth()
+    {
+        WindowFixture f;
+        for (int i = 0; i < 50; ++i)
+            f.Click(C::StartOverButton);
+        const long before = ResidentKilobytes();
+        for (int i = 0; i < 1000; ++i)
+            f.Click(C::StartOverButton);
+        QTest::qWait(20);
+        QCOMPARE(f.Form().LiveFontCount(), 1);
+        QCOMPARE(f.Dlg().m_fontLarge, FontHandle{1});
+        QVERIFY2(ResidentKilobytes() - before < 2048, qPrintable(QString::number(ResidentKilobytes() - before)));
+        f.Dlg().OnDestroy();
+        QCOMPARE(f.Form().LiveFontCount(), 0);
+    }
+
+    void theIconComesInTheSizesADesktopAsksFor()
+    {
+        WindowFixture f;
+        const QIcon icon = f.Form().windowIcon();
+        for (int size : {16, 32, 48, 256})
+            QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
+};
+
+MORVANE_GUI_TEST_MAIN(LookTest)
+#include "look_test.moc"
