@@ -120,7 +120,7 @@ private:
                             std::span<const ControlId> rows);
     void SendFieldDeviceRow(ControlId row);
     void SendDatagram(const std::vector<std::uint8_t>& payload, const std::string& address);
-    bool RefuseOverwideRow(const std::string& rowText);
+    bool RefuseUnreadableRow(const std::string& rowText);
 
     IForm& m_form;
 };

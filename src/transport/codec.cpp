@@ -40,6 +40,14 @@ bool HasOverwideNumber(std::string_view text)
     return false;
 }
 
+bool IsReadableRowText(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return !HasOverwideNumber(text);
+}
+
 std::int32_t ReadDecimalInt(std::string_view text)
 {
     std::size_t pos = 0;

@@ -22,6 +22,10 @@ std::vector<std::uint8_t> ParseCommandRow(std::string_view text);
 // bytes typed without blanks. Such a row would be read back as other bytes.
 bool HasOverwideNumber(std::string_view text);
 
+// True when a row can be sent as it reads: no over-wide number and nothing
+// outside ASCII (such characters take several bytes and shift every position).
+bool IsReadableRowText(std::string_view text);
+
 // A signed 32-bit decimal at the start of a typed text: leading white space
 // skipped, an optional sign, digits up to the first other character. No digit
 // gives 0; a value beyond the 32-bit range gives the nearer limit.

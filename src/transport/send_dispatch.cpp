@@ -27,11 +27,12 @@ void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, const s
     m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, address, MSG_DONTROUTE);
 }
 
-// A number wider than a byte would be read back as other bytes and reach the
-// device as a different command: refuse it and leave the row for the user to see.
-bool CMorvaneDlg::RefuseOverwideRow(const std::string& rowText)
+// A number wider than a byte, or a character outside ASCII, would be read
+// back as other bytes and reach the device as a different command: refuse it
+// and leave the row for the user to see.
+bool CMorvaneDlg::RefuseUnreadableRow(const std::string& rowText)
 {
-    if (!HasOverwideNumber(rowText))
+    if (IsReadableRowText(rowText))
         return false;
     m_form.MessageBox(kValueFaultMessage);
     return true;
@@ -52,21 +53,21 @@ void CMorvaneDlg::OnSendRow1()
             // An address part outside 0..255 is written wider than a byte and
             // would reach the gateway as another address.
             if (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||
-                HasOverwideNumber(rowText)) {
+                !IsReadableRowText(rowText)) {
                 m_form.MessageBox(kBadAddressMessage);
                 return;
             }
             SendDatagram(bytes, address);
             return;
         }
-        if (RefuseOverwideRow(rowText))
+        if (RefuseUnreadableRow(rowText))
             return;
         // Gateway settings go out twice, back to back.
         SendDatagram(bytes, address);
         SendDatagram(bytes, address);
     } else if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductFieldDevice) {
         const std::string rowText = m_form.GetText(ControlId::CommandRow1, kRow1EnvelopeRoom);
-        if (RefuseOverwideRow(rowText))
+        if (RefuseUnreadableRow(rowText))
             return;
         SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
                      m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
@@ -87,12 +88,12 @@ void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
         return;
     if (m_nLinkMode == kLinkGateway) {
         const std::string rowText = m_form.GetText(row, kRowEnvelopeRoom);
-        if (RefuseOverwideRow(rowText))
+        if (RefuseUnreadableRow(rowText))
             return;
         SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
                      m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
     } else if (m_nLinkMode == kLinkSerial) {
-        if (RefuseOverwideRow(m_form.GetText(row)))
+        if (RefuseUnreadableRow(m_form.GetText(row)))
             return;
         EnsureSerialOpen();
         if (m_bSerialOpen)

@@ -91,6 +91,14 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, overwide);
         QCOMPARE(HasOverwideNumber(std::string_view(text.constData(), text.size())), overwide);
+        QCOMPARE(IsReadableRowText(std::string_view(text.constData(), text.size())), !overwide);
+    }
+
+    void rowsOutsideAsciiAreUnreadable()
+    {
+        QVERIFY(!IsReadableRowText("20 00 \xEA\xB0\x80"));  // Hangul
+        QVERIFY(!IsReadableRowText("\xF0\x9F\x98\x80"));    // emoji
+        QVERIFY(IsReadableRowText("20\t00\x01"));            // control characters are ASCII
     }
 
     void readDecimalInt_data()
