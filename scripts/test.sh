@@ -7,3 +7,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_TESTS=ON
 cmake --build build -j"$(nproc)"
 cd build
 ctest --output-on-failure -j"$(nproc)"
+cd ..
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+exec sh scripts/test-sanitizers.sh

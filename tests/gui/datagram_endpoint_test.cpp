@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
 
+#include "gui/process_memory.h"
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
@@ -21,15 +21,6 @@ using C = ControlId;
 
 namespace {
 
-long ResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 int PendingBytes(int fd)
 {
@@ -87,7 +78,8 @@ private slots:
 
         QVERIFY(clicks > 0);
         QVERIFY2(worstClickMs < 500, qPrintable(QStringLiteral("slowest click %1 ms").arg(worstClickMs)));
-        QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("grew %1 kB").arg(after - before)));
+        if (ResidentSizeShowsGrowth())
+            QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("grew %1 kB").arg(after - before)));
         // Nothing in the window changed because of the arrivals.
         QCOMPARE(f.Text(C::CommandRow1), QString());
     }

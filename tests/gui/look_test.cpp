@@ -1,9 +1,9 @@
 // The window's own look, read back from its rendered pixels and its fonts.
-#include <QFile>
 #include <QLabel>
 #include <QTest>
 
 #include "form/layout.h"
+#include "gui/process_memory.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
 #include "ui/look.h"
@@ -21,15 +21,6 @@ const C kLargeFontControls[] = {C::NewAddr, C::CommandRow1, C::CommandRow2, C::C
                                 C::Model, C::Route, C::TitleLabel, C::ProtocolText, C::DataType,
                                 C::DataTypeValue, C::Packing};
 
-long ResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 }  // namespace
 
@@ -109,7 +100,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(f.Form().LiveFontCount(), 1);
         QCOMPARE(f.Dlg().m_fontLarge, FontHandle{1});
-        QVERIFY2(ResidentKilobytes() - before < 2048, qPrintable(QString::number(ResidentKilobytes() - before)));
+        if (ResidentSizeShowsGrowth())
+            QVERIFY2(ResidentKilobytes() - before < 2048, qPrintable(QString::number(ResidentKilobytes() - before)));
         f.Dlg().OnDestroy();
         QCOMPARE(f.Form().LiveFontCount(), 0);
     }
