@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCHMARKS=ON
 cmake --build build-bench -j"$(nproc)"
-for bench in build-bench/bench/bench_*; do
-  [ -f "$bench" ] && [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  tests/in_netns.sh "$bench" --benchmark_color=false
+for bench in gateway_send serial_send typing; do
+  echo "== $bench"
+  tests/in_netns.sh "build-bench/bench/bench_$bench" --benchmark_color=false
 done
+echo "== startup"
+tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 15

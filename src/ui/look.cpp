@@ -1,7 +1,14 @@
 #include "ui/look.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 namespace {
 
@@ -33,7 +40,12 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
 QFont FontFromSpec(const FontSpec& spec)
 {
     QFont font;
-    QStringList faces{QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size()))};
+    // Ask for the named face only where the system has it: a miss sends the
+    // font matcher through every installed font, which start-up pays for.
+    const QString named = QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size()));
+    QStringList faces;
+    if (QFontDatabase::hasFamily(named))
+        faces << named;
     // At a given cell height Noto Sans CJK draws the narrowest letters of the
     // installed faces, and a little condensing lets a whole IPv4 address
     // ("255.255.255.255") fit the new-address field in the large font.
@@ -42,21 +54,72 @@ QFont FontFromSpec(const FontSpec& spec)
     font.setFamilies(faces);
     font.setStyleHint(spec.sansSerif ? QFont::SansSerif : QFont::AnyStyle);
     font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    int pixels = spec.cellHeight;
-    for (; pixels > 1; --pixels) {
+    // Cell height grows in proportion to the pixel size: estimate from one
+    // measurement, then settle on the largest size whose cell still fits.
+    // Each size measured loads a font engine, so measure as few as possible.
+    auto cellAt = [&font](int pixels) {
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() <= spec.cellHeight)
-            break;
+        return QFontMetrics(font).height();
+    };
+    int pixels = std::max(1, spec.cellHeight * spec.cellHeight / std::max(1, cellAt(spec.cellHeight)));
+    if (cellAt(pixels) > spec.cellHeight) {
+        while (pixels > 1 && cellAt(--pixels) > spec.cellHeight) {
+        }
+    } else {
+        while (cellAt(pixels + 1) <= spec.cellHeight)
+            ++pixels;
     }
+    font.setPixelSize(pixels);
     return font;
 }
 
 QPixmap WindowPicture() { return QPixmap(QStringLiteral(":/morvane/picture.png")); }
 
-QIcon ApplicationIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/morvane/icon-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
+namespace {
+
+// The icon's sizes, each decoded only when a desktop first asks for it.
+class IconSizesEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int wanted = std::max(size.width(), size.height());
+        int best = kSizes.back();
+        for (int candidate : kSizes)
+            if (candidate >= wanted) {
+                best = candidate;
+                break;
+            }
+        QPixmap& cached = m_loaded[best];
+        if (cached.isNull())
+            cached.load(QStringLiteral(":/morvane/icon-%1.png").arg(best));
+        QPixmap result = best == wanted ? cached : cached.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Disabled)
+            return QIcon(result).pixmap(size, mode, state);
+        return result;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min({size.width(), size.height(), kSizes.back()});
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : kSizes)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new IconSizesEngine(*this); }
+
+private:
+    static constexpr std::array<int, 7> kSizes{16, 24, 32, 48, 64, 128, 256};
+    std::map<int, QPixmap> m_loaded;
+};
+
+}  // namespace
+
+QIcon ApplicationIcon() { return QIcon(new IconSizesEngine); }

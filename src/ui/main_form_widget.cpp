@@ -122,6 +122,9 @@ QComboBox* MainFormWidget::CreateComboBox(ControlId id)
     // completed, and Return on a text that matches an item chooses nothing.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
+    // The layout gives the width; asking the items for one would only cost time.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(0);
     QLineEdit* field = combo->lineEdit();
     disconnect(field, &QLineEdit::editingFinished, combo, nullptr);
     disconnect(field, &QLineEdit::returnPressed, combo, nullptr);

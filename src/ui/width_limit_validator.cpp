@@ -24,6 +24,11 @@ int WidthLimitValidator::VisibleTextWidth(const QLineEdit* edit)
 
 QValidator::State WidthLimitValidator::validate(QString& input, int&) const
 {
+    if (m_takeBaseline) {
+        m_takeBaseline = false;
+        if (input == m_baseline)
+            return Acceptable;
+    }
     const QFontMetrics metrics = m_edit->fontMetrics();
     const int width = metrics.horizontalAdvance(input);
     if (width <= VisibleTextWidth(m_edit) || width <= metrics.horizontalAdvance(m_baseline)) {

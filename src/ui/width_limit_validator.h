@@ -15,7 +15,13 @@ public:
     explicit WidthLimitValidator(QLineEdit* edit);
 
     State validate(QString& input, int& pos) const override;
-    void SetBaseline(const QString& text) { m_baseline = text; }
+    // The program is about to set this text: take it unmeasured, and let
+    // later edits shrink it.
+    void SetBaseline(const QString& text)
+    {
+        m_baseline = text;
+        m_takeBaseline = true;
+    }
 
     // Pixels of text the field can show.
     static int VisibleTextWidth(const QLineEdit* edit);
@@ -23,4 +29,5 @@ public:
 private:
     QLineEdit* m_edit;
     mutable QString m_baseline;
+    mutable bool m_takeBaseline = false;
 };

@@ -1,0 +1,100 @@
+// A send on the direct route into a pseudo-terminal, against a plain write
+// loop of the same frames; a reader drains the other side meanwhile.
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <atomic>
+#include <thread>
+
+#include "app/morvane_window.h"
+#include "bench/ratio_reporter.h"
+#include "transport/frames.h"
+
+namespace {
+
+// The device's other side, read as fast as it fills.
+class DrainedPty {
+public:
+    DrainedPty()
+    {
+        char name[128] = {};
+        openpty(&m_master, &m_slave, name, nullptr, nullptr);
+        m_path = name;
+        m_reader = std::thread([this] {
+            char buffer[4096];
+            while (!m_stop)
+                if (read(m_master, buffer, sizeof buffer) <= 0)
+                    break;
+        });
+    }
+    ~DrainedPty()
+    {
+        m_stop = true;
+        close(m_slave);  // wakes the reader
+        m_reader.join();
+        close(m_master);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_reader;
+};
+
+const std::string kFrame = BuildSerialFrame({0x20, 0x00, 0x05, 0x00});
+
+void BM_PlainWriteLoop(benchmark::State& state)
+{
+    DrainedPty device;
+    const int fd = open(device.Path().c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(fd, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(fd, TCSANOW, &raw);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write(fd, kFrame.data(), kFrame.size()));
+    state.SetItemsProcessed(state.iterations());
+    close(fd);
+}
+
+void BM_SerialSendHandler(benchmark::State& state)
+{
+    DrainedPty device;
+    setenv("MORVANE_COM1", device.Path().c_str(), 1);
+    MorvaneWindow window;
+    CMorvaneDlg& dlg = window.Dlg();
+    dlg.OnSelectFieldDevice();
+    window.Form().SetSelection(ControlId::Route, 1);
+    dlg.OnSelChangeRoute();
+    window.Form().SetSelection(ControlId::SerialPortList, 0);
+    window.Form().SetSelection(ControlId::SerialBaud, 5);
+    window.Form().SetText(ControlId::CommandRow2, "20 00 05 00");
+    dlg.OnSendRow2();  // opens the port
+    if (!dlg.m_bSerialOpen)
+        state.SkipWithError("the port did not open");
+    for (auto _ : state)
+        dlg.OnSendRow2();
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_PlainWriteLoop)->MinTime(1.0);
+BENCHMARK(BM_SerialSendHandler)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_SerialSendHandler/min_time:1.000", "BM_PlainWriteLoop/min_time:1.000", true, 0.8}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,95 @@
+// Start-up to the first painted main window, and peak memory: Morvane against
+// a plain Qt window with the same 51 widgets, started alternately, medians of
+// several runs each. Usage: bench_startup <dir-of-probes> [runs]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double startupMs;
+    double peakKb;
+};
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool RunOnce(const std::string& program, Figures& figures)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    const long long started = MonotonicNs();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char line[64] = {};
+    const ssize_t n = read(out[0], line, sizeof line - 1);
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    figures.startupMs = static_cast<double>(std::atoll(line) - started) / 1e6;
+    figures.peakKb = static_cast<double>(usage.ru_maxrss);
+    return true;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Report(const char* what, double figure, double floor, const char* unit, double aim)
+{
+    const double ratio = figure / floor;
+    std::printf("%s: %.1f %s, floor %.1f %s, ratio %.3f (aim <= %.2f) %s\n", what, figure, unit, floor, unit, ratio,
+                aim, ratio <= aim ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string dir = argc > 1 ? argv[1] : ".";
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::vector<double> startup[2], peak[2];
+    const std::string programs[2] = {dir + "/startup_probe_morvane", dir + "/startup_probe_floor"};
+    for (int i = 0; i < runs + 1; ++i)
+        for (int p = 0; p < 2; ++p) {
+            Figures figures{};
+            if (!RunOnce(programs[p], figures)) {
+                std::fprintf(stderr, "%s did not paint and end\n", programs[p].c_str());
+                return 1;
+            }
+            if (i == 0)
+                continue;  // the first round warms the file caches for both
+            startup[p].push_back(figures.startupMs);
+            peak[p].push_back(figures.peakKb);
+        }
+    std::printf("start-up to first paint and peak memory, medians of %d runs each\n", runs);
+    Report("start-up to first painted window", Median(startup[0]), Median(startup[1]), "ms", 1.15);
+    Report("peak memory", Median(peak[0]), Median(peak[1]), "kB", 1.15);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// A key typed into the new-address field until row 1 is rewritten, through
+// the real widgets, against a bare set-text on an edit.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/morvane_window.h"
+#include "bench/ratio_reporter.h"
+
+namespace {
+
+void BM_BareSetText(benchmark::State& state)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    const QString texts[2] = {QStringLiteral("192.168.0.1"), QStringLiteral("192.168.0.10")};
+    int i = 0;
+    for (auto _ : state)
+        edit->setText(texts[++i & 1]);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TypedKeyToRow1(benchmark::State& state)
+{
+    MorvaneWindow window;
+    window.ShowCentred();
+    window.Dlg().OnSelectGateway();
+    QWidget* field = window.Form().Control(ControlId::NewAddr);
+    window.Form().SetText(ControlId::NewAddr, "192.168.0.1");
+    field->setFocus();
+    int i = 0;
+    for (auto _ : state) {
+        // A digit, then Backspace: every key rewrites row 1.
+        if (++i & 1)
+            QTest::keyClick(field, Qt::Key_0);
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    if (window.Form().GetText(ControlId::CommandRow1).rfind("FC 01 C0 A8 00 ", 0) != 0)
+        state.SkipWithError("row 1 was not rewritten");
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_BareSetText)->MinTime(1.0);
+BENCHMARK(BM_TypedKeyToRow1)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_TypedKeyToRow1/min_time:1.000", "BM_BareSetText/min_time:1.000", false, 3.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
