@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include "app/morvane_window.h"
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "transport/codec.h"
 
 namespace {
@@ -73,11 +73,6 @@ BENCHMARK(BM_ParseCommandRow);
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_GatewaySendHandler/min_time:1.000", "BM_PlainSendtoLoop/min_time:1.000", true, 0.8}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_GatewaySendHandler/min_time:1.000",
+                                                 "BM_PlainSendtoLoop/min_time:1.000", true, 0.8}});
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/morvane_window.h"
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "transport/frames.h"
 
 namespace {
@@ -90,11 +90,6 @@ BENCHMARK(BM_SerialSendHandler)->MinTime(1.0);
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_SerialSendHandler/min_time:1.000", "BM_PlainWriteLoop/min_time:1.000", true, 0.8}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:1.000",
+                                                 "BM_PlainWriteLoop/min_time:1.000", true, 0.8}});
 }

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/morvane_window.h"
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 
 namespace {
 
@@ -42,18 +42,34 @@ void BM_TypedKeyToRow1(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// For scale: the same two keys in a bare edit, with no handler behind it.
+void BM_TypedKeyBareEdit(benchmark::State& state)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    edit->setText(QStringLiteral("192.168.0.1"));
+    edit->setFocus();
+    int i = 0;
+    for (auto _ : state) {
+        if (++i & 1)
+            QTest::keyClick(edit, Qt::Key_0);
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_BareSetText)->MinTime(1.0);
+BENCHMARK(BM_TypedKeyBareEdit)->MinTime(1.0);
 BENCHMARK(BM_TypedKeyToRow1)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_TypedKeyToRow1/min_time:1.000", "BM_BareSetText/min_time:1.000", false, 3.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_TypedKeyToRow1/min_time:1.000", "BM_BareSetText/min_time:1.000", false, 3.0},
+         {"BM_TypedKeyToRow1/min_time:1.000", "BM_TypedKeyBareEdit/min_time:1.000", false, 3.0}});
 }

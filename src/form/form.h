@@ -46,7 +46,7 @@ public:
     // Place a control at a rectangle of client pixels.
     virtual void Move(ControlId id, const Rect& rect) = 0;
     virtual Rect GetRect(ControlId id) const = 0;
-    virtual FontHandle CreateFont(const FontSpec& spec) = 0;
+    virtual FontHandle CreateFont(const FontSpec& wanted) = 0;
     virtual void DeleteFont(FontHandle font) = 0;
     virtual void SetFont(ControlId id, FontHandle font) = 0;
     // Modal box owned by the window: the text, one OK button, no icon.

@@ -37,12 +37,12 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
         metrics.height());
 }
 
-QFont FontFromSpec(const FontSpec& spec)
+QFont FontFromSpec(const FontSpec& wanted)
 {
     QFont font;
     // Ask for the named face only where the system has it: a miss sends the
     // font matcher through every installed font, which start-up pays for.
-    const QString named = QString::fromUtf8(spec.face.data(), static_cast<qsizetype>(spec.face.size()));
+    const QString named = QString::fromUtf8(wanted.face.data(), static_cast<qsizetype>(wanted.face.size()));
     QStringList faces;
     if (QFontDatabase::hasFamily(named))
         faces << named;
@@ -52,8 +52,8 @@ QFont FontFromSpec(const FontSpec& spec)
     faces << QStringLiteral("Noto Sans CJK KR") << kHangulSansFaces;
     font.setStretch(kLargeFontStretch);
     font.setFamilies(faces);
-    font.setStyleHint(spec.sansSerif ? QFont::SansSerif : QFont::AnyStyle);
-    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(wanted.sansSerif ? QFont::SansSerif : QFont::AnyStyle);
+    font.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
     // Cell height grows in proportion to the pixel size: estimate from one
     // measurement, then settle on the largest size whose cell still fits.
     // Each size measured loads a font engine, so measure as few as possible.
@@ -61,12 +61,12 @@ QFont FontFromSpec(const FontSpec& spec)
         font.setPixelSize(pixels);
         return QFontMetrics(font).height();
     };
-    int pixels = std::max(1, spec.cellHeight * spec.cellHeight / std::max(1, cellAt(spec.cellHeight)));
-    if (cellAt(pixels) > spec.cellHeight) {
-        while (pixels > 1 && cellAt(--pixels) > spec.cellHeight) {
+    int pixels = std::max(1, wanted.cellHeight * wanted.cellHeight / std::max(1, cellAt(wanted.cellHeight)));
+    if (cellAt(pixels) > wanted.cellHeight) {
+        while (pixels > 1 && cellAt(--pixels) > wanted.cellHeight) {
         }
     } else {
-        while (cellAt(pixels + 1) <= spec.cellHeight)
+        while (cellAt(pixels + 1) <= wanted.cellHeight)
             ++pixels;
     }
     font.setPixelSize(pixels);

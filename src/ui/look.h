@@ -17,7 +17,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 // A font from the logic's description: the named face where the system has
 // it, else the closest sans-serif with Hangul, sized so that its cell height
 // (ascent plus descent) is the one asked for.
-QFont FontFromSpec(const FontSpec& spec);
+QFont FontFromSpec(const FontSpec& wanted);
 
 // Light cyan behind every control.
 inline const QColor kDialogBackground{160, 230, 230};

@@ -243,10 +243,10 @@ Rect MainFormWidget::GetRect(ControlId id) const
     return Rect::FromSize(g.x(), g.y(), g.width(), g.height());
 }
 
-FontHandle MainFormWidget::CreateFont(const FontSpec& spec)
+FontHandle MainFormWidget::CreateFont(const FontSpec& wanted)
 {
     const FontHandle handle = m_nextFont++;
-    m_fonts.emplace(handle, FontFromSpec(spec));
+    m_fonts.emplace(handle, FontFromSpec(wanted));
     return handle;
 }
 

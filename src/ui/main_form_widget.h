@@ -50,7 +50,7 @@ public:
     bool IsShown(ControlId id) const override;
     void Move(ControlId id, const Rect& rect) override;
     Rect GetRect(ControlId id) const override;
-    FontHandle CreateFont(const FontSpec& spec) override;
+    FontHandle CreateFont(const FontSpec& wanted) override;
     void DeleteFont(FontHandle font) override;
     void SetFont(ControlId id, FontHandle font) override;
     void MessageBox(std::string_view text) override;

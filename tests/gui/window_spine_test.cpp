@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(f.Text(ControlId::IpSetButton), Qs("IP 설정"));
     }
 
+    void tabFollowsTheLayoutOrderOverVisibleControls()
+    {
+        WindowFixture f;
+        const QList<int> expected{1002, 1004, 1008, 1011, 1015, 1016, 1017, 1018, 1019, 1021};
+        QList<int> visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (const ControlTemplate& c : MainWindowTemplate().controls)
+                if (c.id != ControlId::None && f.Control(c.id) == QApplication::focusWidget())
+                    visited << ToInt(c.id);
+        }
+        QCOMPARE(visited, expected);
+    }
+
     void referenceRectanglesAreTheLayoutPlaces()
     {
         WindowFixture f;
