@@ -129,6 +129,8 @@ QComboBox* MainFormWidget::CreateComboBox(ControlId id)
     disconnect(field, &QLineEdit::editingFinished, combo, nullptr);
     disconnect(field, &QLineEdit::returnPressed, combo, nullptr);
     field->setValidator(new WidthLimitValidator(field));
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     for (std::string_view item : ItemList(id))
         combo->addItem(Qs(item));
     combo->setCurrentIndex(-1);
@@ -353,6 +355,20 @@ void MainFormWidget::mouseMoveEvent(QMouseEvent* event)
 }
 
 void MainFormWidget::mouseReleaseEvent(QMouseEvent*) { m_dragOffset.reset(); }
+
+bool MainFormWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel turns a list only while it has the focus: scrolling over the
+    // window never chooses an item by accident.
+    if (event->type() == QEvent::Wheel) {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (combo != nullptr && !combo->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void MainFormWidget::closeEvent(QCloseEvent* event)
 {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <functional>
@@ -184,6 +185,27 @@ private slots:
         f.Combo(ControlId::CanSpeed)->setFocus();
         QTest::keyClick(f.Combo(ControlId::CanSpeed), Qt::Key_Down);
         QCOMPARE(f.Text(ControlId::CommandRow1), QStringLiteral("FC 02 04"));
+    }
+
+    void theWheelTurnsOnlyAFocusedList()
+    {
+        WindowFixture f;
+        f.Click(ControlId::GatewayButton);
+        QComboBox* canSpeed = f.Combo(ControlId::CanSpeed);
+        f.Control(ControlId::NewAddr)->setFocus();
+        auto turn = [&] {
+            const QPoint centre = canSpeed->rect().center();
+            QWheelEvent wheel(centre, canSpeed->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canSpeed, &wheel);
+        };
+        turn();
+        QCOMPARE(canSpeed->currentIndex(), -1);
+        QCOMPARE(f.Text(ControlId::CommandRow1), QString());
+        canSpeed->setFocus();
+        turn();
+        QCOMPARE(canSpeed->currentIndex(), 0);
+        QCOMPARE(f.Text(ControlId::CommandRow1), QStringLiteral("FC 02 00"));
     }
 
     void typingAnItemsTextIntoAListChoosesNothing()
