@@ -22,7 +22,9 @@ bool CMorvaneApp::InitInstance()
     QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
 
     MorvaneWindow window;
-    QObject::connect(&window.Form(), &MainFormWidget::RunEnded, qApp, [] { QCoreApplication::exit(0); });
+    // Queued: the run ends from the event loop itself, not from inside the click that asked for it.
+    QObject::connect(&window.Form(), &MainFormWidget::RunEnded, qApp, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
     window.ShowCentred();
     QApplication::exec();
     return false;
