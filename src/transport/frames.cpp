@@ -1,16 +1,19 @@
 #include "transport/frames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "transport/codec.h"
 
 std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes)
 {
     const std::size_t count = std::min(bytes.size(), kSerialFrameMaxBytes);
-    char head[16];
-    std::snprintf(head, sizeof head, "$%08X%d", static_cast<unsigned>(kFieldDeviceCanId), static_cast<int>(count));
-    std::string frame = head;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string frame;
+    frame.reserve(11 + 2 * count);
+    frame.push_back('$');
+    for (int shift = 28; shift >= 0; shift -= 4)  // the identifier as eight hex digits
+        frame.push_back(kDigits[(kFieldDeviceCanId >> shift) & 0x0Fu]);
+    frame.push_back(static_cast<char>('0' + count));
     for (std::size_t i = 0; i < count; ++i)
         AppendHex(frame, bytes[i]);
     frame.push_back('#');

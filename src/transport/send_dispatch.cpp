@@ -93,8 +93,6 @@ void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
         SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
                      m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
     } else if (m_nLinkMode == kLinkSerial) {
-        if (RefuseUnreadableRow(m_form.GetText(row)))
-            return;
         EnsureSerialOpen();
         if (m_bSerialOpen)
             SendSerialFrame(row);

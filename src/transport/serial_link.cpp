@@ -28,7 +28,8 @@ void CMorvaneDlg::EnsureSerialOpen()
 
 int CMorvaneDlg::SendSerialFrame(ControlId row)
 {
-    const std::vector<std::uint8_t> bytes = ParseCommandRow(m_form.GetText(row, kSerialRowRoom));
-    WriteSerialFrame(*m_pSerial, BuildSerialFrame(bytes));
+    const std::string rowText = m_form.GetText(row, kSerialRowRoom);
+    if (!RefuseUnreadableRow(rowText))
+        WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText)));
     return 0;
 }

@@ -23,14 +23,14 @@ QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 // The UTF-8 bytes of a text, cut to at most maxBytes without splitting a character.
 std::string Utf8Prefix(const QString& text, std::size_t maxBytes)
 {
-    QByteArray bytes = text.toUtf8();
-    if (static_cast<std::size_t>(bytes.size()) > maxBytes) {
-        qsizetype cut = static_cast<qsizetype>(maxBytes);
-        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+    const QByteArray bytes = text.toUtf8();
+    std::size_t cut = static_cast<std::size_t>(bytes.size());
+    if (cut > maxBytes) {
+        cut = maxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(cut)]) & 0xC0) == 0x80)
             --cut;
-        bytes.truncate(cut);
     }
-    return bytes.toStdString();
+    return std::string(bytes.constData(), cut);
 }
 
 }  // namespace
