@@ -65,14 +65,14 @@ void BM_ParseCommandRow(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(row.size()));
 }
 
-BENCHMARK(BM_PlainSendtoLoop)->MinTime(1.0);
-BENCHMARK(BM_GatewaySendHandler)->MinTime(1.0);
+BENCHMARK(BM_PlainSendtoLoop)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GatewaySendHandler)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParseCommandRow);
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_GatewaySendHandler/min_time:1.000",
-                                                 "BM_PlainSendtoLoop/min_time:1.000", true, 0.8}});
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_GatewaySendHandler/min_time:0.500/repeats:5_median",
+                                                 "BM_PlainSendtoLoop/min_time:0.500/repeats:5_median", true, 0.8}});
 }

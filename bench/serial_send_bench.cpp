@@ -83,13 +83,13 @@ void BM_SerialSendHandler(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_PlainWriteLoop)->MinTime(1.0);
-BENCHMARK(BM_SerialSendHandler)->MinTime(1.0);
+BENCHMARK(BM_PlainWriteLoop)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SerialSendHandler)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:1.000",
-                                                 "BM_PlainWriteLoop/min_time:1.000", true, 0.8}});
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:0.500/repeats:5_median",
+                                                 "BM_PlainWriteLoop/min_time:0.500/repeats:5_median", true, 0.8}});
 }

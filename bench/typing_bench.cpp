@@ -60,9 +60,9 @@ void BM_TypedKeyBareEdit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_BareSetText)->MinTime(1.0);
-BENCHMARK(BM_TypedKeyBareEdit)->MinTime(1.0);
-BENCHMARK(BM_TypedKeyToRow1)->MinTime(1.0);
+BENCHMARK(BM_BareSetText)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedKeyBareEdit)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedKeyToRow1)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -70,6 +70,6 @@ int main(int argc, char* argv[])
 {
     return RunBenchmarksWithRatios(
         argc, argv,
-        {{"BM_TypedKeyToRow1/min_time:1.000", "BM_BareSetText/min_time:1.000", false, 3.0},
-         {"BM_TypedKeyToRow1/min_time:1.000", "BM_TypedKeyBareEdit/min_time:1.000", false, 3.0}});
+        {{"BM_TypedKeyToRow1/min_time:0.500/repeats:5_median", "BM_BareSetText/min_time:0.500/repeats:5_median", false, 3.0},
+         {"BM_TypedKeyToRow1/min_time:0.500/repeats:5_median", "BM_TypedKeyBareEdit/min_time:0.500/repeats:5_median", false, 3.0}});
 }

@@ -42,10 +42,15 @@ bool HasOverwideNumber(std::string_view text)
 
 bool IsReadableRowText(std::string_view text)
 {
-    for (char c : text)
+    int run = 0;
+    for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
-    return !HasOverwideNumber(text);
+        run = IsHexDigit(c) ? run + 1 : 0;
+        if (run > 2)
+            return false;
+    }
+    return true;
 }
 
 std::int32_t ReadDecimalInt(std::string_view text)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "transport/serial_custom_rate.h"
 
@@ -131,8 +132,7 @@ void CloseSerialPort(SerialPort& record)
 void WriteSerialFrame(SerialPort& record, std::string_view frame)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kSerialWriteMsPerChar * frame.size() +
-                                                                   kSerialWriteMsConstant);
+    std::optional<Clock::time_point> deadline;  // taken once the line first pushes back
     std::size_t written = 0;
     while (record.hPort >= 0 && written < frame.size()) {
         const ssize_t n = write(record.hPort, frame.data() + written, frame.size() - written);
@@ -142,7 +142,10 @@ void WriteSerialFrame(SerialPort& record, std::string_view frame)
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return;  // the device is gone; the frame is lost
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(kSerialWriteMsPerChar * frame.size() +
+                                                                kSerialWriteMsConstant);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
         if (left <= 0)
             return;  // timed out
         pollfd ready{record.hPort, POLLOUT, 0};
