@@ -60,11 +60,19 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void Report(const char* what, double figure, double floor, const char* unit, double aim)
+// Each round starts both programs back to back, so the ratio within a round
+// cancels what the machine was doing then; the median of those ratios is the figure.
+void Report(const char* what, const std::vector<double>& figures, const std::vector<double>& floors, const char* unit,
+            double aim)
 {
-    const double ratio = figure / floor;
-    std::printf("%s: %.1f %s, floor %.1f %s, ratio %.3f (aim <= %.2f) %s\n", what, figure, unit, floor, unit, ratio,
-                aim, ratio <= aim ? "met" : "NOT MET");
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        ratios.push_back(figures[i] / floors[i]);
+    const double figure = Median(figures);
+    const double floor = Median(floors);
+    const double ratio = Median(ratios);
+    std::printf("%s: median %.1f %s, floor median %.1f %s, median ratio within a round %.3f (aim <= %.2f) %s\n", what,
+                figure, unit, floor, unit, ratio, aim, ratio <= aim ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -77,7 +85,8 @@ int main(int argc, char* argv[])
     std::vector<double> startup[2], peak[2];
     const std::string programs[2] = {dir + "/startup_probe_morvane", dir + "/startup_probe_floor"};
     for (int i = 0; i < runs + 1; ++i)
-        for (int p = 0; p < 2; ++p) {
+        for (int k = 0; k < 2; ++k) {
+            const int p = (i + k) % 2;  // alternate which of the two starts first
             Figures figures{};
             if (!RunOnce(programs[p], figures)) {
                 std::fprintf(stderr, "%s did not paint and end\n", programs[p].c_str());
@@ -89,7 +98,7 @@ int main(int argc, char* argv[])
             peak[p].push_back(figures.peakKb);
         }
     std::printf("start-up to first paint and peak memory, medians of %d runs each\n", runs);
-    Report("start-up to first painted window", Median(startup[0]), Median(startup[1]), "ms", 1.15);
-    Report("peak memory", Median(peak[0]), Median(peak[1]), "kB", 1.15);
+    Report("start-up to first painted window", startup[0], startup[1], "ms", 1.15);
+    Report("peak memory", peak[0], peak[1], "kB", 1.15);
     return 0;
 }

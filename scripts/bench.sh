@@ -11,4 +11,4 @@ for bench in gateway_send serial_send typing; do
   tests/in_netns.sh "build-bench/bench/bench_$bench" --benchmark_color=false
 done
 echo "== startup"
-tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 15
+tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31

@@ -102,7 +102,8 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    if (!DrawPicture().save(dir + "/picture.png"))
+    // An uncompressed bitmap: nothing to inflate when the window starts.
+    if (!DrawPicture().convertToFormat(QImage::Format_RGB888).save(dir + "/picture.bmp"))
         return 1;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         if (!DrawIcon(size).save(dir + QStringLiteral("/icon-%1.png").arg(size)))

@@ -54,26 +54,20 @@ QFont FontFromSpec(const FontSpec& wanted)
     font.setFamilies(faces);
     font.setStyleHint(wanted.sansSerif ? QFont::SansSerif : QFont::AnyStyle);
     font.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
-    // Cell height grows in proportion to the pixel size: estimate from one
-    // measurement, then settle on the largest size whose cell still fits.
-    // Each size measured loads a font engine, so measure as few as possible.
-    auto cellAt = [&font](int pixels) {
-        font.setPixelSize(pixels);
-        return QFontMetrics(font).height();
-    };
-    int pixels = std::max(1, wanted.cellHeight * wanted.cellHeight / std::max(1, cellAt(wanted.cellHeight)));
-    if (cellAt(pixels) > wanted.cellHeight) {
-        while (pixels > 1 && cellAt(--pixels) > wanted.cellHeight) {
-        }
-    } else {
-        while (cellAt(pixels + 1) <= wanted.cellHeight)
-            ++pixels;
-    }
+    // Cell height grows in proportion to the pixel size: one fractional
+    // measurement gives the size, and one check settles rounding. Each size
+    // measured loads a font engine, so measure as few as possible; the last
+    // one is the engine the controls then draw with.
+    font.setPixelSize(wanted.cellHeight);
+    const qreal cellPerPixel = QFontMetricsF(font).height() / wanted.cellHeight;
+    int pixels = std::max(1, static_cast<int>(wanted.cellHeight / cellPerPixel + 0.5));
     font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > wanted.cellHeight)
+        font.setPixelSize(--pixels);
     return font;
 }
 
-QPixmap WindowPicture() { return QPixmap(QStringLiteral(":/morvane/picture.png")); }
+QPixmap WindowPicture() { return QPixmap(QStringLiteral(":/morvane/picture.bmp")); }
 
 namespace {
 
