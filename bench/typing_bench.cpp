@@ -9,6 +9,19 @@
 
 namespace {
 
+// A digit, then Backspace, over and over: every key changes the text.
+void TypeDigitThenBackspace(benchmark::State& state, QWidget* field)
+{
+    int i = 0;
+    for (auto _ : state) {
+        if (++i & 1)
+            QTest::keyClick(field, Qt::Key_0);
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_BareSetText(benchmark::State& state)
 {
     QWidget window;
@@ -29,17 +42,9 @@ void BM_TypedKeyToRow1(benchmark::State& state)
     QWidget* field = window.Form().Control(ControlId::NewAddr);
     window.Form().SetText(ControlId::NewAddr, "192.168.0.1");
     field->setFocus();
-    int i = 0;
-    for (auto _ : state) {
-        // A digit, then Backspace: every key rewrites row 1.
-        if (++i & 1)
-            QTest::keyClick(field, Qt::Key_0);
-        else
-            QTest::keyClick(field, Qt::Key_Backspace);
-    }
+    TypeDigitThenBackspace(state, field);  // every key rewrites row 1
     if (window.Form().GetText(ControlId::CommandRow1).rfind("FC 01 C0 A8 00 ", 0) != 0)
         state.SkipWithError("row 1 was not rewritten");
-    state.SetItemsProcessed(state.iterations());
 }
 
 // For scale: the same two keys in a bare edit, with no handler behind it.
@@ -50,14 +55,7 @@ void BM_TypedKeyBareEdit(benchmark::State& state)
     window.show();
     edit->setText(QStringLiteral("192.168.0.1"));
     edit->setFocus();
-    int i = 0;
-    for (auto _ : state) {
-        if (++i & 1)
-            QTest::keyClick(edit, Qt::Key_0);
-        else
-            QTest::keyClick(edit, Qt::Key_Backspace);
-    }
-    state.SetItemsProcessed(state.iterations());
+    TypeDigitThenBackspace(state, edit);
 }
 
 BENCHMARK(BM_BareSetText)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
