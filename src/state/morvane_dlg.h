@@ -119,6 +119,7 @@ private:
     void PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                             std::span<const ControlId> rows);
     void SendFieldDeviceRow(ControlId row);
+    void SendEnvelope(ControlId row, std::size_t rowRoom);
     void SendDatagram(const std::vector<std::uint8_t>& payload, const std::string& address);
     bool RefuseUnreadableRow(const std::string& rowText);
 

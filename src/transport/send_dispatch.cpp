@@ -38,6 +38,16 @@ bool CMorvaneDlg::RefuseUnreadableRow(const std::string& rowText)
     return true;
 }
 
+// A field device behind the gateway: the row's bytes in a CAN frame envelope.
+void CMorvaneDlg::SendEnvelope(ControlId row, std::size_t rowRoom)
+{
+    const std::string rowText = m_form.GetText(row, rowRoom);
+    if (RefuseUnreadableRow(rowText))
+        return;
+    SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
+                 m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
+}
+
 void CMorvaneDlg::OnSendRow1()
 {
     if (m_nLinkMode > 10) {
@@ -66,11 +76,7 @@ void CMorvaneDlg::OnSendRow1()
         SendDatagram(bytes, address);
         SendDatagram(bytes, address);
     } else if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductFieldDevice) {
-        const std::string rowText = m_form.GetText(ControlId::CommandRow1, kRow1EnvelopeRoom);
-        if (RefuseUnreadableRow(rowText))
-            return;
-        SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
-                     m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
+        SendEnvelope(ControlId::CommandRow1, kRow1EnvelopeRoom);
     } else if (m_nLinkMode == kLinkSerial && m_nProductKind == kProductFieldDevice) {
         // The configuration record lives in row 1, and a device on a serial
         // cable has no other way to receive it.
@@ -87,11 +93,7 @@ void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
     if (m_nProductKind != kProductFieldDevice)
         return;
     if (m_nLinkMode == kLinkGateway) {
-        const std::string rowText = m_form.GetText(row, kRowEnvelopeRoom);
-        if (RefuseUnreadableRow(rowText))
-            return;
-        SendDatagram(BuildCanEnvelope(ParseCommandRow(rowText)),
-                     m_form.GetText(ControlId::TargetAddr, kEnvelopeAddressRoom));
+        SendEnvelope(row, kRowEnvelopeRoom);
     } else if (m_nLinkMode == kLinkSerial) {
         EnsureSerialOpen();
         if (m_bSerialOpen)
