@@ -12,15 +12,7 @@ const QString kUnsupported = QString::fromUtf8("지원하지 않는 기능입니
 const C kBuilderControls[] = {C::Count, C::SendProtocolButton, C::ProtocolText, C::Packing,
                               C::DataType, C::ReceiveProtocolButton, C::DataTypeValue};
 
-QList<int> ShownBuilderControls(WindowFixture& f)
-{
-    QList<int> shown;
-    for (C id : kBuilderControls)
-        if (f.Shown(id))
-            shown << ToInt(id);
-    std::sort(shown.begin(), shown.end());
-    return shown;
-}
+QList<int> ShownBuilderControls(WindowFixture& f) { return f.ShownAmong(kBuilderControls); }
 
 }  // namespace
 

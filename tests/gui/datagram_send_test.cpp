@@ -10,14 +10,6 @@ using C = ControlId;
 
 namespace {
 
-QList<QByteArray> Payloads(const QList<UdpPeer::Datagram>& datagrams)
-{
-    QList<QByteArray> payloads;
-    for (const auto& d : datagrams)
-        payloads << d.bytes;
-    return payloads;
-}
-
 const QString kChooseRoute = QString::fromUtf8("연결방법을 선택해 주시기 바랍니다.");
 const QString kBadAddress = QString::fromUtf8("IP 설정이 잘못되었습니다.");
 

@@ -19,15 +19,7 @@ const C kWorkingControls[] = {C::TargetAddr, C::IpSetButton, C::CanSetButton, C:
                               C::SendProtocolButton, C::ProtocolText, C::DataType, C::DataTypeValue, C::Packing,
                               C::ReceiveProtocolButton};
 
-IdList ShownWorkingControls(WindowFixture& f)
-{
-    IdList shown;
-    for (C id : kWorkingControls)
-        if (f.Shown(id))
-            shown << ToInt(id);
-    std::sort(shown.begin(), shown.end());
-    return shown;
-}
+IdList ShownWorkingControls(WindowFixture& f) { return f.ShownAmong(kWorkingControls); }
 
 }  // namespace
 

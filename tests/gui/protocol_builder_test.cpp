@@ -158,10 +158,7 @@ private slots:
         QCOMPARE(f.Text(C::CommandRow2), QStringLiteral("20 00 40 0C"));
         for (C send : {C::SendRow2, C::SendRow3, C::SendRow4, C::SendRow5})
             f.Click(send);
-        QList<QByteArray> payloads;
-        for (const auto& d : gateway.Collect())
-            payloads << d.bytes;
-        QCOMPARE(payloads, (QList<QByteArray>{
+        QCOMPARE(Payloads(gateway.Collect()), (QList<QByteArray>{
                                Hex("00 00 06 14 04 20 00 40 0C"),
                                Hex("00 00 06 14 08 20 10 48 45 4C 4C 4F 20"),
                                Hex("00 00 06 14 08 20 11 57 4F 52 4C 44 21"),

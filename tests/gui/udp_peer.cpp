@@ -42,3 +42,11 @@ QList<UdpPeer::Datagram> UdpPeer::Collect(int milliseconds)
 }
 
 QByteArray Hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+
+QList<QByteArray> Payloads(const QList<UdpPeer::Datagram>& datagrams)
+{
+    QList<QByteArray> payloads;
+    for (const auto& d : datagrams)
+        payloads << d.bytes;
+    return payloads;
+}

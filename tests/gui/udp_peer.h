@@ -28,3 +28,6 @@ private:
 };
 
 QByteArray Hex(const char* spaced);  // "FC 01" -> bytes
+
+// The payloads alone, in arrival order.
+QList<QByteArray> Payloads(const QList<UdpPeer::Datagram>& datagrams);

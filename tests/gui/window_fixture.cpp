@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
+
 QString Qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
 MessageBoxCatcher::MessageBoxCatcher()
@@ -79,3 +81,13 @@ void WindowFixture::Choose(ControlId id, int index)
 }
 
 QString WindowFixture::Text(ControlId id) { return QString::fromStdString(Form().GetText(id)); }
+
+QList<int> WindowFixture::ShownAmong(std::span<const ControlId> ids)
+{
+    QList<int> shown;
+    for (ControlId id : ids)
+        if (Shown(id))
+            shown << ToInt(id);
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}

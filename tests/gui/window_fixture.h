@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <span>
 
 #include "app/morvane_window.h"
 
@@ -49,6 +50,8 @@ public:
     void Choose(ControlId id, int index);
     QString Text(ControlId id);
     bool Shown(ControlId id) { return Form().IsShown(id); }
+    // The IDs of those controls that are shown, in ascending order.
+    QList<int> ShownAmong(std::span<const ControlId> ids);
 
     MessageBoxCatcher messages;
 
