@@ -3,11 +3,12 @@
 #include <QApplication>
 
 #include "app/morvane_window.h"
+#include "app/termination_signals.h"
 #include "form/layout.h"
 #include "transport/client_sock.h"
 #include "ui/message_box.h"
 
-CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup}) {}
+CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup, {}}) {}
 
 CMorvaneApp::CMorvaneApp(Services services) : m_services(std::move(services)) {}
 
@@ -25,7 +26,15 @@ bool CMorvaneApp::InitInstance()
     // Queued: the run ends from the event loop itself, not from inside the click that asked for it.
     QObject::connect(&window.Form(), &MainFormWidget::RunEnded, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
+    // A signal ends the run as the end button does; the window then closes
+    // the port and the program exits normally.
+    const TerminationSignals endOnSignal([&window] { window.Dlg().OnOK(); });
+    ReleasePortsAtAnyExit();
     window.ShowCentred();
+    if (m_services.windowShown)
+        m_services.windowShown(window);
+    MarkRunInProgress(true);
     QApplication::exec();
+    MarkRunInProgress(false);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "form/form.h"
 #include "form/rect.h"
 #include "transport/client_sock.h"
+#include "transport/host_lookup.h"
 #include "transport/serial_port.h"
 
 // The main window's logic: the working state, every handler of the event
@@ -80,6 +82,8 @@ public:
 
     // Datagram endpoint.
     void DrainReceive();
+    // Host names looked up for sends: answered or given up by now.
+    void OnLookupsProgress();
 
     // Serial link.
     void EnsureSerialOpen();
@@ -97,6 +101,7 @@ public:
 
     // The working state.
     std::unique_ptr<CClientSock> m_pSocket;
+    CHostLookups m_lookups;
     FontHandle m_fontLarge = kNoFont;
     int m_nProductKind = kNothingChosen;
     int m_nModel = kNothingChosen;
@@ -119,8 +124,11 @@ private:
     void PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                             std::span<const ControlId> rows);
     void SendFieldDeviceRow(ControlId row);
-    void SendEnvelope(ControlId row, std::size_t rowRoom);
-    void SendDatagram(const std::vector<std::uint8_t>& payload, const std::string& address);
+    void SendGatewayRow();
+    void SendEnvelope(ControlId row);
+    void SendDatagrams(std::vector<std::vector<std::uint8_t>> payloads, const std::string& address);
+    std::optional<std::string> ReadGatewayAddress();
+    std::optional<std::vector<std::uint8_t>> ReadDatagramRow(ControlId row);
     bool RefuseUnreadableRow(const std::string& rowText);
 
     IForm& m_form;

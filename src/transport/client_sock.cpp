@@ -6,30 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <optional>
 #include <string>
 
-namespace {
-
-std::optional<in_addr> ResolveIPv4(std::string_view address)
-{
-    const std::string text(address);
-    in_addr converted{};
-    if (inet_pton(AF_INET, text.c_str(), &converted) == 1)
-        return converted;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (text.empty() || getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
-        return std::nullopt;
-    const in_addr first = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return first;
-}
-
-}  // namespace
+#include "transport/host_lookup.h"
 
 bool SocketLibraryStartup() { return true; }
 
@@ -59,14 +38,21 @@ bool CClientSock::Create(std::uint16_t localPort)
 int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address,
                         int flags)
 {
+    const std::string text(address);
+    std::string why;
+    std::optional<in_addr> host = ParseDottedIPv4(text);
+    if (!host && !text.empty())
+        host = ResolveHostName(text, why);
+    return host ? SendTo(data, length, port, *host, flags) : -1;
+}
+
+int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags)
+{
     if (m_fd < 0)
-        return -1;
-    const std::optional<in_addr> host = ResolveIPv4(address);
-    if (!host)
         return -1;
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
-    remote.sin_addr = *host;
+    remote.sin_addr = address;
     remote.sin_port = htons(port);
     return static_cast<int>(
         sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <netinet/in.h>
+
 // The program's one datagram endpoint: an IPv4 UDP socket bound to a local
 // port on every local address, non-blocking. Destroying it closes the socket.
 class CClientSock {
@@ -24,6 +26,8 @@ public:
     // taken as it is, anything else is looked up as a host name (first IPv4
     // address). Returns the bytes sent or -1.
     int SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address, int flags);
+    // The same to an address already converted or looked up.
+    int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags);
 
     // Reads one datagram into buffer; a longer datagram is consumed whole.
     int Receive(void* buffer, std::size_t length, int flags);

@@ -1,18 +1,111 @@
 #include "transport/serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 
+#include "transport/device_holders.h"
+#include "transport/diagnostic_text.h"
 #include "transport/serial_custom_rate.h"
+
+namespace {
+
+// Descriptors of the ports open now, so that an ending the window does not
+// see (a lost display) can still give them up.
+std::vector<int>& OpenPorts()
+{
+    static std::vector<int> ports;
+    return ports;
+}
+
+void GiveUpPort(int fd)
+{
+    // Exclusive use belongs to the terminal, not to the descriptor: give it
+    // up first, or the port would stay barred while anyone else has it open.
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
+std::string InUseReason(const std::string& device)
+{
+    const std::string holders = JoinHolders(OtherDeviceHolders(device));
+    return holders.empty() ? "in use by another program" : "in use by another program: " + holders;
+}
+
+// Permission is given by the group that owns the device (dialout on most systems).
+std::string PermissionReason(const std::string& device)
+{
+    struct stat info {};
+    const group* owner = stat(device.c_str(), &info) == 0 ? getgrgid(info.st_gid) : nullptr;
+    if (owner == nullptr || info.st_gid == 0)
+        return "permission denied";
+    const std::string name = owner->gr_name;
+    return "permission denied; join the group '" + name + "' that owns the device (sudo usermod -aG " + name +
+           " $USER, then log in again)";
+}
+
+std::string OpenFailureReason(int error, const std::string& device)
+{
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return "no such device";
+    case EACCES:
+    case EPERM: return PermissionReason(device);
+    case EBUSY: {
+        const std::string reason = InUseReason(device);
+        // Only an ended program's leftover exclusive mark bars a device nobody holds.
+        return reason == "in use by another program"
+                   ? "marked for exclusive use, though no program holds it; only root may clear the mark"
+                   : reason;
+    }
+    default: return std::strerror(error);
+    }
+}
+
+// Leaves the reason in the record; -1 is every serial routine's failure.
+int Fail(SerialPort& record, std::string reason)
+{
+    record.failure = std::move(reason);
+    return -1;
+}
+
+// Exclusive use: another holder's lock or exclusive mode refuses the port.
+// The lock also stops a second copy running as root, which TIOCEXCL lets
+// through. An exclusive mark that nobody holds is a leftover of a program
+// that was killed while a pty's other side stayed open: it is cleared.
+int TakeExclusiveUse(int fd, SerialPort& record)
+{
+    int markedExclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &markedExclusive) == 0 && markedExclusive != 0) {
+        if (!OtherDeviceHolders(record.device).empty())
+            return Fail(record, InUseReason(record.device));
+        ioctl(fd, TIOCNXCL);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return Fail(record, InUseReason(record.device));
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        flock(fd, LOCK_UN);
+        return Fail(record, std::string("exclusive use refused: ") + std::strerror(errno));
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::string SerialDeviceName(int portNumber)
 {
@@ -24,31 +117,27 @@ std::string SerialDeviceName(int portNumber)
 
 int OpenSerialPort(int portNumber, SerialPort& record)
 {
-    const std::string device = SerialDeviceName(portNumber);
+    record.number = portNumber;
+    record.device = SerialDeviceName(portNumber);
+    record.failure.clear();
     // Non-blocking, so that opening never waits for a carrier and writes can
     // be bounded in time.
-    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    std::printf("trying to open port: %s # %d\n", device.c_str(), portNumber);
+    const int fd = open(record.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int openError = errno;
+    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
     std::fflush(stdout);
     if (fd < 0)
-        return -1;
-    // Exclusive use: another holder's lock or exclusive mode makes this fail.
-    // The lock also stops a second copy running as root, which TIOCEXCL lets through.
-    int alreadyExclusive = 0;
-    if (ioctl(fd, TIOCGEXCL, &alreadyExclusive) == 0 && alreadyExclusive != 0) {
+        return Fail(record, OpenFailureReason(openError, record.device));
+    if (!isatty(fd)) {
         close(fd);
-        return -1;
+        return Fail(record, "not a serial device");
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return -1;
-    }
-    if (ioctl(fd, TIOCEXCL) != 0) {
-        flock(fd, LOCK_UN);
+    if (TakeExclusiveUse(fd, record) != 0) {
         close(fd);
         return -1;
     }
     record.hPort = fd;
+    OpenPorts().push_back(fd);
     return portNumber;
 }
 
@@ -58,11 +147,27 @@ termios SerialLineSettings(const termios& current)
     settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
     settings.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
     settings.c_oflag &= ~OPOST;
-    settings.c_iflag &= ~(INLCR | IGNCR | ICRNL | ISTRIP | IUCLC | BRKINT);
+    settings.c_iflag &= ~(INLCR | IGNCR | ICRNL | ISTRIP | IUCLC | BRKINT | IXON | IXOFF | IXANY);
     settings.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHONL | ISIG | IEXTEN);
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     return settings;
+}
+
+std::string LineSettingsNotHeld(const termios& held)
+{
+    std::string missing;
+    const auto need = [&missing](bool holds, const char* what) {
+        if (!holds)
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+    };
+    need((held.c_cflag & CSIZE) == CS8, "8 data bits");
+    need((held.c_cflag & CSTOPB) == 0, "one stop bit");
+    need((held.c_cflag & CREAD) != 0, "receiver on");
+    need((held.c_oflag & OPOST) == 0, "raw output");
+    need((held.c_lflag & (ICANON | ECHO | ISIG)) == 0, "raw input");
+    need((held.c_iflag & (IXON | IXOFF)) == 0, "software flow control off");
+    return missing;
 }
 
 speed_t StandardSpeed(int baud)
@@ -96,17 +201,38 @@ int SetSerialParams(SerialPort& record, int baud)
 {
     termios current{};
     if (record.hPort < 0 || tcgetattr(record.hPort, &current) != 0)
-        return -1;
+        return Fail(record, std::string("settings cannot be read: ") + std::strerror(errno));
     // A rate of 0 would hang up the line rather than set a speed.
     if (baud <= 0)
-        return -1;
+        return Fail(record, "settings refused: speed " + std::to_string(baud));
     termios settings = SerialLineSettings(current);
     const speed_t speed = StandardSpeed(baud);
-    if (speed != 0 && (cfsetispeed(&settings, speed) != 0 || cfsetospeed(&settings, speed) != 0))
-        return -1;
-    if (tcsetattr(record.hPort, TCSANOW, &settings) != 0)
-        return -1;
-    return speed != 0 ? 0 : SetCustomSerialRate(record.hPort, baud);
+    if (speed != 0) {
+        cfsetispeed(&settings, speed);
+        cfsetospeed(&settings, speed);
+    }
+    // The call's status is not trusted either way: the C library reports a
+    // failure when a driver drops part of a request that changes nothing else
+    // (a pty already set up drops even parity again). What the device holds
+    // afterwards decides.
+    tcsetattr(record.hPort, TCSANOW, &settings);
+    if (speed == 0)
+        SetCustomSerialRate(record.hPort, baud);
+    // A stray XOFF from the device may have stopped output before software
+    // flow control went off.
+    tcflow(record.hPort, TCOON);
+
+    termios held{};
+    if (tcgetattr(record.hPort, &held) != 0)
+        return Fail(record, std::string("settings cannot be read back: ") + std::strerror(errno));
+    if (const std::string missing = LineSettingsNotHeld(held); !missing.empty())
+        return Fail(record, "settings refused: " + missing);
+    if (const int rate = GetSerialRate(record.hPort); rate != baud)
+        return Fail(record, "settings refused: speed " + std::to_string(baud) + " (the device runs at " +
+                                std::to_string(rate) + ")");
+    if ((held.c_cflag & PARENB) == 0)
+        ReportOnStderr(record.device + ": the driver does not hold even parity; frames go out without parity");
+    return 0;
 }
 
 int SetSerialTimeouts(SerialPort& record)
@@ -114,41 +240,94 @@ int SetSerialTimeouts(SerialPort& record)
     // Reads are never made and writes carry their own deadline; all that is
     // left to check is that the port still answers.
     termios current{};
-    return record.hPort >= 0 && tcgetattr(record.hPort, &current) == 0 ? 0 : -1;
+    if (record.hPort >= 0 && tcgetattr(record.hPort, &current) == 0)
+        return 0;
+    return Fail(record, std::string("the port does not answer: ") + std::strerror(errno));
 }
 
 void CloseSerialPort(SerialPort& record)
 {
     if (record.hPort < 0)
         return;
-    // Exclusive use belongs to the terminal, not to the descriptor: give it
-    // up first, or the port would stay barred while anyone else has it open.
-    ioctl(record.hPort, TIOCNXCL);
-    flock(record.hPort, LOCK_UN);
-    close(record.hPort);
+    std::vector<int>& open = OpenPorts();
+    open.erase(std::remove(open.begin(), open.end(), record.hPort), open.end());
+    GiveUpPort(record.hPort);
     record.hPort = -1;
+    record.unsentRest.clear();
 }
 
-void WriteSerialFrame(SerialPort& record, std::string_view frame)
+void ReleaseAllSerialPorts()
 {
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> deadline;  // taken once the line first pushes back
+    for (int fd : OpenPorts())
+        GiveUpPort(fd);
+    OpenPorts().clear();
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Writes as much of text as the line takes before the deadline; the
+// deadline's clock starts only when the line first pushes back. The count
+// written, with why it stopped short (empty when all went).
+std::size_t WriteBefore(int fd, std::string_view text, std::optional<Clock::time_point>& deadline, int boundMs,
+                        std::string& why)
+{
     std::size_t written = 0;
-    while (record.hPort >= 0 && written < frame.size()) {
-        const ssize_t n = write(record.hPort, frame.data() + written, frame.size() - written);
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;  // the device is gone; the frame is lost
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            why = std::string("write failed: ") + std::strerror(errno);
+            break;
+        }
         if (!deadline)
-            deadline = Clock::now() + std::chrono::milliseconds(kSerialWriteMsPerChar * frame.size() +
-                                                                kSerialWriteMsConstant);
+            deadline = Clock::now() + std::chrono::milliseconds(boundMs);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-        if (left <= 0)
-            return;  // timed out
-        pollfd ready{record.hPort, POLLOUT, 0};
+        if (left <= 0) {
+            why = "write timed out after " + std::to_string(boundMs) + " ms";
+            break;
+        }
+        pollfd ready{fd, POLLOUT, 0};
         poll(&ready, 1, static_cast<int>(left));
     }
+    return written;
+}
+
+}  // namespace
+
+SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
+{
+    SerialWriteResult result;
+    if (record.hPort < 0) {
+        record.failure = "the port is not open";
+        return result;
+    }
+    const int boundMs =
+        static_cast<int>(kSerialWriteMsPerChar * (record.unsentRest.size() + frame.size()) + kSerialWriteMsConstant);
+    std::optional<Clock::time_point> deadline;
+    std::string why;
+    if (!record.unsentRest.empty()) {
+        record.unsentRest.erase(0, WriteBefore(record.hPort, record.unsentRest, deadline, boundMs, why));
+        if (!record.unsentRest.empty()) {
+            record.failure = why + "; the end of an earlier frame still waits, so this frame was not started";
+            return result;
+        }
+    }
+    result.written = WriteBefore(record.hPort, frame, deadline, boundMs, why);
+    result.complete = result.written == frame.size();
+    if (result.complete) {
+        record.failure.clear();
+        return result;
+    }
+    record.failure = why + "; " + std::to_string(result.written) + " of " + std::to_string(frame.size()) +
+                     " characters went out";
+    if (result.written > 0) {
+        record.unsentRest = std::string(frame.substr(result.written));
+        record.failure += ", the rest goes out before the next frame";
+    }
+    return result;
 }

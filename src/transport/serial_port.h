@@ -1,13 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include <termios.h>
 
-// The serial port in use: the open device's descriptor, or none (-1).
+// The serial port in use: the open device's descriptor, or none (-1), the
+// device it names, and why the last open, configuration or write failed
+// (empty when it worked), in words for standard error and the traffic log.
 struct SerialPort {
     int hPort = -1;
+    int number = 0;  // n of COMn
+    std::string device;
+    std::string failure;
+    // The end of a frame whose write timed out half-way: it goes out before
+    // the next frame, so the device never sees a frame cut short.
+    std::string unsentRest;
 };
 
 // Line settings and write bound of the direct connection.
@@ -19,21 +28,41 @@ inline constexpr int kSerialWriteMsConstant = 50;
 std::string SerialDeviceName(int portNumber);
 
 // Opens the port exclusively for reading and writing and prints the attempt
-// on standard output. Returns the port number, or -1.
+// on standard output. Returns the port number, or -1 with the reason in the record.
 int OpenSerialPort(int portNumber, SerialPort& record);
-// 8 data bits, even parity, one stop bit, raw, at the given rate. 0 or -1.
+// 8 data bits, even parity, one stop bit, raw, no software flow control, at
+// the given rate. 0, or -1 with the reason in the record.
 int SetSerialParams(SerialPort& record, int baud);
 // Writes are bounded per frame (see WriteSerialFrame); reads are never made.
 int SetSerialTimeouts(SerialPort& record);
-// Closes the port if the record holds one.
+// Closes the port if the record holds one, giving up its exclusive use.
 void CloseSerialPort(SerialPort& record);
-// Writes the frame, giving up after 10 ms per character + 50 ms.
-void WriteSerialFrame(SerialPort& record, std::string_view frame);
+
+struct SerialWriteResult {
+    std::size_t written = 0;  // characters that went out
+    bool complete = false;    // the whole frame went out
+};
+// Writes the frame, giving up after 10 ms per character + 50 ms, the reason
+// then left in the record. What the device has taken in cannot be called
+// back, so a frame cut short by the bound is finished before the next frame
+// starts, within that frame's bound; while it cannot be finished, no new
+// frame is started. Nothing already handed to the driver is thrown away.
+SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame);
+
+// Gives up every port still open: the program is ending some other way than
+// through its window (a lost display connection).
+void ReleaseAllSerialPorts();
 
 // The settings handed to the kernel: the port's current ones with 8 data
-// bits, even parity, one stop bit, no line processing in either direction and
-// the receiver on. Flow control and everything else stay as read.
+// bits, even parity, one stop bit, no line processing and no software flow
+// control in either direction, and the receiver on. Hardware flow control
+// and everything else stay as read.
 termios SerialLineSettings(const termios& current);
+
+// What the device did not take of the settings that matter, read back from
+// it; empty when it holds them all. Parity is not among them: ptys and some
+// USB adapters cannot hold even parity and still carry frames.
+std::string LineSettingsNotHeld(const termios& held);
 
 // The termios speed constant for a standard rate, or 0 when the rate has none.
 speed_t StandardSpeed(int baud);

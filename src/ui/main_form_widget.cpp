@@ -33,6 +33,19 @@ std::string Utf8Prefix(const QString& text, std::size_t maxBytes)
     return std::string(bytes.constData(), cut);
 }
 
+void DropChoiceKeepingText(QComboBox* combo, QLineEdit* field)
+{
+    if (combo->currentIndex() < 0)
+        return;
+    const QString typed = field->text();
+    const int cursor = field->cursorPosition();
+    const QSignalBlocker quietCombo(combo);
+    const QSignalBlocker quietField(field);
+    combo->setCurrentIndex(-1);  // empties the field on its way
+    field->setText(typed);
+    field->setCursorPosition(cursor);
+}
+
 }  // namespace
 
 MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -134,6 +147,9 @@ QComboBox* MainFormWidget::CreateComboBox(ControlId id)
     for (std::string_view item : ItemList(id))
         combo->addItem(Qs(item));
     combo->setCurrentIndex(-1);
+    // Text typed over a chosen item leaves the list with no choice, so that
+    // a list read by its index never opens what the field no longer shows.
+    connect(field, &QLineEdit::textEdited, combo, [combo, field] { DropChoiceKeepingText(combo, field); });
     // Only a choice from the list, by mouse or keyboard, reaches the handlers.
     connect(combo, &QComboBox::activated, this, [this, id] { Raise(id, ControlEvent::SelectionChanged); });
     return combo;

@@ -5,7 +5,14 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -30,7 +37,7 @@ PtyDevice::~PtyDevice()
     close(m_slave);
 }
 
-QByteArray PtyDevice::Read(int milliseconds)
+QByteArray ReadFor(int fd, int milliseconds)
 {
     QByteArray received;
     QElapsedTimer clock;
@@ -39,10 +46,18 @@ QByteArray PtyDevice::Read(int milliseconds)
         QTest::qWait(5);
         char buffer[4096];
         ssize_t n;
-        while (m_master >= 0 && (n = read(m_master, buffer, sizeof buffer)) > 0)
+        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
             received.append(buffer, static_cast<int>(n));
     } while (clock.elapsed() < milliseconds);
     return received;
+}
+
+QByteArray PtyDevice::Read(int milliseconds) { return ReadFor(m_master, milliseconds); }
+
+void PtyDevice::Write(const QByteArray& bytes)
+{
+    if (write(m_master, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size())
+        qFatal("the pty device could not talk back");
 }
 
 termios PtyDevice::Settings() const
@@ -60,27 +75,61 @@ void PtyDevice::Unplug()
     m_master = -1;
 }
 
-StdoutCapture::StdoutCapture()
+SocatPort::SocatPort(int portNumber)
 {
-    std::fflush(stdout);
-    char name[] = "/tmp/morvane-stdout-XXXXXX";
-    m_file = mkstemp(name);
-    unlink(name);
-    m_saved = dup(STDOUT_FILENO);
-    dup2(m_file, STDOUT_FILENO);
+    static int made = 0;
+    const QString folder = QStringLiteral("/tmp/morvane-socat-%1-%2").arg(getpid()).arg(++made);
+    mkdir(qPrintable(folder), 0700);
+    m_portLink = folder + "/port";
+    const QString farLink = folder + "/far";
+    QProcess::startDetached(QStringLiteral("socat"),
+                            {QStringLiteral("pty,raw,echo=0,link=%1").arg(m_portLink),
+                             QStringLiteral("pty,raw,echo=0,link=%1").arg(farLink)},
+                            QString(), &m_pid);
+    QElapsedTimer clock;
+    clock.start();
+    while ((access(qPrintable(m_portLink), F_OK) != 0 || access(qPrintable(farLink), F_OK) != 0) &&
+           clock.elapsed() < 5000)
+        QTest::qWait(10);
+    m_far = open(qPrintable(farLink), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_far < 0)
+        qFatal("socat made no port (is socat installed?)");
+    qputenv(qPrintable(QStringLiteral("MORVANE_COM%1").arg(portNumber)), m_portLink.toLocal8Bit());
 }
 
-StdoutCapture::~StdoutCapture()
+SocatPort::~SocatPort()
 {
-    std::fflush(stdout);
-    dup2(m_saved, STDOUT_FILENO);
+    close(m_far);
+    if (m_pid > 0) {
+        kill(static_cast<pid_t>(m_pid), SIGTERM);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+    }
+    QDir(QFileInfo(m_portLink).path()).removeRecursively();
+}
+
+QByteArray SocatPort::Read(int milliseconds) { return ReadFor(m_far, milliseconds); }
+
+OutputCapture::OutputCapture(int fd) : m_fd(fd)
+{
+    std::fflush(fd == STDOUT_FILENO ? stdout : stderr);
+    char name[] = "/tmp/morvane-output-XXXXXX";
+    m_file = mkstemp(name);
+    unlink(name);
+    m_saved = dup(fd);
+    dup2(m_file, fd);
+}
+
+OutputCapture::~OutputCapture()
+{
+    std::fflush(m_fd == STDOUT_FILENO ? stdout : stderr);
+    dup2(m_saved, m_fd);
     close(m_saved);
     close(m_file);
 }
 
-QString StdoutCapture::Text()
+QString OutputCapture::Text()
 {
-    std::fflush(stdout);
+    std::fflush(m_fd == STDOUT_FILENO ? stdout : stderr);
     QByteArray all;
     char buffer[4096];
     ssize_t n;
@@ -91,3 +140,7 @@ QString StdoutCapture::Text()
     }
     return QString::fromLocal8Bit(all);
 }
+
+StdoutCapture::StdoutCapture() : OutputCapture(STDOUT_FILENO) {}
+
+StderrCapture::StderrCapture() : OutputCapture(STDERR_FILENO) {}

@@ -17,6 +17,8 @@ public:
     QString Path() const { return m_path; }
     // Everything written to the device within the given time.
     QByteArray Read(int milliseconds = 100);
+    // The device talks back.
+    void Write(const QByteArray& bytes);
     // The line settings the device side holds now.
     termios Settings() const;
     int Speed() const;
@@ -29,14 +31,48 @@ private:
     QString m_path;
 };
 
-// Collects what the program writes to standard output meanwhile.
-class StdoutCapture {
+// A serial port as socat makes one (pty,raw,echo=0): the program opens one
+// end by name through MORVANE_COM<n>, the test reads the other. Unlike an
+// openpty pair, nobody but the program holds the port's own side open.
+class SocatPort {
 public:
-    StdoutCapture();
-    ~StdoutCapture();
+    explicit SocatPort(int portNumber);
+    ~SocatPort();
+    SocatPort(const SocatPort&) = delete;
+    SocatPort& operator=(const SocatPort&) = delete;
+
+    QString Path() const { return m_portLink; }
+    QByteArray Read(int milliseconds = 100);
+
+private:
+    qint64 m_pid = 0;
+    int m_far = -1;
+    QString m_portLink;
+};
+
+// Collects what the program writes to standard output (or another
+// descriptor, such as standard error) meanwhile.
+class OutputCapture {
+public:
+    explicit OutputCapture(int fd);
+    ~OutputCapture();
     QString Text();
 
 private:
+    int m_fd;
     int m_saved = -1;
     int m_file = -1;
 };
+
+class StdoutCapture : public OutputCapture {
+public:
+    StdoutCapture();
+};
+
+class StderrCapture : public OutputCapture {
+public:
+    StderrCapture();
+};
+
+// Reads everything available on a non-blocking descriptor within the given time.
+QByteArray ReadFor(int fd, int milliseconds);

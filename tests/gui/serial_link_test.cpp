@@ -1,11 +1,18 @@
 // The direct connection: a serial port opened on the first send, ASCII frames
 // on it, and every way the port can fail, with pseudo-terminals as devices.
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -38,6 +45,76 @@ QString PrintedBy(const std::function<void()>& action)
     StdoutCapture out;
     action();
     return out.Text();
+}
+
+// What the program says on standard error while the action runs.
+QString ComplaintsOf(const std::function<void()>& action)
+{
+    StderrCapture err;
+    action();
+    return err.Text();
+}
+
+// Another program holding the device: a child process that opens it, takes
+// its lock or marks it exclusive, and waits to be killed.
+struct HolderProcess {
+    pid_t pid = -1;
+    QString name;
+
+    HolderProcess(const QString& device, bool exclusive)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            qFatal("no pipe");
+        const QByteArray path = device.toLocal8Bit();
+        pid = fork();
+        if (pid == 0) {
+            const int fd = open(path.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0 && (exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX)) == 0)
+                (void)!write(ready[1], "1", 1);
+            for (;;)
+                pause();
+        }
+        char byte = 0;
+        (void)!read(ready[0], &byte, 1);
+        close(ready[0]);
+        close(ready[1]);
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        comm.open(QIODevice::ReadOnly);
+        name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    }
+    // Killed: it leaves whatever mark it made on the device.
+    ~HolderProcess()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// The device may be opened only by the group that owns it, and this thread
+// checks files as an ordinary user. False where that cannot be arranged.
+bool ActAsUserOutsideTheGroup(const QString& device, const char* group)
+{
+    const struct group* owner = getgrnam(group);
+    if (getuid() != 0 || owner == nullptr || chown(qPrintable(device), 0, owner->gr_gid) != 0 ||
+        chmod(qPrintable(device), 0660) != 0)
+        return false;
+    setfsgid(65534);
+    setfsuid(65534);
+    return setfsuid(static_cast<uid_t>(-1)) == 65534;
+}
+
+void ActAsRootAgain()
+{
+    setfsuid(0);
+    setfsgid(0);
+}
+
+// Frames as the device reads them: nothing but whole frames, back to back.
+bool OnlyWholeFrames(const QByteArray& bytes)
+{
+    static const QRegularExpression frames(QStringLiteral("^(\\$00000614[0-8]([0-9A-F]{2})*#)*$"));
+    return frames.match(QString::fromLatin1(bytes)).hasMatch();
 }
 
 }  // namespace
@@ -109,8 +186,10 @@ private slots:
         current.c_lflag = ICANON | ECHO | ISIG;
         const termios line = SerialLineSettings(current);
         QCOMPARE(line.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB), tcflag_t{CS8 | PARENB});
-        QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t{CRTSCTS});  // flow control stays as the driver had it
-        QCOMPARE(line.c_iflag & IXON, tcflag_t{IXON});
+        // Hardware flow control stays as the driver had it; a stray XOFF byte
+        // from the device must never stop the line.
+        QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t{CRTSCTS});
+        QCOMPARE(line.c_iflag & (IXON | IXOFF | IXANY), tcflag_t{0});
         QCOMPARE(line.c_oflag & OPOST, tcflag_t{0});
         QCOMPARE(line.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{0});
     }
@@ -158,49 +237,177 @@ private slots:
     void aPortThatCannotBeUsedCancelsTheSend_data()
     {
         QTest::addColumn<QString>("why");
-        QTest::newRow("no port chosen") << "none";
-        QTest::newRow("no such device") << "missing";
-        QTest::newRow("held with a lock") << "flock";
-        QTest::newRow("held exclusively") << "exclusive";
-        QTest::newRow("speed 0") << "speed0";
-        QTest::newRow("not a serial device") << "file";
+        QTest::addColumn<QString>("reason");  // standard error; %1 the device, %2 the holder
+        QTest::newRow("no port chosen") << "none" << "serial port: no port chosen in the list";
+        QTest::newRow("no such device") << "missing" << "COM4 (/dev/morvane-no-such-port): no such device";
+        QTest::newRow("control characters in the path")
+            << "control" << "COM4 (/dev/morvane\\nno\\x01such): no such device";
+        QTest::newRow("held with a lock") << "flock" << "COM4 (%1): in use by another program: %2";
+        QTest::newRow("held exclusively") << "exclusive" << "COM4 (%1): in use by another program: %2";
+        QTest::newRow("speed 0") << "speed0" << "COM4 (%1): settings refused: speed 0";
+        QTest::newRow("not a serial device") << "file" << "COM4 (/dev/null): not a serial device";
+        QTest::newRow("permission denied")
+            << "permission" << "COM4 (%1): permission denied; join the group 'dialout' that owns the device";
     }
 
     void aPortThatCannotBeUsedCancelsTheSend()
     {
         QFETCH(QString, why);
+        QFETCH(QString, reason);
         PtyDevice device(4);
-        int holder = -1;
+        std::unique_ptr<HolderProcess> holder;
         if (why == "missing")
             qputenv("MORVANE_COM4", "/dev/morvane-no-such-port");
+        if (why == "control")
+            qputenv("MORVANE_COM4", "/dev/morvane\nno\x01such");
         if (why == "file")
             qputenv("MORVANE_COM4", "/dev/null");
-        if (why == "flock" || why == "exclusive") {
-            holder = open(qPrintable(device.Path()), O_RDWR | O_NOCTTY);
-            QVERIFY(why == "flock" ? flock(holder, LOCK_EX) == 0 : ioctl(holder, TIOCEXCL) == 0);
-        }
+        if (why == "flock" || why == "exclusive")
+            holder = std::make_unique<HolderProcess>(device.Path(), why == "exclusive");
         WindowFixture f;
         ChooseDirect(f, why == "none" ? -1 : 3, 0);
         if (why == "speed0")
             f.Clear(C::SerialBaud);
-        const QString printed = PrintedBy([&] { f.Click(C::SendRow2); });
+        if (why == "permission" && !ActAsUserOutsideTheGroup(device.Path(), "dialout"))
+            QSKIP("needs root and a dialout group to act as an ordinary user");
+        QString printed;
+        const QString complaints = ComplaintsOf([&] { printed = PrintedBy([&] { f.Click(C::SendRow2); }); });
+        ActAsRootAgain();
         QCOMPARE(f.messages.texts, QStringList{kCancelled});
         QVERIFY(device.Read().isEmpty());
         QCOMPARE(f.Dlg().m_bSerialOpen, 0);
         QCOMPARE(f.Dlg().m_pSerial->hPort, -1);
         QCOMPARE(printed.count(QStringLiteral("trying to open port")), why == "none" ? 0 : 1);
-        if (holder >= 0) {
-            ioctl(holder, TIOCNXCL);
-            close(holder);
-        }
+        if (why == "control")  // one line, whatever the path holds
+            QVERIFY2(printed.contains("trying to open port: /dev/morvane\\nno\\x01such # 4\n"), qPrintable(printed));
+        const QString said = reason.contains("%2") ? reason.arg(device.Path(), holder->name + " (pid " +
+                                                                                   QString::number(holder->pid) + ")")
+                                                   : reason.arg(device.Path());
+        QVERIFY2(complaints.contains(said), qPrintable(complaints));
 
-        // The next send tries again from the start.
-        if (why == "flock" || why == "exclusive" || why == "speed0") {
+        // The next send tries again from the start; a holder killed outright
+        // leaves its exclusive mark behind, and a mark nobody holds bars nothing.
+        holder.reset();
+        if (why == "flock" || why == "exclusive" || why == "speed0" || why == "permission") {
             if (why == "speed0")
                 f.Choose(C::SerialBaud, 0);
             f.Click(C::SendRow2);
             QCOMPARE(device.Read(), QByteArray("$000006140#"));
         }
+    }
+
+    void aPortConfiguredBeforeOpensAgainWithTheSameSettings_data()
+    {
+        QTest::addColumn<int>("baudItem");
+        QTest::newRow("9600") << 0;
+        QTest::newRow("14400") << 1;
+        QTest::newRow("115200") << 5;
+    }
+
+    void aPortConfiguredBeforeOpensAgainWithTheSameSettings()
+    {
+        QFETCH(int, baudItem);
+        SocatPort port(1);
+        {
+            WindowFixture f;
+            for (int round = 0; round < 10; ++round) {
+                ChooseDirect(f, 0, baudItem);
+                f.Type(C::CommandRow2, QStringLiteral("20 00 05 %1").arg(round, 2, 10, QChar('0')));
+                f.Click(C::SendRow2);
+                QCOMPARE(port.Read(50), QStringLiteral("$0000061442000050%1#").arg(round).toLatin1());
+                f.Click(C::StartOverButton);
+            }
+            QVERIFY(f.messages.texts.isEmpty());
+        }
+        // A second run against the same port, as a user starting the program again.
+        WindowFixture again;
+        ChooseDirect(again, 0, baudItem);
+        again.Click(C::SendRow3);
+        QCOMPARE(port.Read(50), QByteArray("$000006140#"));
+        QVERIFY(again.messages.texts.isEmpty());
+    }
+
+    void aStrayXoffFromTheDeviceStopsNothing()
+    {
+        PtyDevice device(2);
+        WindowFixture f;
+        ChooseDirect(f, 1, 0);
+        f.Click(C::SendRow2);
+        QCOMPARE(device.Read(), QByteArray("$000006140#"));
+        device.Write(QByteArray("\x13"));  // XOFF
+        QTest::qWait(20);
+        f.Type(C::CommandRow2, "20 00 05 00");
+        QElapsedTimer clock;
+        clock.start();
+        const QString complaints = ComplaintsOf([&] { f.Click(C::SendRow2); });
+        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(device.Read(), QByteArray("$00000614420000500#"));
+        QVERIFY(!complaints.contains("timed out"));
+    }
+
+    void aFrameThatTimesOutIsNotGluedToTheNext()
+    {
+        PtyDevice device(7);  // stops reading: the line fills up
+        WindowFixture f;
+        ChooseDirect(f, 6, 0);
+        f.Type(C::CommandRow2, "01 02 03 04 05 06 07 08");
+        // Until a frame is cut half-way; every press answers within the bound.
+        static const QRegularExpression cut(
+            QStringLiteral("^COM7 \\(%1\\): write timed out after 320 ms; ([1-9][0-9]?) of 27 characters went "
+                           "out, the rest goes out before the next frame$")
+                .arg(QRegularExpression::escape(device.Path())),
+            QRegularExpression::MultilineOption);
+        QString complaints;
+        for (int i = 0; i < 20000 && !cut.match(complaints).hasMatch(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            complaints = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });
+            QVERIFY(clock.elapsed() < 10 * 27 + 50 + 150);
+        }
+        QVERIFY2(cut.match(complaints).hasMatch(), qPrintable(complaints));
+
+        // While the line stays full, no new frame starts behind the cut one.
+        QElapsedTimer clock;
+        clock.start();
+        complaints = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });
+        QVERIFY(clock.elapsed() < 10 * 54 + 50 + 150);
+        QVERIFY2(complaints.contains("the end of an earlier frame still waits, so this frame was not started"),
+                 qPrintable(complaints));
+
+        // The device reads again: the cut frame is finished before the next
+        // one, and nothing the program handed over is lost.
+        QByteArray seen = device.Read(50);
+        f.Type(C::CommandRow3, "20 00 05 00");
+        f.Click(C::SendRow3);
+        seen += device.Read();
+        QVERIFY2(OnlyWholeFrames(seen), seen.right(80).constData());
+        QVERIFY(seen.endsWith("#$0000061480102030405060708#$00000614420000500#"));
+    }
+
+    void textTypedOverAChosenPortChoosesNoPort()
+    {
+        PtyDevice com1(1);
+        PtyDevice com2(2);
+        WindowFixture f;
+        ChooseDirect(f, 1, 0);
+        f.Clear(C::SerialPortList);
+        f.Type(C::SerialPortList, "COM1");
+        QCOMPARE(f.Text(C::SerialPortList), QStringLiteral("COM1"));
+        QCOMPARE(f.Combo(C::SerialPortList)->currentIndex(), -1);
+        const QString complaints = ComplaintsOf([&] { f.Click(C::SendRow2); });
+        QCOMPARE(f.messages.texts, QStringList{kCancelled});
+        QVERIFY(complaints.contains("no port chosen"));
+        QVERIFY(com1.Read().isEmpty());
+        QVERIFY(com2.Read().isEmpty());
+
+        // A speed typed over a chosen item is read as its text.
+        f.Choose(C::SerialPortList, 0);
+        f.Choose(C::SerialBaud, 5);
+        f.Clear(C::SerialBaud);
+        f.Type(C::SerialBaud, "19200");
+        f.Click(C::SendRow2);
+        QCOMPARE(com1.Read(), QByteArray("$000006140#"));
+        QCOMPARE(com1.Speed(), 19200);
     }
 
     void row1SendsTheConfigurationRecordToo()

@@ -337,7 +337,7 @@ private slots:
     void socketStartUpFailureShowsTheMessageAndNoWindow()
     {
         MessageBoxCatcher catcher;
-        CMorvaneApp app({[] { return false; }});
+        CMorvaneApp app({[] { return false; }, {}});
         QCOMPARE(app.InitInstance(), false);
         QCOMPARE(catcher.texts, QStringList{Qs("Windows 소켓을 초기화하지 못했습니다.")});
         QCOMPARE(catcher.icons, QList<int>{QMessageBox::Warning});

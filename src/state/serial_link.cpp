@@ -1,0 +1,48 @@
+#include "state/morvane_dlg.h"
+#include "transport/codec.h"
+#include "transport/diagnostic_text.h"
+#include "transport/frames.h"
+
+namespace {
+
+constexpr std::size_t kBaudRoom = 7;
+constexpr std::size_t kSerialRowRoom = 63;
+constexpr std::string_view kConnectionCancelled = "통신연결이 취소되었습니다.";
+
+// "COM3 (/dev/ttyUSB0): no such device"
+void ReportSerialFailure(const SerialPort& port)
+{
+    ReportOnStderr("COM" + std::to_string(port.number) + " (" + port.device + "): " + port.failure);
+}
+
+}  // namespace
+
+void CMorvaneDlg::EnsureSerialOpen()
+{
+    if (m_bSerialOpen)
+        return;
+    const int baud = ReadDecimalInt(m_form.GetText(ControlId::SerialBaud, kBaudRoom));
+    const int port = m_form.GetSelection(ControlId::SerialPortList);
+    if (port < 0) {
+        ReportOnStderr("serial port: no port chosen in the list");
+    } else if (OpenSerialPort(port + 1, *m_pSerial) == -1) {
+        ReportSerialFailure(*m_pSerial);
+    } else if (SetSerialParams(*m_pSerial, baud) != 0 || SetSerialTimeouts(*m_pSerial) != 0) {
+        ReportSerialFailure(*m_pSerial);
+        CloseSerialPort(*m_pSerial);
+    } else {
+        m_bSerialOpen = 1;
+        return;
+    }
+    m_form.MessageBox(kConnectionCancelled);
+}
+
+int CMorvaneDlg::SendSerialFrame(ControlId row)
+{
+    const std::string rowText = m_form.GetText(row, kSerialRowRoom);
+    if (RefuseUnreadableRow(rowText))
+        return 0;
+    if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete)
+        ReportSerialFailure(*m_pSerial);
+    return 0;
+}
