@@ -7,7 +7,7 @@ PACKAGES="
   g++ make cmake
   qt6-base-dev libgl-dev
   fonts-nanum fonts-noto-cjk
-  iproute2 util-linux
+  iproute2 util-linux socat xvfb
   clang-14 libclang-rt-14-dev libbenchmark-dev
 "
 

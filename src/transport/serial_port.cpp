@@ -24,11 +24,12 @@
 namespace {
 
 // Descriptors of the ports open now, so that an ending the window does not
-// see (a lost display) can still give them up.
+// see (a lost display) can still give them up. Never destroyed: it is read
+// while the process exits, after static objects may already be gone.
 std::vector<int>& OpenPorts()
 {
-    static std::vector<int> ports;
-    return ports;
+    static auto* const ports = new std::vector<int>;
+    return *ports;
 }
 
 void GiveUpPort(int fd)

@@ -2,6 +2,7 @@
 // 8000 of this test's own network namespace, where 192.168.0.8 is local.
 #include <QTest>
 
+#include "gui/name_server_stand_in.h"
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
@@ -12,6 +13,28 @@ namespace {
 
 const QString kChooseRoute = QString::fromUtf8("연결방법을 선택해 주시기 바랍니다.");
 const QString kBadAddress = QString::fromUtf8("IP 설정이 잘못되었습니다.");
+
+// "01 02 03 ..." for n bytes counting up from 1.
+QString CountingRow(int n)
+{
+    QString row;
+    for (int i = 1; i <= n; ++i)
+        row += QStringLiteral("%1 ").arg(i & 0xFF, 2, 16, QChar('0')).toUpper();
+    return row;
+}
+
+// Gateway: row 1 holds a CAN setting, sent twice. Field device: row 2 in the envelope.
+void ChooseRoute(WindowFixture& f, bool gateway)
+{
+    if (gateway) {
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+    } else {
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 0);
+        f.Type(C::CommandRow2, "20 00 05 00");
+    }
+}
 
 }  // namespace
 
@@ -209,6 +232,78 @@ private slots:
         f.Type(C::TargetAddr, "127.0.0.1");
         f.Click(C::SendRow1);
         QCOMPARE(gateway.Collect().size(), 2);
+    }
+
+    void theWholeHostNameIsLookedUp_data()
+    {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sent");
+        const QString longName = QStringLiteral("gw-line-a.factory.example.internal");
+        const QString longest = QString(61, 'a') + "." + QString(63, 'b') + "." + QString(63, 'c') + "." +
+                                QString(63, 'd');  // 253 characters
+        for (bool gateway : {true, false}) {
+            const char* route = gateway ? "gateway route, " : "envelope route, ";
+            QTest::addRow("%s34 characters", route) << gateway << longName << true;
+            QTest::addRow("%s253 characters", route) << gateway << longest << true;
+            QTest::addRow("%s254 characters", route) << gateway << ("x" + longest) << false;
+        }
+    }
+
+    void theWholeHostNameIsLookedUp()
+    {
+        QFETCH(bool, gateway);
+        QFETCH(QString, name);
+        QFETCH(bool, sent);
+        UdpPeer peer;
+        WindowFixture f;
+        const NameServerStandIn nameServer(f.Dlg().m_lookups);
+        ChooseRoute(f, gateway);
+        f.Form().SetText(C::TargetAddr, name.toStdString());
+        f.Click(gateway ? C::SendRow1 : C::SendRow2);
+        const auto received = peer.Collect(300);
+        QCOMPARE(nameServer.Asked(), sent ? QStringList{name} : QStringList{});
+        QCOMPARE(received.size(), sent ? (gateway ? 2 : 1) : 0);
+        QCOMPARE(f.messages.texts, sent ? QStringList{} : QStringList{kBadAddress});
+    }
+
+    void everyByteOfTheRowGoesOut_data()
+    {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<int>("row");     // 1 to 8
+        QTest::addColumn<int>("length");  // bytes in the row
+        QTest::addColumn<bool>("sent");   // false: refused with "fault"
+        QTest::newRow("envelope, row 2, 16 bytes") << false << 2 << 16 << true;
+        QTest::newRow("envelope, row 8, 255 bytes") << false << 8 << 255 << true;
+        QTest::newRow("envelope, row 5, 256 bytes") << false << 5 << 256 << false;
+        QTest::newRow("envelope, row 1, 20 bytes") << false << 1 << 20 << true;
+        QTest::newRow("gateway, row 1, 22 bytes") << true << 1 << 22 << true;
+        QTest::newRow("gateway, row 1, 255 bytes") << true << 1 << 255 << true;
+        QTest::newRow("gateway, row 1, 256 bytes") << true << 1 << 256 << false;
+    }
+
+    void everyByteOfTheRowGoesOut()
+    {
+        QFETCH(bool, gateway);
+        QFETCH(int, row);
+        QFETCH(int, length);
+        QFETCH(bool, sent);
+        const C sendButtons[] = {C::SendRow1, C::SendRow2, C::SendRow3, C::SendRow4,
+                                 C::SendRow5, C::SendRow6, C::SendRow7, C::SendRow8};
+        UdpPeer peer;
+        WindowFixture f;
+        ChooseRoute(f, gateway);
+        const QString text = CountingRow(length);
+        f.Form().SetText(kCommandRows[row - 1], text.toStdString());
+        f.Click(sendButtons[row - 1]);
+        const QByteArray bytes = Hex(text.toLatin1().constData());
+        QByteArray envelope = Hex("00 00 06 14");
+        envelope.append(static_cast<char>(length)).append(bytes);
+        const QList<QByteArray> expected = !sent ? QList<QByteArray>{}
+                                           : gateway ? QList<QByteArray>{bytes, bytes}
+                                                     : QList<QByteArray>{envelope};
+        QCOMPARE(Payloads(peer.Collect()), expected);
+        QCOMPARE(f.messages.texts, sent ? QStringList{} : QStringList{QStringLiteral("fault")});
     }
 };
 
