@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -20,18 +22,55 @@ bool IsNumber(const char* text)
     return true;
 }
 
-bool HoldsDevice(const std::string& fdFolder, dev_t device)
+// Pseudo-terminal sides: the port side's index, and the master (ptmx) device.
+constexpr unsigned kPtySlaveFirstMajor = 136;
+constexpr unsigned kPtySlaveLastMajor = 143;
+constexpr unsigned kPtmxMajor = 5;
+constexpr unsigned kPtmxMinor = 2;
+
+std::optional<unsigned> PtyIndex(dev_t device)
 {
+    if (major(device) < kPtySlaveFirstMajor || major(device) > kPtySlaveLastMajor)
+        return std::nullopt;
+    return (major(device) - kPtySlaveFirstMajor) * 256 + minor(device);
+}
+
+// The index of the pty whose master side the descriptor holds, from its fdinfo.
+std::optional<unsigned> MasterIndex(const std::string& processFolder, const char* fd)
+{
+    std::ifstream info(processFolder + "/fdinfo/" + fd);
+    std::string key;
+    unsigned index = 0;
+    while (info >> key) {
+        if (key == "tty-index:" && info >> index)
+            return index;
+    }
+    return std::nullopt;
+}
+
+// Whether the process holds the device open as a user of the port. A process
+// that also holds the master side of the same pty is the device itself (socat
+// and the like keep both sides open) and does not count.
+bool UsesDevice(const std::string& processFolder, dev_t device)
+{
+    const std::string fdFolder = processFolder + "/fd";
     std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(fdFolder.c_str()), closedir);
     if (!fds)
         return false;
+    const std::optional<unsigned> ptyIndex = PtyIndex(device);
+    bool holdsPort = false;
     while (dirent* entry = readdir(fds.get())) {
         struct stat target {};
-        if (IsNumber(entry->d_name) && stat((fdFolder + "/" + entry->d_name).c_str(), &target) == 0 &&
-            S_ISCHR(target.st_mode) && target.st_rdev == device)
-            return true;
+        if (!IsNumber(entry->d_name) || stat((fdFolder + "/" + entry->d_name).c_str(), &target) != 0 ||
+            !S_ISCHR(target.st_mode))
+            continue;
+        if (target.st_rdev == device)
+            holdsPort = true;
+        else if (ptyIndex && major(target.st_rdev) == kPtmxMajor && minor(target.st_rdev) == kPtmxMinor &&
+                 MasterIndex(processFolder, entry->d_name) == ptyIndex)
+            return false;
     }
-    return false;
+    return holdsPort;
 }
 
 std::string ProcessName(const std::string& processFolder)
@@ -58,7 +97,7 @@ std::vector<std::string> OtherDeviceHolders(const std::string& devicePath)
         if (!IsNumber(entry->d_name) || entry->d_name == self)
             continue;
         const std::string folder = std::string("/proc/") + entry->d_name;
-        if (HoldsDevice(folder + "/fd", wanted.st_rdev))
+        if (UsesDevice(folder, wanted.st_rdev))
             holders.push_back(ProcessName(folder) + " (pid " + entry->d_name + ")");
     }
     return holders;

@@ -74,17 +74,28 @@ private slots:
     void anEndFromOutsideReleasesThePort_data()
     {
         QTest::addColumn<int>("how");  // a signal, or kDisplayLost
-        QTest::newRow("SIGTERM") << int{SIGTERM};
-        QTest::newRow("SIGINT") << int{SIGINT};
-        QTest::newRow("SIGHUP") << int{SIGHUP};
-        QTest::newRow("display lost") << kDisplayLost;
-        QTest::newRow("SIGKILL") << int{SIGKILL};
+        QTest::addColumn<bool>("socat");  // the port made by socat, which holds both of its sides
+        QTest::newRow("SIGTERM") << int{SIGTERM} << false;
+        QTest::newRow("SIGINT") << int{SIGINT} << false;
+        QTest::newRow("SIGHUP") << int{SIGHUP} << false;
+        QTest::newRow("display lost") << kDisplayLost << false;
+        QTest::newRow("SIGKILL") << int{SIGKILL} << false;
+        QTest::newRow("SIGTERM, socat port") << int{SIGTERM} << true;
+        QTest::newRow("SIGKILL, socat port") << int{SIGKILL} << true;
     }
 
     void anEndFromOutsideReleasesThePort()
     {
         QFETCH(int, how);
-        PtyDevice device(1);
+        QFETCH(bool, socat);
+        std::unique_ptr<PtyDevice> pty = socat ? nullptr : std::make_unique<PtyDevice>(1);
+        std::unique_ptr<SocatPort> socatPort = socat ? std::make_unique<SocatPort>(1) : nullptr;
+        struct {
+            PtyDevice* pty;
+            SocatPort* socat;
+            QString Path() const { return pty ? pty->Path() : socat->Path(); }
+            QByteArray Read() { return pty ? pty->Read() : socat->Read(); }
+        } device{pty.get(), socatPort.get()};
         PrivateDisplay display;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MORVANE_COM1", device.Path());
@@ -93,6 +104,10 @@ private slots:
                 QSKIP("Xvfb is not installed");
             environment.insert("QT_QPA_PLATFORM", "xcb");
             environment.insert("DISPLAY", display.Name());
+            // Under AddressSanitizer: the X keyboard library hands strndup
+            // buffers without a terminator, which strict string checks flag.
+            environment.insert("ASAN_OPTIONS",
+                               environment.value("ASAN_OPTIONS").replace("strict_string_checks=1", "strict_string_checks=0"));
         }
         QProcess program;
         program.setProcessEnvironment(environment);

@@ -69,6 +69,10 @@ struct HolderProcess {
         const QByteArray path = device.toLocal8Bit();
         pid = fork();
         if (pid == 0) {
+            // Another program: none of the test's own descriptors (the pty's other side among them).
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != ready[1])
+                    close(fd);
             const int fd = open(path.constData(), O_RDWR | O_NOCTTY);
             if (fd >= 0 && (exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX)) == 0)
                 (void)!write(ready[1], "1", 1);
