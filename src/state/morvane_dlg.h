@@ -126,9 +126,9 @@ private:
     void SendFieldDeviceRow(ControlId row);
     void SendGatewayRow();
     void SendEnvelope(ControlId row);
-    void SendDatagrams(std::vector<std::vector<std::uint8_t>> payloads, const std::string& address);
+    void SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address);
     std::optional<std::string> ReadGatewayAddress();
-    std::optional<std::vector<std::uint8_t>> ReadDatagramRow(ControlId row);
+    bool RefuseDatagramRow(const std::string& rowText, const std::vector<std::uint8_t>& bytes);
     bool RefuseUnreadableRow(const std::string& rowText);
 
     IForm& m_form;

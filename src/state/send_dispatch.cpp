@@ -22,12 +22,12 @@ constexpr std::size_t kAddressCommandLength = 6;
 }  // namespace
 
 // A dotted address is converted and sent within the click; a host name is
-// looked up once, away from the window's thread, and every datagram of the
-// press goes out back to back when the answer comes.
-void CMorvaneDlg::SendDatagrams(std::vector<std::vector<std::uint8_t>> payloads, const std::string& address)
+// looked up once, away from the window's thread, and the datagram goes out
+// (twice for a gateway setting, back to back) when the answer comes.
+void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address)
 {
     if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
-        for (const auto& payload : payloads)
+        for (int i = 0; i < copies; ++i)
             m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *dotted, MSG_DONTROUTE);
         return;
     }
@@ -35,7 +35,7 @@ void CMorvaneDlg::SendDatagrams(std::vector<std::vector<std::uint8_t>> payloads,
         ReportOnStderr("gateway address: empty, nothing sent");
         return;
     }
-    m_lookups.Start(address, std::move(payloads));
+    m_lookups.Start(address, payload, copies);
 }
 
 void CMorvaneDlg::OnLookupsProgress()
@@ -45,9 +45,9 @@ void CMorvaneDlg::OnLookupsProgress()
             ReportOnStderr(outcome.name + ": " + outcome.failure + "; nothing sent");
             continue;
         }
-        for (const auto& payload : outcome.datagrams)
-            m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *outcome.address,
-                              MSG_DONTROUTE);
+        for (int i = 0; i < outcome.copies; ++i)
+            m_pSocket->SendTo(outcome.payload.data(), outcome.payload.size(), CClientSock::kGatewayPort,
+                              *outcome.address, MSG_DONTROUTE);
     }
 }
 
@@ -72,53 +72,46 @@ bool CMorvaneDlg::RefuseUnreadableRow(const std::string& rowText)
     return true;
 }
 
-// The whole row for a datagram, or nothing when it cannot go out as it reads
-// or holds more bytes than a datagram command carries.
-std::optional<std::vector<std::uint8_t>> CMorvaneDlg::ReadDatagramRow(ControlId row)
+// A whole row for a datagram goes out only as it reads and only while a
+// datagram command carries it; otherwise "fault", and nothing is sent.
+bool CMorvaneDlg::RefuseDatagramRow(const std::string& rowText, const std::vector<std::uint8_t>& bytes)
 {
-    const std::string rowText = m_form.GetText(row);
     if (RefuseUnreadableRow(rowText))
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+        return true;
     if (bytes.size() <= kDatagramCommandMaxBytes)
-        return bytes;
+        return false;
     m_form.MessageBox(kValueFaultMessage);
-    return std::nullopt;
+    return true;
 }
 
 // A field device behind the gateway: the row's bytes in a CAN frame envelope.
 void CMorvaneDlg::SendEnvelope(ControlId row)
 {
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadDatagramRow(row);
-    if (!bytes)
+    const std::string rowText = m_form.GetText(row);
+    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+    if (RefuseDatagramRow(rowText, bytes))
         return;
     if (const std::optional<std::string> address = ReadGatewayAddress())
-        SendDatagrams({BuildCanEnvelope(*bytes)}, *address);
+        SendDatagram(BuildCanEnvelope(bytes), 1, *address);
 }
 
 void CMorvaneDlg::SendGatewayRow()
 {
     const std::string rowText = m_form.GetText(ControlId::CommandRow1);
-    const std::vector<std::uint8_t> parsed = ParseCommandRow(rowText);
-    const bool isAddressCommand = parsed.size() >= 2 && parsed[1] == kAddressCommandCode;
+    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+    const bool isAddressCommand = bytes.size() >= 2 && bytes[1] == kAddressCommandCode;
     // An address part outside 0..255 is written wider than a byte and would
     // reach the gateway as another address.
-    if (isAddressCommand && (parsed.size() < kAddressCommandLength || parsed[kAddressCommandLength - 1] == 0 ||
+    if (isAddressCommand && (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||
                              !IsReadableRowText(rowText))) {
         m_form.MessageBox(kBadAddressMessage);
         return;
     }
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadDatagramRow(ControlId::CommandRow1);
-    if (!bytes)
-        return;
-    const std::optional<std::string> address = ReadGatewayAddress();
-    if (!address)
+    if (RefuseDatagramRow(rowText, bytes))
         return;
     // Gateway settings go out twice, back to back; the address command once.
-    if (isAddressCommand)
-        SendDatagrams({*bytes}, *address);
-    else
-        SendDatagrams({*bytes, *bytes}, *address);
+    if (const std::optional<std::string> address = ReadGatewayAddress())
+        SendDatagram(bytes, isAddressCommand ? 1 : 2, *address);
 }
 
 void CMorvaneDlg::OnSendRow1()

@@ -65,9 +65,9 @@ CHostLookups::~CHostLookups() = default;
 
 int CHostLookups::WakeHandle() const { return m_shared->wakeFd; }
 
-void CHostLookups::Start(const std::string& name, std::vector<std::vector<std::uint8_t>> datagrams)
+void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies)
 {
-    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(datagrams)});
+    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(payload), copies});
     {
         const std::lock_guard<std::mutex> guard(m_shared->lock);
         if (m_shared->running.count(name) != 0)
@@ -77,12 +77,13 @@ void CHostLookups::Start(const std::string& name, std::vector<std::vector<std::u
     }
     try {
         std::thread([shared = m_shared, lookup = m_lookup, name] {
-            Outcome outcome{name, std::nullopt, {}, {}};
+            Outcome outcome{name, std::nullopt, {}, {}, 0};
             outcome.address = lookup(name, outcome.failure);
             shared->Answer(std::move(outcome));
         }).detach();
     } catch (const std::system_error& error) {
-        m_shared->Answer(Outcome{name, std::nullopt, std::string("name lookup could not start: ") + error.what(), {}});
+        m_shared->Answer(
+            Outcome{name, std::nullopt, std::string("name lookup could not start: ") + error.what(), {}, 0});
     }
 }
 
@@ -110,12 +111,13 @@ std::vector<CHostLookups::Outcome> CHostLookups::Collect(Clock::time_point now)
     for (auto it = m_requests.begin(); it != m_requests.end();) {
         Request& request = it->second;
         if (auto found = answered.find(request.name); found != answered.end()) {
-            done.push_back({request.name, found->second.address, found->second.failure, std::move(request.datagrams)});
+            done.push_back({request.name, found->second.address, found->second.failure, std::move(request.payload),
+                            request.copies});
         } else if (now >= request.deadline) {
             done.push_back({request.name, std::nullopt,
                             "no answer from the name server within " +
                                 std::to_string(kGiveUpAfter.count() / 1000) + " s",
-                            std::move(request.datagrams)});
+                            std::move(request.payload), request.copies});
         } else {
             ++it;
             continue;

@@ -13,7 +13,7 @@
 
 // Host names looked up away from the window's thread, so that a slow or
 // silent name server never freezes the window. Each request carries the
-// datagrams that wait for its answer. The window watches WakeHandle() for
+// datagram that waits for its answer and how many times it goes out. The window watches WakeHandle() for
 // finished lookups and arms a timer for NextDeadline(); at either it calls
 // Collect(). A request that has no answer within kGiveUpAfter is given up;
 // its lookup may go on in the background, and nothing waits for it at exit.
@@ -30,7 +30,8 @@ public:
         std::string name;
         std::optional<in_addr> address;  // none: failed or given up, see failure
         std::string failure;
-        std::vector<std::vector<std::uint8_t>> datagrams;
+        std::vector<std::uint8_t> payload;
+        int copies = 1;
     };
 
     CHostLookups();
@@ -41,9 +42,10 @@ public:
     // The system's resolver unless a test sets another.
     void SetLookupFunction(LookupFunction lookup) { m_lookup = std::move(lookup); }
 
-    // Looks the name up once for these datagrams. A name already being
-    // looked up is not asked again: the request waits for that answer.
-    void Start(const std::string& name, std::vector<std::vector<std::uint8_t>> datagrams);
+    // Looks the name up once for this datagram, to go out copies times. A
+    // name already being looked up is not asked again: the request waits for
+    // that answer.
+    void Start(const std::string& name, std::vector<std::uint8_t> payload, int copies);
 
     // Readable when a lookup has finished; -1 if none could be made.
     int WakeHandle() const;
@@ -59,7 +61,8 @@ private:
     struct Request {
         std::string name;
         Clock::time_point deadline;
-        std::vector<std::vector<std::uint8_t>> datagrams;
+        std::vector<std::uint8_t> payload;
+        int copies;
     };
 
     std::shared_ptr<Shared> m_shared;
