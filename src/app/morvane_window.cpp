@@ -8,9 +8,15 @@
 #include <chrono>
 
 #include "app/event_table.h"
+#include "log/traffic_log.h"
+#include "ui/traffic_log_window.h"
+
+#include <QMenu>
+#include <QShortcut>
 
 MorvaneWindow::MorvaneWindow()
-    : m_form(std::make_unique<MainFormWidget>()),
+    : m_log(std::make_unique<CTrafficLog>()),
+      m_form(std::make_unique<MainFormWidget>()),
       m_dlg(std::make_unique<CMorvaneDlg>(*m_form)),
       m_lookupDeadline(std::make_unique<QTimer>())
 {
@@ -23,11 +29,21 @@ MorvaneWindow::MorvaneWindow()
     }
     m_form->SetControlEventSink([this, &dlg](ControlId id, ControlEvent event) {
         DispatchControlEvent(dlg, id, event);
-        FollowLookups();  // a send may have started one
+        AfterEvent();
     });
     m_form->SetSystemCommandSink([&dlg](unsigned command) { dlg.OnSysCommand(command); });
     m_form->SetCancelSink([&dlg] { dlg.OnCancel(); });
+    dlg.SetTrafficObserver(m_log.get());  // recording starts with the program
     dlg.OnInitDialog();
+
+    // Beside the window's own items, before the separator and the About item that close the menu.
+    QMenu* systemMenu = m_form->SystemMenu();
+    const QList<QAction*> items = systemMenu->actions();
+    auto* logItem = new QAction(QStringLiteral("통신 기록(&L)..."), systemMenu);
+    systemMenu->insertAction(items.size() >= 2 ? items.at(items.size() - 2) : nullptr, logItem);
+    QObject::connect(logItem, &QAction::triggered, [this] { ShowTrafficLog(); });
+    auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
+    QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
     if (dlg.m_pSocket && dlg.m_pSocket->Handle() >= 0) {
         m_arrivals = std::make_unique<QSocketNotifier>(dlg.m_pSocket->Handle(), QSocketNotifier::Read);
@@ -39,6 +55,37 @@ void MorvaneWindow::OnLookupsProgress()
 {
     m_dlg->OnLookupsProgress();
     FollowLookups();
+}
+
+void MorvaneWindow::AfterEvent()
+{
+    FollowLookups();
+    FollowSerialPort();
+}
+
+void MorvaneWindow::FollowSerialPort()
+{
+    const int fd = m_dlg->m_bSerialOpen && m_dlg->m_pSerial ? m_dlg->m_pSerial->hPort : -1;
+    if (m_serialInput && m_serialInput->isEnabled() && static_cast<int>(m_serialInput->socket()) == fd)
+        return;
+    m_serialInput.reset();
+    if (fd < 0)
+        return;
+    m_serialInput = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_serialInput.get(), &QSocketNotifier::activated, [this] {
+        if (!m_dlg->OnSerialInput())
+            m_serialInput->setEnabled(false);  // the device has gone: nothing more will come
+    });
+}
+
+TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
+{
+    if (!m_logWindow)
+        m_logWindow = std::make_unique<TrafficLogWindow>(*m_log);
+    m_logWindow->show();
+    m_logWindow->raise();
+    m_logWindow->activateWindow();
+    return *m_logWindow;
 }
 
 void MorvaneWindow::FollowLookups()
@@ -57,6 +104,8 @@ void MorvaneWindow::FollowLookups()
 MorvaneWindow::~MorvaneWindow()
 {
     m_arrivals.reset();
+    m_serialInput.reset();
+    m_logWindow.reset();
     m_lookupAnswers.reset();
     m_lookupDeadline.reset();
     m_dlg->OnDestroy();

@@ -5,8 +5,10 @@
 #include "state/morvane_dlg.h"
 #include "ui/main_form_widget.h"
 
+class CTrafficLog;
 class QSocketNotifier;
 class QTimer;
+class TrafficLogWindow;
 
 // The main window put together: the widget, the logic behind it, the event
 // table between them and the endpoint's arrival notifications.
@@ -21,14 +23,24 @@ public:
 
     MainFormWidget& Form() { return *m_form; }
     CMorvaneDlg& Dlg() { return *m_dlg; }
+    CTrafficLog& TrafficLog() { return *m_log; }
+    // "통신 기록", made when first opened.
+    TrafficLogWindow& ShowTrafficLog();
 
 private:
     // Lookups end by their answer or by their deadline: the timer follows the nearest.
     void FollowLookups();
     void OnLookupsProgress();
+    // Bytes from the serial device are read while a port is open.
+    void FollowSerialPort();
+    // After every event of the window: a send may have started a look-up or opened a port.
+    void AfterEvent();
 
+    std::unique_ptr<CTrafficLog> m_log;
     std::unique_ptr<MainFormWidget> m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
+    std::unique_ptr<TrafficLogWindow> m_logWindow;
+    std::unique_ptr<QSocketNotifier> m_serialInput;
     std::unique_ptr<QTimer> m_lookupDeadline;
     std::unique_ptr<QSocketNotifier> m_lookupAnswers;
     std::unique_ptr<QSocketNotifier> m_arrivals;

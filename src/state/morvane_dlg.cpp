@@ -28,6 +28,7 @@ bool CMorvaneDlg::OnInitDialog()
 
     // A port held by another program leaves the window working; sends then do nothing.
     m_pSocket = std::make_unique<CClientSock>();
+    m_pSocket->SetObserver(m_pTraffic);
     m_pSocket->Create(CClientSock::kLocalPort);
 
     ResetView();

@@ -12,6 +12,7 @@
 #include "form/rect.h"
 #include "transport/client_sock.h"
 #include "transport/host_lookup.h"
+#include "transport/traffic_observer.h"
 #include "transport/serial_port.h"
 
 // The main window's logic: the working state, every handler of the event
@@ -84,6 +85,12 @@ public:
     void DrainReceive();
     // Host names looked up for sends: answered or given up by now.
     void OnLookupsProgress();
+    // The device on the serial port has sent something. False once the
+    // device has gone and there is nothing more to watch for.
+    bool OnSerialInput();
+    // Who is told of every send, arrival, refusal and failure; set before
+    // the window's initialisation.
+    void SetTrafficObserver(ITrafficObserver* observer);
 
     // Serial link.
     void EnsureSerialOpen();
@@ -117,6 +124,9 @@ public:
     std::uint8_t m_bSerialOpen = 0;
 
 private:
+    // A send refused before anything went on the wire, for the traffic log.
+    void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+                       const std::string& why);
     void ApplyLargeFont();
     void OnSelChangeCanSpeedFieldDevice();
     void ApplyMode(int modeNumber);
@@ -126,10 +136,14 @@ private:
     void SendFieldDeviceRow(ControlId row);
     void SendGatewayRow();
     void SendEnvelope(ControlId row);
-    void SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address);
-    std::optional<std::string> ReadGatewayAddress();
-    bool RefuseDatagramRow(const std::string& rowText, const std::vector<std::uint8_t>& bytes);
-    bool RefuseUnreadableRow(const std::string& rowText);
+    void SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address,
+                      TrafficRoute route);
+    std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
+    bool RefuseDatagramRow(TrafficRoute route, const std::string& rowText, const std::vector<std::uint8_t>& bytes);
+    bool RefuseUnreadableRow(TrafficRoute route, const std::string& rowText);
+    void RefuseWithoutRoute(ControlId row);
 
     IForm& m_form;
+    ITrafficObserver* m_pTraffic = nullptr;
+    std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
 };

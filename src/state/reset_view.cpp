@@ -31,6 +31,7 @@ void CMorvaneDlg::ResetView()
     if (m_pSerial)
         CloseSerialPort(*m_pSerial);
     m_pSerial = std::make_unique<SerialPort>();
+    m_pSerial->observer = m_pTraffic;
     m_bSerialOpen = 0;
 
     for (ControlId row : kCommandRows)

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kChooseRouteMessage = "연결방법을 선택해 주시기 바랍니다.";
 constexpr std::string_view kBadAddressMessage = "IP 설정이 잘못되었습니다.";
 constexpr std::string_view kValueFaultMessage = "fault";
+constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소되었습니다.";
 
 // The longest host name there can be; a longer address text is no address.
 constexpr std::size_t kHostNameRoom = 253;
@@ -21,66 +22,111 @@ constexpr std::size_t kAddressCommandLength = 6;
 
 }  // namespace
 
+void CMorvaneDlg::SetTrafficObserver(ITrafficObserver* observer)
+{
+    m_pTraffic = observer;
+    if (m_pSocket)
+        m_pSocket->SetObserver(observer);
+    if (m_pSerial)
+        m_pSerial->observer = observer;
+}
+
+void CMorvaneDlg::RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+                                const std::string& why)
+{
+    if (m_pTraffic == nullptr)
+        return;
+    TrafficEvent event;
+    event.time = std::chrono::system_clock::now();
+    event.kind = TrafficKind::Refused;
+    event.route = route;
+    if (route == TrafficRoute::Serial && m_pSerial) {
+        event.peer.com = m_pSerial->number;
+        event.peer.device = m_pSerial->device;
+    }
+    event.bytes.assign(rowText.begin(), rowText.end());
+    event.note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
+    m_pTraffic->Record(std::move(event));
+}
+
 // A dotted address is converted and sent within the click; a host name is
 // looked up once, away from the window's thread, and the datagram goes out
 // (twice for a gateway setting, back to back) when the answer comes.
-void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address)
+void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address,
+                               TrafficRoute route)
 {
     if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
         for (int i = 0; i < copies; ++i)
-            m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *dotted, MSG_DONTROUTE);
+            m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *dotted, MSG_DONTROUTE,
+                              route);
         return;
     }
     if (address.empty()) {
-        ReportOnStderr("gateway address: empty, nothing sent");
+        // As a name that finds no host: said on standard error and in the log, not in a box.
+        ReportOnStderr("gateway address: empty; nothing sent");
+        if (m_pTraffic != nullptr)
+            m_pTraffic->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Failed, route, {}, payload,
+                                            0, "the gateway address is empty; nothing sent"});
         return;
     }
-    m_lookups.Start(address, payload, copies);
+    m_lookups.Start(address, payload, copies, route);
 }
 
 void CMorvaneDlg::OnLookupsProgress()
 {
     for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
-        if (!outcome.address) {
-            ReportOnStderr(outcome.name + ": " + outcome.failure + "; nothing sent");
+        if (outcome.address) {
+            for (int i = 0; i < outcome.copies; ++i)
+                m_pSocket->SendTo(outcome.payload.data(), outcome.payload.size(), CClientSock::kGatewayPort,
+                                  *outcome.address, MSG_DONTROUTE, outcome.route);
             continue;
         }
-        for (int i = 0; i < outcome.copies; ++i)
-            m_pSocket->SendTo(outcome.payload.data(), outcome.payload.size(), CClientSock::kGatewayPort,
-                              *outcome.address, MSG_DONTROUTE);
+        const std::string reason = outcome.failure + "; nothing sent";
+        ReportOnStderr(outcome.name + ": " + reason);
+        if (m_pTraffic != nullptr)
+            m_pTraffic->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Failed, outcome.route,
+                                            TrafficPeer{0, 0, 0, outcome.name}, std::move(outcome.payload), 0,
+                                            "host name: " + reason});
     }
 }
 
 // The gateway address as typed, whole: a cut name would name another host.
-std::optional<std::string> CMorvaneDlg::ReadGatewayAddress()
+std::optional<std::string> CMorvaneDlg::ReadGatewayAddress(TrafficRoute route, const std::string& rowText)
 {
     std::string address = m_form.GetText(ControlId::TargetAddr);
     if (address.size() <= kHostNameRoom)
         return address;
     m_form.MessageBox(kBadAddressMessage);
+    RecordRefusal(route, rowText, kBadAddressMessage,
+                  "the gateway address has " + std::to_string(address.size()) +
+                      " characters, more than a host name can have");
     return std::nullopt;
 }
 
 // A number wider than a byte, or a character outside ASCII, would be read
 // back as other bytes and reach the device as a different command: refuse it
 // and leave the row for the user to see.
-bool CMorvaneDlg::RefuseUnreadableRow(const std::string& rowText)
+bool CMorvaneDlg::RefuseUnreadableRow(TrafficRoute route, const std::string& rowText)
 {
     if (IsReadableRowText(rowText))
         return false;
     m_form.MessageBox(kValueFaultMessage);
+    RecordRefusal(route, rowText, kValueFaultMessage, "a number wider than a byte or a character outside ASCII");
     return true;
 }
 
 // A whole row for a datagram goes out only as it reads and only while a
 // datagram command carries it; otherwise "fault", and nothing is sent.
-bool CMorvaneDlg::RefuseDatagramRow(const std::string& rowText, const std::vector<std::uint8_t>& bytes)
+bool CMorvaneDlg::RefuseDatagramRow(TrafficRoute route, const std::string& rowText,
+                                    const std::vector<std::uint8_t>& bytes)
 {
-    if (RefuseUnreadableRow(rowText))
+    if (RefuseUnreadableRow(route, rowText))
         return true;
     if (bytes.size() <= kDatagramCommandMaxBytes)
         return false;
     m_form.MessageBox(kValueFaultMessage);
+    RecordRefusal(route, rowText, kValueFaultMessage,
+                  std::to_string(bytes.size()) + " bytes, more than the 255 a datagram command carries");
     return true;
 }
 
@@ -89,10 +135,10 @@ void CMorvaneDlg::SendEnvelope(ControlId row)
 {
     const std::string rowText = m_form.GetText(row);
     const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
-    if (RefuseDatagramRow(rowText, bytes))
+    if (RefuseDatagramRow(TrafficRoute::Envelope, rowText, bytes))
         return;
-    if (const std::optional<std::string> address = ReadGatewayAddress())
-        SendDatagram(BuildCanEnvelope(bytes), 1, *address);
+    if (const auto address = ReadGatewayAddress(TrafficRoute::Envelope, rowText))
+        SendDatagram(BuildCanEnvelope(bytes), 1, *address, TrafficRoute::Envelope);
 }
 
 void CMorvaneDlg::SendGatewayRow()
@@ -105,19 +151,29 @@ void CMorvaneDlg::SendGatewayRow()
     if (isAddressCommand && (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||
                              !IsReadableRowText(rowText))) {
         m_form.MessageBox(kBadAddressMessage);
+        RecordRefusal(TrafficRoute::Gateway, rowText, kBadAddressMessage,
+                      bytes.size() < kAddressCommandLength ? "an address command needs 6 bytes"
+                      : !IsReadableRowText(rowText)        ? "an address part outside 0..255"
+                                                           : "the new address ends in 0");
         return;
     }
-    if (RefuseDatagramRow(rowText, bytes))
+    if (RefuseDatagramRow(TrafficRoute::Gateway, rowText, bytes))
         return;
     // Gateway settings go out twice, back to back; the address command once.
-    if (const std::optional<std::string> address = ReadGatewayAddress())
-        SendDatagram(bytes, isAddressCommand ? 1 : 2, *address);
+    if (const auto address = ReadGatewayAddress(TrafficRoute::Gateway, rowText))
+        SendDatagram(bytes, isAddressCommand ? 1 : 2, *address, TrafficRoute::Gateway);
+}
+
+void CMorvaneDlg::RefuseWithoutRoute(ControlId row)
+{
+    m_form.MessageBox(kChooseRouteMessage);
+    RecordRefusal(TrafficRoute::None, m_form.GetText(row), kChooseRouteMessage, "no connection method chosen");
 }
 
 void CMorvaneDlg::OnSendRow1()
 {
     if (m_nLinkMode > 10) {
-        m_form.MessageBox(kChooseRouteMessage);
+        RefuseWithoutRoute(ControlId::CommandRow1);
         return;
     }
     if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductGateway) {
@@ -134,7 +190,7 @@ void CMorvaneDlg::OnSendRow1()
 void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
 {
     if (m_nLinkMode > 10) {
-        m_form.MessageBox(kChooseRouteMessage);
+        RefuseWithoutRoute(row);
         return;
     }
     if (m_nProductKind != kProductFieldDevice)
@@ -145,6 +201,8 @@ void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
         EnsureSerialOpen();
         if (m_bSerialOpen)
             SendSerialFrame(row);
+        else
+            RecordRefusal(TrafficRoute::Serial, m_form.GetText(row), kConnectionCancelledMessage, m_serialOpenFailure);
     }
 }
 

@@ -23,11 +23,15 @@ void CMorvaneDlg::EnsureSerialOpen()
         return;
     const int baud = ReadDecimalInt(m_form.GetText(ControlId::SerialBaud, kBaudRoom));
     const int port = m_form.GetSelection(ControlId::SerialPortList);
+    m_serialOpenFailure.clear();
     if (port < 0) {
-        ReportOnStderr("serial port: no port chosen in the list");
+        m_serialOpenFailure = "no port chosen in the list";
+        ReportOnStderr("serial port: " + m_serialOpenFailure);
     } else if (OpenSerialPort(port + 1, *m_pSerial) == -1) {
+        m_serialOpenFailure = m_pSerial->failure;
         ReportSerialFailure(*m_pSerial);
     } else if (SetSerialParams(*m_pSerial, baud) != 0 || SetSerialTimeouts(*m_pSerial) != 0) {
+        m_serialOpenFailure = m_pSerial->failure;
         ReportSerialFailure(*m_pSerial);
         CloseSerialPort(*m_pSerial);
     } else {
@@ -40,9 +44,11 @@ void CMorvaneDlg::EnsureSerialOpen()
 int CMorvaneDlg::SendSerialFrame(ControlId row)
 {
     const std::string rowText = m_form.GetText(row, kSerialRowRoom);
-    if (RefuseUnreadableRow(rowText))
+    if (RefuseUnreadableRow(TrafficRoute::Serial, rowText))
         return 0;
     if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete)
         ReportSerialFailure(*m_pSerial);
     return 0;
 }
+
+bool CMorvaneDlg::OnSerialInput() { return m_pSerial && ReadSerialInput(*m_pSerial); }

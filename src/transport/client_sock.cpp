@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "transport/host_lookup.h"
@@ -46,21 +49,54 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
     return host ? SendTo(data, length, port, *host, flags) : -1;
 }
 
-int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags)
+int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+                        TrafficRoute route)
 {
-    if (m_fd < 0)
-        return -1;
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
     remote.sin_addr = address;
     remote.sin_port = htons(port);
-    return static_cast<int>(
-        sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote));
+    const ssize_t sent =
+        m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    const int error = m_fd < 0 ? EBADF : errno;
+    if (m_observer != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        TrafficEvent event{std::chrono::system_clock::now(), sent >= 0 ? TrafficKind::Sent : TrafficKind::Failed,
+                           route, TrafficPeer{ntohl(address.s_addr), port, 0, {}},
+                           std::vector<std::uint8_t>(bytes, bytes + length), 0, {}};
+        if (sent < 0)
+            event.note = SendFailureReason(m_fd < 0 ? -1 : error);
+        m_observer->Record(std::move(event));
+    }
+    return static_cast<int>(sent);
 }
 
 int CClientSock::Receive(void* buffer, std::size_t length, int flags)
 {
     if (m_fd < 0)
         return -1;
-    return static_cast<int>(recv(m_fd, buffer, length, flags));
+    if (m_observer == nullptr)
+        return static_cast<int>(recv(m_fd, buffer, length, flags));
+    // One read still: the whole datagram for the observer, its head for the caller.
+    static std::uint8_t whole[65536];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n = recvfrom(m_fd, whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 0)
+        return -1;
+    m_observer->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Received, TrafficRoute::Arrival,
+                                    TrafficPeer{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), 0, {}},
+                                    std::vector<std::uint8_t>(whole, whole + n), 0, {}});
+    std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
+    return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
+}
+
+std::string SendFailureReason(int error)
+{
+    if (error < 0)
+        return "no socket: port 6500 could not be bound at start-up";
+    std::string reason = std::strerror(error);
+    if (error == ENETUNREACH || error == EHOSTUNREACH)
+        reason += "; the gateway must be on this computer's own network, since datagrams are sent without routing";
+    return reason;
 }

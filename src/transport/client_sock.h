@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <netinet/in.h>
+
+#include "transport/traffic_observer.h"
 
 // The program's one datagram endpoint: an IPv4 UDP socket bound to a local
 // port on every local address, non-blocking. Destroying it closes the socket.
@@ -26,18 +29,29 @@ public:
     // taken as it is, anything else is looked up as a host name (first IPv4
     // address). Returns the bytes sent or -1.
     int SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address, int flags);
-    // The same to an address already converted or looked up.
-    int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags);
+    // The same to an address already converted or looked up, reported to the
+    // observer as sent or failed on the given route.
+    int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+               TrafficRoute route = TrafficRoute::Gateway);
 
     // Reads one datagram into buffer; a longer datagram is consumed whole.
+    // The observer sees the whole datagram and its sender.
     int Receive(void* buffer, std::size_t length, int flags);
+
+    // Who is told of every datagram sent, failed and received; none by default.
+    void SetObserver(ITrafficObserver* observer) { m_observer = observer; }
 
     // The socket's descriptor for readiness notifications, -1 when none.
     int Handle() const { return m_fd; }
 
 private:
     int m_fd = -1;
+    ITrafficObserver* m_observer = nullptr;
 };
+
+// Why a send failed, from the system's error (-1: there is no socket), with
+// a hint where the cause is usually the set-up.
+std::string SendFailureReason(int error);
 
 // The socket layer's start-up. There is nothing to load on this platform; it
 // stays a step of its own so that the start-up order and its failure path hold.

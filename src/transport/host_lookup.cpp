@@ -65,9 +65,9 @@ CHostLookups::~CHostLookups() = default;
 
 int CHostLookups::WakeHandle() const { return m_shared->wakeFd; }
 
-void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies)
+void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, TrafficRoute route)
 {
-    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(payload), copies});
+    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(payload), copies, route});
     {
         const std::lock_guard<std::mutex> guard(m_shared->lock);
         if (m_shared->running.count(name) != 0)
@@ -77,13 +77,14 @@ void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payl
     }
     try {
         std::thread([shared = m_shared, lookup = m_lookup, name] {
-            Outcome outcome{name, std::nullopt, {}, {}, 0};
+            Outcome outcome{name, std::nullopt, {}, {}, 0, TrafficRoute::None};
             outcome.address = lookup(name, outcome.failure);
             shared->Answer(std::move(outcome));
         }).detach();
     } catch (const std::system_error& error) {
         m_shared->Answer(
-            Outcome{name, std::nullopt, std::string("name lookup could not start: ") + error.what(), {}, 0});
+            Outcome{name, std::nullopt, std::string("name lookup could not start: ") + error.what(), {}, 0,
+                    TrafficRoute::None});
     }
 }
 
@@ -112,12 +113,12 @@ std::vector<CHostLookups::Outcome> CHostLookups::Collect(Clock::time_point now)
         Request& request = it->second;
         if (auto found = answered.find(request.name); found != answered.end()) {
             done.push_back({request.name, found->second.address, found->second.failure, std::move(request.payload),
-                            request.copies});
+                            request.copies, request.route});
         } else if (now >= request.deadline) {
             done.push_back({request.name, std::nullopt,
                             "no answer from the name server within " +
                                 std::to_string(kGiveUpAfter.count() / 1000) + " s",
-                            std::move(request.payload), request.copies});
+                            std::move(request.payload), request.copies, request.route});
         } else {
             ++it;
             continue;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "transport/traffic_observer.h"
+
 // Host names looked up away from the window's thread, so that a slow or
 // silent name server never freezes the window. Each request carries the
 // datagram that waits for its answer and how many times it goes out. The window watches WakeHandle() for
@@ -32,6 +34,7 @@ public:
         std::string failure;
         std::vector<std::uint8_t> payload;
         int copies = 1;
+        TrafficRoute route = TrafficRoute::Gateway;
     };
 
     CHostLookups();
@@ -45,7 +48,8 @@ public:
     // Looks the name up once for this datagram, to go out copies times. A
     // name already being looked up is not asked again: the request waits for
     // that answer.
-    void Start(const std::string& name, std::vector<std::uint8_t> payload, int copies);
+    void Start(const std::string& name, std::vector<std::uint8_t> payload, int copies,
+               TrafficRoute route = TrafficRoute::Gateway);
 
     // Readable when a lookup has finished; -1 if none could be made.
     int WakeHandle() const;
@@ -63,6 +67,7 @@ private:
         Clock::time_point deadline;
         std::vector<std::uint8_t> payload;
         int copies;
+        TrafficRoute route;
     };
 
     std::shared_ptr<Shared> m_shared;

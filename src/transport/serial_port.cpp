@@ -300,11 +300,41 @@ std::size_t WriteBefore(int fd, std::string_view text, std::optional<Clock::time
 
 }  // namespace
 
+namespace {
+
+void Report(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written, std::string note)
+{
+    if (record.observer == nullptr)
+        return;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    record.observer->Record(TrafficEvent{std::chrono::system_clock::now(), kind, TrafficRoute::Serial,
+                                         TrafficPeer{0, 0, record.number, record.device},
+                                         std::vector<std::uint8_t>(data, data + bytes.size()), written,
+                                         std::move(note)});
+}
+
+}  // namespace
+
+bool ReadSerialInput(SerialPort& record)
+{
+    char buffer[4096];
+    while (record.hPort >= 0) {
+        const ssize_t n = read(record.hPort, buffer, sizeof buffer);
+        if (n > 0) {
+            Report(record, TrafficKind::Received, std::string_view(buffer, static_cast<std::size_t>(n)), 0, {});
+            continue;
+        }
+        return n < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+    return false;
+}
+
 SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
 {
     SerialWriteResult result;
     if (record.hPort < 0) {
         record.failure = "the port is not open";
+        Report(record, TrafficKind::Failed, frame, 0, record.failure);
         return result;
     }
     const int boundMs =
@@ -312,16 +342,20 @@ SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
     std::optional<Clock::time_point> deadline;
     std::string why;
     if (!record.unsentRest.empty()) {
+        const std::string rest = record.unsentRest;
         record.unsentRest.erase(0, WriteBefore(record.hPort, record.unsentRest, deadline, boundMs, why));
         if (!record.unsentRest.empty()) {
             record.failure = why + "; the end of an earlier frame still waits, so this frame was not started";
+            Report(record, TrafficKind::Failed, frame, 0, record.failure);
             return result;
         }
+        Report(record, TrafficKind::Sent, rest, rest.size(), "the end of the frame cut short before");
     }
     result.written = WriteBefore(record.hPort, frame, deadline, boundMs, why);
     result.complete = result.written == frame.size();
     if (result.complete) {
         record.failure.clear();
+        Report(record, TrafficKind::Sent, frame, frame.size(), {});
         return result;
     }
     record.failure = why + "; " + std::to_string(result.written) + " of " + std::to_string(frame.size()) +
@@ -330,5 +364,6 @@ SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
         record.unsentRest = std::string(frame.substr(result.written));
         record.failure += ", the rest goes out before the next frame";
     }
+    Report(record, TrafficKind::Failed, frame, result.written, record.failure);
     return result;
 }

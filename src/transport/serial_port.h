@@ -6,6 +6,8 @@
 
 #include <termios.h>
 
+#include "transport/traffic_observer.h"
+
 // The serial port in use: the open device's descriptor, or none (-1), the
 // device it names, and why the last open, configuration or write failed
 // (empty when it worked), in words for standard error and the traffic log.
@@ -17,6 +19,8 @@ struct SerialPort {
     // The end of a frame whose write timed out half-way: it goes out before
     // the next frame, so the device never sees a frame cut short.
     std::string unsentRest;
+    // Who is told of every frame written or failed and every byte read.
+    ITrafficObserver* observer = nullptr;
 };
 
 // Line settings and write bound of the direct connection.
@@ -48,6 +52,11 @@ struct SerialWriteResult {
 // starts, within that frame's bound; while it cannot be finished, no new
 // frame is started. Nothing already handed to the driver is thrown away.
 SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame);
+
+// Reads what the device has sent, without waiting, and tells the observer.
+// False when the device has gone (hung up): there is nothing more to read.
+// Nothing is written, and no write waits for it.
+bool ReadSerialInput(SerialPort& record);
 
 // Gives up every port still open: the program is ending some other way than
 // through its window (a lost display connection).

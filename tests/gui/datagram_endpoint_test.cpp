@@ -78,8 +78,13 @@ private slots:
 
         QVERIFY(clicks > 0);
         QVERIFY2(worstClickMs < 500, qPrintable(QStringLiteral("slowest click %1 ms").arg(worstClickMs)));
-        if (ResidentSizeShowsGrowth())
-            QVERIFY2(after - before < 8 * 1024, qPrintable(QStringLiteral("grew %1 kB").arg(after - before)));
+        // What grows is the traffic log: every arrival is kept whole, at most
+        // 256 bytes of bookkeeping each beside its payload.
+        if (ResidentSizeShowsGrowth()) {
+            const long kept = LogFootprintKilobytes(f.Window().TrafficLog());
+            QVERIFY2(after - before < 8 * 1024 + kept,
+                     qPrintable(QStringLiteral("grew %1 kB, the log keeps %2 kB").arg(after - before).arg(kept)));
+        }
         // Nothing in the window changed because of the arrivals.
         QCOMPARE(f.Text(C::CommandRow1), QString());
     }

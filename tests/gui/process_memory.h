@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "log/traffic_log.h"
+
 // The process's resident memory, in kilobytes.
 inline long ResidentKilobytes()
 {
@@ -29,4 +31,14 @@ inline bool ResidentSizeShowsGrowth()
 #else
     return true;
 #endif
+}
+
+// What the traffic log may hold in memory: the payloads it keeps, and at
+// most 256 bytes of bookkeeping for every event it has room for.
+inline long LogFootprintKilobytes(const CTrafficLog& log)
+{
+    std::size_t bytes = CTrafficLog::kCapacity * 256;
+    for (std::size_t i = 0; i < log.Size(); ++i)
+        bytes += log.At(i).bytes.capacity();
+    return static_cast<long>(bytes / 1024);
 }

@@ -1,0 +1,194 @@
+#include "log/command_meaning.h"
+
+#include <cstdio>
+
+#include "form/layout.h"
+
+namespace {
+
+using C = ControlId;
+using Kind = CommandMeaning::Kind;
+
+// The item of a list by index, or the code as sent where the list has no such item.
+std::string Item(ControlId list, int index, int code)
+{
+    const auto items = ItemList(list);
+    if (index >= 0 && static_cast<std::size_t>(index) < items.size())
+        return std::string(items[static_cast<std::size_t>(index)]);
+    return "코드 " + std::to_string(code);
+}
+
+std::string Item(ControlId list, int index) { return Item(list, index, index); }
+
+std::string Hex(std::span<const std::uint8_t> bytes, const char* separator = " ")
+{
+    std::string text;
+    char digits[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        text += (i == 0 ? "" : separator);
+        text += digits;
+    }
+    return text;
+}
+
+// Protocol bytes as the user typed them: printable ASCII as it is, any other byte as <HH>.
+std::string Printable(std::span<const std::uint8_t> bytes)
+{
+    std::string text = "\"";
+    char escaped[8];
+    for (std::uint8_t b : bytes) {
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '<') {
+            text.push_back(static_cast<char>(b));
+        } else {
+            std::snprintf(escaped, sizeof escaped, "<%02X>", b);
+            text += escaped;
+        }
+    }
+    return text + "\"";
+}
+
+CommandMeaning Make(Kind kind, std::vector<int> values, std::vector<std::uint8_t> data, std::string words)
+{
+    return CommandMeaning{kind, std::move(values), std::move(data), std::move(words)};
+}
+
+CommandMeaning DecodeGateway(std::span<const std::uint8_t> b)
+{
+    if (b[1] == 0x01 && b.size() == 6) {
+        const std::vector<int> address{b[2], b[3], b[4], b[5]};
+        return Make(Kind::GatewayAddress, address, {},
+                    "IP 설정: 게이트웨이 새 주소 " + std::to_string(b[2]) + "." + std::to_string(b[3]) + "." +
+                        std::to_string(b[4]) + "." + std::to_string(b[5]));
+    }
+    if (b[1] == 0x02 && b.size() == 3 && b[2] < ItemList(C::CanSpeed).size())
+        return Make(Kind::GatewayCanRate, {b[2]}, {}, "CAN 설정: " + Item(C::CanSpeed, b[2]));
+    if (b[1] == 0x03 && b.size() == 3 && (b[2] == 0x00 || b[2] == 0xFF))
+        return Make(Kind::GatewayLed, {b[2]}, {}, "상태LED 설정: " + Item(C::Led, b[2] == 0 ? 0 : 1));
+    return {};
+}
+
+CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
+{
+    const std::string category = [&] {
+        switch (b[1]) {
+        case 0x00: return Item(C::ConfigCategory, 0);
+        case 0x10: return Item(C::ConfigCategory, 1);
+        case 0x20: return Item(C::ConfigCategory, 2);
+        case 0x31: return Item(C::ConfigCategory, 3);
+        case 0x40: return Item(C::ConfigCategory, 4);
+        default: return std::string();
+        }
+    }();
+    if (b[1] == 0x00 && b.size() == 3) {
+        const int rate = b[2] & 0x0F;
+        const int format = (b[2] >> 4) & 0x01;
+        const int reply = b[2] >> 5;
+        return Make(Kind::ConfigCommunication, {rate, format, reply}, {},
+                    category + ": CAN " + Item(C::CanSpeed, rate) + ", " + Item(C::FrameFormat, format) + ", " +
+                        Item(C::ResponseKind, reply - 2, reply));
+    }
+    if ((b[1] == 0x10 || b[1] == 0x31) && b.size() == 6) {
+        const std::vector<std::uint8_t> address(b.begin() + 2, b.end());
+        return Make(b[1] == 0x10 ? Kind::ConfigReceiveAddress : Kind::ConfigSendAddress, {}, address,
+                    category + ": " + Hex(address, ""));
+    }
+    if (b[1] == 0x20 && b.size() >= 3) {
+        const std::size_t shown = b[2] <= 4 ? b[2] : 4u;
+        if (b.size() != 3 + shown)
+            return {};
+        const std::vector<std::uint8_t> data(b.begin() + 3, b.end());
+        return Make(Kind::ConfigSendData, {b[2]}, data,
+                    category + ": 길이 " + std::to_string(b[2]) + (data.empty() ? "" : ", 데이터 " + Hex(data)));
+    }
+    if (b[1] == 0x40 && b.size() == 4) {
+        const int period = b[2] * 256 + b[3];
+        return Make(Kind::ConfigSendPeriod, {period}, {}, category + ": " + std::to_string(period));
+    }
+    return {};
+}
+
+CommandMeaning DecodeChannel(std::span<const std::uint8_t> b)
+{
+    if (b[1] == 0x00 && b.size() == 4) {
+        const int mode = b[2] >> 4;
+        const int baud = b[2] & 0x0F;
+        return Make(Kind::ChannelModeBaud, {mode, baud, b[3]}, {},
+                    "직렬통신 설정: " + Item(C::Mode, mode - 1, mode) + ", " + Item(C::ChannelBaud, baud) + " bps, 개수 " +
+                        std::to_string(b[3]));
+    }
+    if (b[1] == 0x20 && b.size() == 4)
+        return Make(Kind::ChannelDataType, {b[2], b[3]}, {},
+                    "데이터형 " + Item(C::DataType, b[2] - 1, b[2]) + ", 값 " + std::to_string(b[3]));
+    const bool sendLine = (b[1] & 0xF0) == 0x10;
+    if ((sendLine || (b[1] & 0xF0) == 0x30) && b.size() <= 8) {
+        const int line = b[1] & 0x0F;
+        const std::vector<std::uint8_t> data(b.begin() + 2, b.end());
+        return Make(sendLine ? Kind::SendProtocolLine : Kind::ReceiveProtocolLine, {line}, data,
+                    std::string(sendLine ? "송신" : "수신") + " 프로토콜 " + std::to_string(line) + "번 줄: " +
+                        (data.empty() ? "(바이트 없음)" : Printable(data)));
+    }
+    return {};
+}
+
+std::string Words(const CommandMeaning& meaning)
+{
+    return meaning.kind == Kind::Unknown ? std::string(kUnknownCommand) : meaning.words;
+}
+
+}  // namespace
+
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes)
+{
+    CommandMeaning meaning;
+    if (bytes.size() >= 2) {
+        switch (bytes[0]) {
+        case 0xFC: meaning = DecodeGateway(bytes); break;
+        case 0x10: meaning = DecodeConfigRecord(bytes); break;
+        case 0x20: meaning = DecodeChannel(bytes); break;
+        case 0x80:
+            if (bytes.size() == 2 && bytes[1] <= 10)
+                meaning = Make(Kind::ChannelValue, {bytes[1]}, {}, "값 " + std::to_string(bytes[1]));
+            break;
+        default: break;
+        }
+    }
+    if (meaning.kind == Kind::Unknown)
+        meaning.words = std::string(kUnknownCommand);
+    return meaning;
+}
+
+std::string DescribeDatagram(std::span<const std::uint8_t> payload)
+{
+    const bool isEnvelope = payload.size() >= 5 && payload[0] == 0x00 && payload[1] == 0x00 &&
+                            payload[2] == 0x06 && payload[3] == 0x14 && payload[4] == payload.size() - 5;
+    if (!isEnvelope)
+        return Words(DecodeCommand(payload));
+    return "CAN 0x614, " + std::to_string(payload[4]) + "바이트: " + Words(DecodeCommand(payload.subspan(5)));
+}
+
+std::string DescribeSerialFrame(std::string_view frame)
+{
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (frame.size() < 11 || frame.substr(0, 9) != "$00000614" || frame.back() != '#' || frame[9] < '0' ||
+        frame[9] > '8')
+        return std::string(kUnknownCommand);
+    const std::size_t count = static_cast<std::size_t>(frame[9] - '0');
+    if (frame.size() != 11 + 2 * count)
+        return std::string(kUnknownCommand);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = hexValue(frame[10 + 2 * i]);
+        const int low = hexValue(frame[11 + 2 * i]);
+        if (high < 0 || low < 0)
+            return std::string(kUnknownCommand);
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return "CAN 0x614, " + std::to_string(count) + "바이트: " + Words(DecodeCommand(bytes));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a command's bytes will do to a device, read back into the settings
+// that composed it, in the window's own words. Every command the window
+// composes reads back; anything else is "알 수 없는 명령", with no guess.
+struct CommandMeaning {
+    enum class Kind {
+        Unknown,
+        GatewayAddress,       // values: the four address numbers
+        GatewayCanRate,       // values: rate code (item index of the CAN list)
+        GatewayLed,           // values: LED value (0 or 255)
+        ConfigCommunication,  // values: CAN rate index, frame format, reply-mode code
+        ConfigReceiveAddress, // data: the four address bytes
+        ConfigSendData,       // values: length byte; data: the data bytes shown
+        ConfigSendAddress,    // data: the four address bytes
+        ConfigSendPeriod,     // values: the period, 0..65535
+        ChannelModeBaud,      // values: mode number, baud index, count
+        ChannelDataType,      // values: type code, value
+        ChannelValue,         // values: the value
+        SendProtocolLine,     // values: line number (mod 16); data: the protocol bytes
+        ReceiveProtocolLine,  // values: line number (mod 16); data: the protocol bytes
+    };
+
+    Kind kind = Kind::Unknown;
+    std::vector<int> values;
+    std::vector<std::uint8_t> data;
+    std::string words;
+};
+
+inline constexpr std::string_view kUnknownCommand = "알 수 없는 명령";
+
+// One command as a row holds it.
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes);
+
+// A datagram to the gateway: a CAN frame envelope for a field device, or a
+// gateway command itself. The envelope's identifier and count, then the command.
+std::string DescribeDatagram(std::span<const std::uint8_t> payload);
+
+// A serial frame as written ("$00000614" count hex "#"): identifier, count and command.
+std::string DescribeSerialFrame(std::string_view frame);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What happened on the wire, as the transport and the send buttons report
+// it: one event per datagram or frame sent, per arrival, per refusal and per
+// failure. Whoever watches (the traffic log) implements the observer.
+
+enum class TrafficKind : std::uint8_t { Sent, Received, Refused, Failed };
+
+enum class TrafficRoute : std::uint8_t {
+    None,      // refused before a route was known
+    Gateway,   // a datagram to the gateway itself
+    Envelope,  // a CAN frame envelope through the gateway
+    Arrival,   // a datagram that arrived on the program's own port
+    Serial,    // the serial port of a directly wired device
+};
+
+// The other end: an IPv4 address and port, or a COM port and its device.
+struct TrafficPeer {
+    std::uint32_t address = 0;  // host byte order; 0 with port 0: none
+    std::uint16_t port = 0;
+    int com = 0;                // n of COMn, 0 for a datagram peer
+    std::string device;
+};
+
+struct TrafficEvent {
+    std::chrono::system_clock::time_point time;
+    TrafficKind kind = TrafficKind::Sent;
+    TrafficRoute route = TrafficRoute::None;
+    TrafficPeer peer;
+    // The bytes as they went or came: a datagram's payload, a serial frame's
+    // characters, a refused row's text.
+    std::vector<std::uint8_t> bytes;
+    // Characters of a serial frame that went out, where fewer than all.
+    std::size_t written = 0;
+    // The reason of a refusal or failure, with a hint where one helps.
+    std::string note;
+};
+
+class ITrafficObserver {
+public:
+    virtual ~ITrafficObserver() = default;
+    virtual void Record(TrafficEvent event) = 0;
+};
