@@ -27,7 +27,7 @@ run_target() {
 # One target per core at a time, in batches.
 pids=""
 running=0
-for target in fuzz_codec fuzz_address fuzz_decimal fuzz_config_value fuzz_protocol fuzz_frames; do
+for target in fuzz_codec fuzz_address fuzz_decimal fuzz_config_value fuzz_protocol fuzz_frames fuzz_meaning; do
   run_target "$target" &
   pids="$pids $!"
   running=$((running + 1))

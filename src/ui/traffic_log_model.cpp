@@ -15,11 +15,13 @@ TrafficLogModel::TrafficLogModel(CTrafficLog& log, QObject* parent)
       m_shownCount(static_cast<int>(log.Size())),
       m_generation(log.Generation())
 {
+    // A flood brings one datagram per turn of the event loop: the view takes
+    // what came at most every kFlushMs, in one insertion, and stays smooth.
     m_log.SetChangeListener([this] {
         if (m_flushQueued)
             return;
         m_flushQueued = true;
-        QTimer::singleShot(0, this, [this] { Flush(); });
+        QTimer::singleShot(kFlushMs, this, [this] { Flush(); });
     });
 }
 

@@ -7,9 +7,9 @@
 #include "log/traffic_log.h"
 
 // The traffic log as a table for the log window. Changes to the log are
-// gathered and applied once per turn of the event loop: one ranged removal
-// for what fell out of the log, one ranged insertion for what came. Texts
-// are made only when the view asks for them.
+// gathered and applied together, a few times a second at most: one ranged
+// removal for what fell out of the log, one ranged insertion for what came.
+// Texts are made only when the view asks for them.
 class TrafficLogModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -24,7 +24,9 @@ public:
 
     // The row as one tab-separated line, as saved and copied.
     QString RowLine(int row) const;
-    // Applies what the log gathered since the last turn now.
+    static constexpr int kFlushMs = 40;
+
+    // Applies what the log gathered since the last update now.
     void Flush();
 
 private:

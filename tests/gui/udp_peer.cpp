@@ -41,6 +41,15 @@ QList<UdpPeer::Datagram> UdpPeer::Collect(int milliseconds)
     return received;
 }
 
+void UdpPeer::SendTo(std::uint16_t port, const QByteArray& bytes)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(m_fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
 QByteArray Hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
 QList<QByteArray> Payloads(const QList<UdpPeer::Datagram>& datagrams)

@@ -22,6 +22,8 @@ public:
     // Everything that arrives within the given time, letting the window's
     // event loop run meanwhile.
     QList<Datagram> Collect(int milliseconds = 150);
+    // A reply from this peer's port to a port of this machine.
+    void SendTo(std::uint16_t port, const QByteArray& bytes);
 
 private:
     int m_fd = -1;

@@ -1,0 +1,118 @@
+// What recording costs: an arrival read and recorded against the bare drain
+// of the same datagram, and gateway sends with the traffic log against the
+// same sends without it. Run inside a network namespace where 192.168.0.8 is
+// local (scripts/bench.sh does).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/morvane_window.h"
+#include "bench/bench_main.h"
+#include "log/traffic_log.h"
+#include "transport/client_sock.h"
+
+namespace {
+
+constexpr int kBatch = 256;  // arrivals queued, then drained, per round
+
+// Sends a batch of flood-like datagrams (4 to 1499 bytes) to the endpoint's port.
+class ArrivalSource {
+public:
+    explicit ArrivalSource(std::uint16_t port)
+    {
+        m_to.sin_family = AF_INET;
+        m_to.sin_port = htons(port);
+        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    ~ArrivalSource() { close(m_fd); }
+    void SendBatch()
+    {
+        for (int i = 0; i < kBatch; ++i, ++m_sent)
+            sendto(m_fd, m_payload, 4 + (m_sent * 37) % 1496, 0, reinterpret_cast<sockaddr*>(&m_to), sizeof m_to);
+    }
+
+private:
+    int m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in m_to{};
+    char m_payload[1500] = {};
+    std::size_t m_sent = 0;
+};
+
+void DrainBatches(benchmark::State& state, ITrafficObserver* observer)
+{
+    CClientSock endpoint;
+    endpoint.Create(6501);
+    int size = 1 << 22;
+    setsockopt(endpoint.Handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);  // a whole batch waits unharmed
+    endpoint.SetObserver(observer);
+    ArrivalSource source(6501);
+    unsigned char head[17];
+    for (auto _ : state) {
+        state.PauseTiming();
+        source.SendBatch();
+        state.ResumeTiming();
+        for (int i = 0; i < kBatch; ++i)
+            endpoint.Receive(head, sizeof head, 0);  // one read per arrival, as the window does
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_BareDrain(benchmark::State& state) { DrainBatches(state, nullptr); }
+
+void BM_DrainAndRecord(benchmark::State& state)
+{
+    CTrafficLog log;
+    DrainBatches(state, &log);
+}
+
+// A peer on port 8000 that never reads and has no room: every datagram is
+// dropped on arrival, so each one costs the same from the first to the last.
+struct SilentGateway {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    SilentGateway()
+    {
+        int none = 0;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &none, sizeof none);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(8000);
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    ~SilentGateway() { close(fd); }
+};
+
+void GatewaySends(benchmark::State& state, bool recording)
+{
+    SilentGateway gateway;
+    MorvaneWindow window;
+    CMorvaneDlg& dlg = window.Dlg();
+    if (!recording)
+        dlg.SetTrafficObserver(nullptr);
+    dlg.OnSelectGateway();
+    dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
+    for (auto _ : state)
+        dlg.OnSendRow1();
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+void BM_GatewaySendsNotRecorded(benchmark::State& state) { GatewaySends(state, false); }
+void BM_GatewaySendsRecorded(benchmark::State& state) { GatewaySends(state, true); }
+
+// The sends first: the drains leave a heap that has held a full log behind them.
+BENCHMARK(BM_GatewaySendsNotRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GatewaySendsRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDrain)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrainAndRecord)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_DrainAndRecord/min_time:0.500/repeats:5_median", "BM_BareDrain/min_time:0.500/repeats:5_median", false,
+          1.5},
+         {"BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median",
+          "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9}});
+}
