@@ -220,8 +220,10 @@ int SetSerialParams(SerialPort& record, int baud)
     if (speed == 0)
         SetCustomSerialRate(record.hPort, baud);
     // A stray XOFF from the device may have stopped output before software
-    // flow control went off.
+    // flow control went off. What the device sent before the port was opened
+    // belongs to no send of this program.
     tcflow(record.hPort, TCOON);
+    tcflush(record.hPort, TCIFLUSH);
 
     termios held{};
     if (tcgetattr(record.hPort, &held) != 0)

@@ -241,6 +241,8 @@ private slots:
     void framesToAndBytesFromTheSerialDeviceAppear()
     {
         PtyDevice device(3);
+        device.Write("stale");  // sent before the port was opened: no part of this session
+        device.Read(20);         // the pty's own echo of it, while nobody had set the line up
         WindowFixture f;
         f.Click(C::FieldDeviceButton);
         f.Choose(C::Route, 1);
