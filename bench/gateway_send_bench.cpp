@@ -10,22 +10,10 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "bench/silent_gateway.h"
 #include "transport/codec.h"
 
 namespace {
-
-// A peer on port 8000 that never reads: both sides pay the same delivery cost.
-struct SilentGateway {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    SilentGateway()
-    {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(8000);
-        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    }
-    ~SilentGateway() { close(fd); }
-};
 
 void BM_PlainSendtoLoop(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "bench/silent_gateway.h"
 #include "log/traffic_log.h"
 #include "transport/client_sock.h"
 
@@ -66,25 +67,9 @@ void BM_DrainAndRecord(benchmark::State& state)
     DrainBatches(state, &log);
 }
 
-// A peer on port 8000 that never reads and has no room: every datagram is
-// dropped on arrival, so each one costs the same from the first to the last.
-struct SilentGateway {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    SilentGateway()
-    {
-        int none = 0;
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &none, sizeof none);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(8000);
-        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    }
-    ~SilentGateway() { close(fd); }
-};
-
 void GatewaySends(benchmark::State& state, bool recording)
 {
-    SilentGateway gateway;
+    SilentGateway gateway(false);
     MorvaneWindow window;
     CMorvaneDlg& dlg = window.Dlg();
     if (!recording)

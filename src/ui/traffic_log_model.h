@@ -24,7 +24,7 @@ public:
 
     // The row as one tab-separated line, as saved and copied.
     QString RowLine(int row) const;
-    static constexpr int kFlushMs = 40;
+    static constexpr int kFlushMs = 100;
 
     // Applies what the log gathered since the last update now.
     void Flush();

@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,19 +20,24 @@
 #include "ui/traffic_log_model.h"
 
 TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_log(log), m_model(new TrafficLogModel(log, this)), m_view(new QTreeView(this))
+    : QWidget(parent, Qt::Window), m_log(log), m_model(new TrafficLogModel(log, this)), m_view(new QTableView(this))
 {
     setWindowTitle(QStringLiteral("통신 기록"));
     resize(1100, 480);
 
     m_view->setModel(m_model);
-    m_view->setRootIsDecorated(false);
-    m_view->setUniformRowHeights(true);  // rows of one height: a full log scrolls as smoothly as an empty one
+    // Rows of one fixed height and no row header: adding and dropping lines
+    // costs the same with a full log as with an empty one.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->verticalHeader()->hide();
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setTextElideMode(Qt::ElideRight);
-    m_view->header()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setStretchLastSection(true);
     const int widths[kTrafficColumnCount] = {170, 50, 170, 190, 60, 260, 260, 200};
     for (int c = 0; c < kTrafficColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c]);

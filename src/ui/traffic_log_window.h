@@ -9,7 +9,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class TrafficLogModel;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
@@ -31,7 +31,7 @@ public:
     QString SelectedLines() const;
 
     TrafficLogModel& Model() { return *m_model; }
-    QTreeView& View() { return *m_view; }
+    QTableView& View() { return *m_view; }
     bool FollowsNewest() const { return m_followNewest; }
 
 private:
@@ -41,7 +41,7 @@ private:
 
     CTrafficLog& m_log;
     TrafficLogModel* m_model;
-    QTreeView* m_view;
+    QTableView* m_view;
     QLabel* m_counts;
     bool m_followNewest = true;
     std::function<QString()> m_choosePath;

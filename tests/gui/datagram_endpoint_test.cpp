@@ -9,10 +9,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
 
 #include "gui/process_memory.h"
+#include "gui/udp_flood.h"
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
@@ -41,30 +40,12 @@ private slots:
         const int endpoint = f.Dlg().m_pSocket->Handle();
         QVERIFY(endpoint >= 0);
 
-        constexpr int kDatagrams = 100000;
-        std::atomic<bool> done{false};
-        std::thread flood([&done] {
-            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(6500);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            char payload[1500] = {};
-            for (int i = 0; i < kDatagrams; ++i) {
-                const std::size_t size = (static_cast<std::size_t>(i) * 37) % sizeof payload;  // 0 to 1499 bytes
-                sendto(fd, payload, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-                if (i % 64 == 0)
-                    std::this_thread::yield();
-            }
-            close(fd);
-            done = true;
-        });
-
+        UdpFlood flood(100000);
         const long before = ResidentKilobytes();
         QElapsedTimer slowest;
         qint64 worstClickMs = 0;
         int clicks = 0;
-        while (!done) {
+        while (!flood.Done()) {
             slowest.start();
             f.Click(clicks % 2 ? C::GatewayButton : C::FieldDeviceButton);
             worstClickMs = std::max(worstClickMs, slowest.elapsed());
@@ -72,7 +53,6 @@ private slots:
             ++clicks;
             QTest::qWait(1);
         }
-        flood.join();
         QTRY_COMPARE_WITH_TIMEOUT(PendingBytes(endpoint), 0, 5000);
         const long after = ResidentKilobytes();
 

@@ -1,10 +1,7 @@
 // The traffic log "통신 기록": what went out, what came back and what failed,
 // with the meaning of each command, watched against a real peer in the
 // test's own network namespace and a pseudo-terminal as the serial device.
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
 #include <sys/fsuid.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,14 +12,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
-#include <atomic>
-#include <thread>
 
 #include "gui/process_memory.h"
 #include "gui/pty_device.h"
 #include "gui/test_main.h"
+#include "gui/udp_flood.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
 #include "log/traffic_log.h"
@@ -47,15 +43,6 @@ QList<QStringList> Lines(WindowFixture& f)
 
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
 QStringList WithoutTime(const QStringList& line) { return line.mid(1, 6); }
-
-// Bytes waiting in a socket's receive queue.
-long QueuedBytes(int fd)
-{
-    std::uint32_t memory[SK_MEMINFO_VARS] = {};
-    socklen_t length = sizeof memory;
-    getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length);
-    return memory[SK_MEMINFO_RMEM_ALLOC];
-}
 
 QPushButton* Button(TrafficLogWindow& window, const char* text)
 {
@@ -319,42 +306,18 @@ private slots:
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         constexpr int kDatagrams = 110000;
-        std::atomic<bool> done{false};
-        const int endpoint = f.Dlg().m_pSocket->Handle();
-        std::thread flood([&done, endpoint] {
-            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(6500);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            char payload[1500] = {};
-            for (int i = 0; i < kDatagrams; ++i) {
-                const std::size_t size = 4 + (static_cast<std::size_t>(i) * 37) % 1496;  // 4 to 1499 bytes
-                std::memcpy(payload, &i, sizeof i);  // its place in the flood
-                // As fast as the program takes them, so that none is lost before it sees it.
-                while (QueuedBytes(endpoint) > 64 * 1024)
-                    std::this_thread::yield();
-                sendto(fd, payload, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            }
-            close(fd);
-            done = true;
-        });
-
+        UdpFlood flood(kDatagrams, f.Dlg().m_pSocket->Handle());
         const long before = ResidentKilobytes();
-        QElapsedTimer floodClock;
-        floodClock.start();
         qint64 worstClickMs = 0;
         int clicks = 0;
-        while (!done) {
+        while (!flood.Done()) {
             QElapsedTimer clock;
             clock.start();
             f.Click(clicks % 2 ? C::GatewayButton : C::FieldDeviceButton);
             worstClickMs = std::max(worstClickMs, clock.elapsed());
             ++clicks;
-            QTest::qWait(1);
+            QTest::qWait(20);  // a user's pace; the flood has the window meanwhile
         }
-        flood.join();
-        qDebug() << "flood took" << floodClock.elapsed() << "ms";
         QTest::qWait(200);
         const long after = ResidentKilobytes();
         QVERIFY2(worstClickMs < 500, qPrintable(QStringLiteral("slowest click %1 ms").arg(worstClickMs)));
@@ -364,6 +327,8 @@ private slots:
         QCOMPARE(log.Size(), CTrafficLog::kCapacity);
         int previous = -1;
         for (std::size_t i = 0; i < log.Size(); ++i) {
+            if (log.At(i).bytes.size() < sizeof previous)
+                continue;  // too short to say its place
             int index = 0;
             std::memcpy(&index, log.At(i).bytes.data(), sizeof index);
             QVERIFY(index > previous);
