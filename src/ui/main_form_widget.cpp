@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include "form/accessible_names.h"
 #include "form/dialog_units.h"
 #include "ui/about_box.h"
 #include "ui/look.h"
@@ -51,6 +52,8 @@ void DropChoiceKeepingText(QComboBox* combo, QLineEdit* field)
 MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setFont(LayoutFont());
+    // No title bar shows it; the taskbar and the window switcher do.
+    setWindowTitle(QStringLiteral("Morvane"));
     AddSystemMenuCommand(QStringLiteral("최소화(&N)"), 0xF020);
     AddSystemMenuCommand(QStringLiteral("닫기(&C)\tAlt+F4"), 0xF060);
     CreateControls();
@@ -80,6 +83,8 @@ void MainFormWidget::CreateControls()
         // A combo box's layout height includes its list; the closed field takes what its font needs.
         const int height = control.kind == ControlKind::ComboBox ? widget->sizeHint().height() : r.Height();
         widget->setGeometry(r.left, r.top, r.Width(), height);
+        if (const std::string_view name = AccessibleName(control.id); !name.empty())
+            widget->setAccessibleName(Qs(name));
         if (control.id != ControlId::None)
             m_controls[static_cast<std::size_t>(ToInt(control.id) - kFirstId)] = widget;
         if (widget->focusPolicy() & Qt::TabFocus) {

@@ -1,0 +1,51 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kVersion = "Morvane 1.0\n";
+
+constexpr const char* kHelp =
+    "Usage: morvane [--version | --help]\n"
+    "Configures the Tavik-510 gateway and the Tavik-520, 530 and 540 field devices.\n"
+    "\n"
+    "Options:\n"
+    "  --version   print the version and exit\n"
+    "  --help      print this help and exit\n"
+    "\n"
+    "Serial ports: the list's COMn is the device named by the environment variable\n"
+    "MORVANE_COM<n> when it is set (for example MORVANE_COM3=/dev/ttyUSB0), else\n"
+    "/dev/ttyS<n-1>. Why a port could not be used is said on standard error.\n"
+    "\n"
+    "Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) the window\n"
+    "runs on the offscreen platform; Ctrl+C ends the program.\n";
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return {};
+    if (arguments.size() == 1 && arguments[0] == "--version")
+        return {CommandLine::Action::PrintVersion, kVersion, 0};
+    if (arguments.size() == 1 && arguments[0] == "--help")
+        return {CommandLine::Action::PrintHelp, kHelp, 0};
+    const std::string& first =
+        arguments[0] == "--version" || arguments[0] == "--help" ? arguments[1] : arguments[0];
+    return {CommandLine::Action::Refuse, "morvane: unknown argument '" + first + "'; see 'morvane --help'\n", 2};
+}
+
+std::string ChooseOffscreenWithoutDisplay()
+{
+    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"))
+        return {};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return "morvane: no display found; the window runs on the offscreen platform (Ctrl+C ends the program)\n";
+}

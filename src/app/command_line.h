@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asks for. Only --version and --help are taken; any
+// other argument is refused before any window or socket is made.
+struct CommandLine {
+    enum class Action { Run, PrintVersion, PrintHelp, Refuse };
+    Action action = Action::Run;
+    std::string output;  // what to print: to standard output, or for Refuse to standard error
+    int exitStatus = 0;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// When no display is named at all, the program runs on the offscreen
+// platform; the returned line says so (empty when a display is named).
+std::string ChooseOffscreenWithoutDisplay();
