@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // The desktop knows the program by these: the window class and the desktop entry.
     QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
     CMorvaneApp theApp;
     theApp.InitInstance();
     return 0;

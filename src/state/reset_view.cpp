@@ -37,8 +37,6 @@ void CMorvaneDlg::ResetView()
     for (ControlId row : kCommandRows)
         m_form.SetText(row, "");
 
-    ApplyLargeFont();
-
     m_form.SetText(ControlId::TargetAddr, kDefaultGatewayAddress);
 
     for (ControlId id : {ControlId::TargetAddr, ControlId::NewAddr, ControlId::IpSetButton, ControlId::SerialSetButton,
@@ -47,6 +45,10 @@ void CMorvaneDlg::ResetView()
         m_form.Hide(id);
     for (int id = ToInt(ControlId::ProductPromptButton); id <= ToInt(ControlId::ReceiveProtocolButton); ++id)
         m_form.Hide(static_cast<ControlId>(id));
+
+    // After the hiding, so that the controls the reset hides take the font
+    // only when they are shown again: the start-up pays for the shown ones alone.
+    ApplyLargeFont();
 }
 
 void CMorvaneDlg::ApplyLargeFont()

@@ -226,14 +226,30 @@ int MainFormWidget::GetSelection(ControlId id) const
 
 void MainFormWidget::SetSelection(ControlId id, int index)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(Control(id)))
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    if (combo == nullptr)
+        return;
+    const int chosen = index >= 0 && index < combo->count() ? index : -1;
+    // An item the program chooses is never cut, like a text it sets, even
+    // where the field has not been laid out in its font yet.
+    if (auto* limit = dynamic_cast<const WidthLimitValidator*>(combo->lineEdit()->validator()))
+        const_cast<WidthLimitValidator*>(limit)->SetBaseline(combo->itemText(chosen));
+    combo->setCurrentIndex(chosen);
 }
 
 void MainFormWidget::Show(ControlId id)
 {
-    if (QWidget* widget = Control(id))
-        widget->show();
+    QWidget* widget = Control(id);
+    if (widget == nullptr)
+        return;
+    const auto deferred = m_deferredFonts.find(ToInt(id));
+    if (deferred != m_deferredFonts.end()) {
+        const FontHandle font = deferred->second;
+        m_deferredFonts.erase(deferred);
+        if (auto found = m_fonts.find(font); found != m_fonts.end())
+            ApplyFont(widget, found->second);
+    }
+    widget->show();
 }
 
 void MainFormWidget::Hide(ControlId id)
@@ -281,7 +297,19 @@ void MainFormWidget::SetFont(ControlId id, FontHandle font)
     auto found = m_fonts.find(font);
     if (widget == nullptr || found == m_fonts.end())
         return;
-    widget->setFont(found->second);
+    // A hidden control takes its font when it is shown: fonts cost time to
+    // apply, and most of the window is hidden at start.
+    if (widget->isHidden() && widget->font() != found->second) {
+        m_deferredFonts[ToInt(id)] = font;
+        return;
+    }
+    m_deferredFonts.erase(ToInt(id));
+    ApplyFont(widget, found->second);
+}
+
+void MainFormWidget::ApplyFont(QWidget* widget, const QFont& font)
+{
+    widget->setFont(font);
     // A combo box's closed field follows its font.
     if (qobject_cast<QComboBox*>(widget) != nullptr)
         widget->resize(widget->width(), widget->sizeHint().height());

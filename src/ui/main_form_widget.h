@@ -81,6 +81,7 @@ private:
     void AddSystemMenuCommand(const QString& text, unsigned command);
     void Raise(ControlId id, ControlEvent event);
     bool IsBackground(const QPoint& pos) const;
+    static void ApplyFont(QWidget* widget, const QFont& font);
 
     static constexpr int kFirstId = 1000;
     static constexpr int kControlCount = 49;
@@ -90,6 +91,7 @@ private:
     std::function<void()> m_onCancel;
     QMenu m_systemMenu;
     std::map<FontHandle, QFont> m_fonts;
+    std::map<int, FontHandle> m_deferredFonts;  // by control ID: hidden controls' fonts, applied when shown
     FontHandle m_nextFont = 1;
     QPixmap m_picture;
     std::optional<int> m_runResult;

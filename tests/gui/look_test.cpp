@@ -77,8 +77,15 @@ private slots:
         QVERIFY(large.bold());
         QCOMPARE(QFontMetrics(large).height(), 30);
         QVERIFY(large.families().contains(QStringLiteral("Noto Sans CJK KR")));
+        // Every control of the list that shows carries it; the hidden ones
+        // take it as they are shown.
         for (C id : kLargeFontControls)
+            if (f.Shown(id))
+                QVERIFY2(f.Control(id)->font() == large, qPrintable(QString::number(ToInt(id))));
+        for (C id : kLargeFontControls) {
+            f.Form().Show(id);
             QVERIFY2(f.Control(id)->font() == large, qPrintable(QString::number(ToInt(id))));
+        }
         const QFont layout = LayoutFont();
         for (const ControlTemplate& c : MainWindowTemplate().controls) {
             if (c.kind == ControlKind::PushButton || c.id == C::SerialBaud || c.id == C::SerialPortList)

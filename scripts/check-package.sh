@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the Debian package, validates what it installs, installs it into a
+# fresh root and runs the program from there. Run by the test command.
+set -eu
+cd "$(dirname "$0")/.."
+deb=$(sh scripts/package.sh | tail -n 1)
+
+desktop-file-validate packaging/org.morvane.Morvane.desktop
+appstreamcli validate --no-net packaging/org.morvane.Morvane.metainfo.xml
+lintian --fail-on error --suppress-tags-from-file packaging/lintian-accepted "$deb"
+
+# A fresh root of its own: an empty dpkg database, the package unpacked and
+# recorded there; its dependencies are checked against this machine's.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >/dev/null
+apt-get install --simulate -q "./$deb" >/dev/null
+version=$("$root/usr/bin/morvane" --version)
+test "$version" = "Morvane 1.0"
+for file in usr/share/applications/org.morvane.Morvane.desktop usr/share/metainfo/org.morvane.Morvane.metainfo.xml \
+            usr/share/icons/hicolor/256x256/apps/org.morvane.Morvane.png usr/share/man/man1/morvane.1.gz; do
+  test -f "$root/$file"
+done
+echo "package: $(basename "$deb") validated, installed into a fresh root, '$version' runs from it"
