@@ -7,15 +7,15 @@ deb=$(sh scripts/package.sh | tail -n 1)
 
 desktop-file-validate packaging/org.morvane.Morvane.desktop
 appstreamcli validate --no-net packaging/org.morvane.Morvane.metainfo.xml
-lintian --fail-on error --suppress-tags-from-file packaging/lintian-accepted "$deb"
+lintian --fail-on error "$deb"
 
 # A fresh root of its own: an empty dpkg database, the package unpacked and
 # recorded there; its dependencies are checked against this machine's.
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf "$root" "$root.dpkg.log"' EXIT
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >/dev/null
+dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >"$root.dpkg.log" 2>&1 || { cat "$root.dpkg.log"; exit 1; }
 apt-get install --simulate -q "./$deb" >/dev/null
 version=$("$root/usr/bin/morvane" --version)
 test "$version" = "Morvane 1.0"

@@ -9,6 +9,7 @@ PACKAGES="
   fonts-nanum fonts-noto-cjk
   iproute2 util-linux socat xvfb
   clang-14 libclang-rt-14-dev libbenchmark-dev
+  desktop-file-utils appstream lintian dpkg-dev file
 "
 
 missing=""

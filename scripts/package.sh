@@ -4,6 +4,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
+# Debian's hardening flags, all of them (CMake reads no CPPFLAGS: they join CXXFLAGS).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+eval "$(dpkg-buildflags --export=sh)"
+export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build-package --target morvane morvane_docs -j"$(nproc)"
 (cd build-package && cpack -G DEB >/dev/null)

@@ -8,5 +8,7 @@ cmake --build build -j"$(nproc)"
 cd build
 ctest --output-on-failure -j"$(nproc)"
 cd ..
+# The Debian package: built, validated, installed into a fresh root and run from there.
+sh scripts/check-package.sh
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 exec sh scripts/test-sanitizers.sh

@@ -64,9 +64,15 @@ void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int cop
     if (address.empty()) {
         // As a name that finds no host: said on standard error and in the log, not in a box.
         ReportOnStderr("gateway address: empty; nothing sent");
-        if (m_pTraffic != nullptr)
-            m_pTraffic->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Failed, route, {}, payload,
-                                            0, "the gateway address is empty; nothing sent"});
+        if (m_pTraffic != nullptr) {
+            TrafficEvent event;
+            event.time = std::chrono::system_clock::now();
+            event.kind = TrafficKind::Failed;
+            event.route = route;
+            event.bytes = payload;
+            event.note = "the gateway address is empty; nothing sent";
+            m_pTraffic->Record(std::move(event));
+        }
         return;
     }
     m_lookups.Start(address, payload, copies, route);
