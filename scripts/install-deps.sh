@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
   g++ make cmake
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libudev-dev pkgconf
   fonts-nanum fonts-noto-cjk
   iproute2 util-linux socat xvfb
   clang-14 libclang-rt-14-dev libbenchmark-dev

@@ -15,8 +15,12 @@ constexpr const char* kHelp =
     "  --help      print this help and exit\n"
     "\n"
     "Serial ports: the list's COMn is the device named by the environment variable\n"
-    "MORVANE_COM<n> when it is set (for example MORVANE_COM3=/dev/ttyUSB0), else\n"
+    "MORVANE_COM<n> when it is set (for example MORVANE_COM3=/dev/ttyUSB0), else the\n"
+    "device chosen for COMn in the port settings (system menu, \"포트 설정\"), else\n"
     "/dev/ttyS<n-1>. Why a port could not be used is said on standard error.\n"
+    "\n"
+    "Files: the port settings are kept in $XDG_CONFIG_HOME/Morvane/ports.conf\n"
+    "(~/.config/Morvane/ports.conf when XDG_CONFIG_HOME is not set).\n"
     "\n"
     "Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) the window\n"
     "runs on the offscreen platform; Ctrl+C ends the program.\n";

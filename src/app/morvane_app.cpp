@@ -6,6 +6,7 @@
 #include "app/termination_signals.h"
 #include "form/layout.h"
 #include "transport/client_sock.h"
+#include "transport/port_mapping.h"
 #include "ui/message_box.h"
 
 CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup, {}}) {}
@@ -22,6 +23,8 @@ bool CMorvaneApp::InitInstance()
     // The settings storage gets its name; nothing is ever stored under it.
     QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
 
+    // The user's port settings; a damaged file is reported and ignored.
+    LoadStoredPortMappingOrReport();
     MorvaneWindow window;
     // Queued: the run ends from the event loop itself, not from inside the click that asked for it.
     QObject::connect(&window.Form(), &MainFormWidget::RunEnded, qApp, [] { QCoreApplication::exit(0); },

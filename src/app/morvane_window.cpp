@@ -9,6 +9,7 @@
 
 #include "app/event_table.h"
 #include "log/traffic_log.h"
+#include "ui/port_settings_window.h"
 #include "ui/traffic_log_window.h"
 
 #include <QMenu>
@@ -39,9 +40,13 @@ MorvaneWindow::MorvaneWindow()
     // Beside the window's own items, before the separator and the About item that close the menu.
     QMenu* systemMenu = m_form->SystemMenu();
     const QList<QAction*> items = systemMenu->actions();
+    QAction* beforeAbout = items.size() >= 2 ? items.at(items.size() - 2) : nullptr;
     auto* logItem = new QAction(QStringLiteral("통신 기록(&L)..."), systemMenu);
-    systemMenu->insertAction(items.size() >= 2 ? items.at(items.size() - 2) : nullptr, logItem);
+    systemMenu->insertAction(beforeAbout, logItem);
     QObject::connect(logItem, &QAction::triggered, [this] { ShowTrafficLog(); });
+    auto* portsItem = new QAction(QStringLiteral("포트 설정(&P)..."), systemMenu);
+    systemMenu->insertAction(beforeAbout, portsItem);
+    QObject::connect(portsItem, &QAction::triggered, [this] { ShowPortSettings(); });
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
@@ -78,6 +83,15 @@ void MorvaneWindow::FollowSerialPort()
     });
 }
 
+PortSettingsWindow& MorvaneWindow::ShowPortSettings()
+{
+    m_portsWindow = std::make_unique<PortSettingsWindow>(m_findDevices, PortSettingsPath());
+    m_portsWindow->show();
+    m_portsWindow->raise();
+    m_portsWindow->activateWindow();
+    return *m_portsWindow;
+}
+
 TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 {
     if (!m_logWindow)
@@ -106,6 +120,7 @@ MorvaneWindow::~MorvaneWindow()
     m_arrivals.reset();
     m_serialInput.reset();
     m_logWindow.reset();
+    m_portsWindow.reset();
     m_lookupAnswers.reset();
     m_lookupDeadline.reset();
     m_dlg->OnDestroy();

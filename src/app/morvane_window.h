@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "state/morvane_dlg.h"
+#include "transport/serial_devices.h"
 #include "ui/main_form_widget.h"
 
 class CTrafficLog;
 class QSocketNotifier;
 class QTimer;
+class PortSettingsWindow;
 class TrafficLogWindow;
 
 // The main window put together: the widget, the logic behind it, the event
@@ -26,6 +28,10 @@ public:
     CTrafficLog& TrafficLog() { return *m_log; }
     // "통신 기록", made when first opened.
     TrafficLogWindow& ShowTrafficLog();
+    // "포트 설정", made anew at every opening so that it lists the devices present.
+    PortSettingsWindow& ShowPortSettings();
+    // Where the port settings find the devices present; udev unless a test says otherwise.
+    void SetSerialDeviceFinder(SerialDeviceFinder finder) { m_findDevices = std::move(finder); }
 
 private:
     // Lookups end by their answer or by their deadline: the timer follows the nearest.
@@ -40,6 +46,8 @@ private:
     std::unique_ptr<MainFormWidget> m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::unique_ptr<TrafficLogWindow> m_logWindow;
+    std::unique_ptr<PortSettingsWindow> m_portsWindow;
+    SerialDeviceFinder m_findDevices = FindSerialDevices;
     std::unique_ptr<QSocketNotifier> m_serialInput;
     std::unique_ptr<QTimer> m_lookupDeadline;
     std::unique_ptr<QSocketNotifier> m_lookupAnswers;

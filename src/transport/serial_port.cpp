@@ -19,6 +19,7 @@
 
 #include "transport/device_holders.h"
 #include "transport/diagnostic_text.h"
+#include "transport/port_mapping.h"
 #include "transport/serial_custom_rate.h"
 
 namespace {
@@ -113,6 +114,8 @@ std::string SerialDeviceName(int portNumber)
     const std::string variable = "MORVANE_COM" + std::to_string(portNumber);
     if (const char* mapped = std::getenv(variable.c_str()); mapped != nullptr && *mapped != '\0')
         return mapped;
+    if (const auto stored = StoredPortMapping().find(portNumber); stored != StoredPortMapping().end())
+        return stored->second;
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 

@@ -28,7 +28,7 @@ inline constexpr int kSerialWriteMsPerChar = 10;
 inline constexpr int kSerialWriteMsConstant = 50;
 
 // Port n is the device named by MORVANE_COM<n> when that variable is set,
-// else /dev/ttyS<n-1>.
+// else the device stored for COMn in the port settings, else /dev/ttyS<n-1>.
 std::string SerialDeviceName(int portNumber);
 
 // Opens the port exclusively for reading and writing and prints the attempt

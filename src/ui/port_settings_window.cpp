@@ -1,0 +1,142 @@
+#include "ui/port_settings_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The first item of every row: no device chosen, the port's default stands.
+QString DefaultItem(int port) { return QStringLiteral("(기본값: /dev/ttyS%1)").arg(port - 1); }
+
+}  // namespace
+
+PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::string settingsPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_findDevices(std::move(findDevices)), m_settingsPath(std::move(settingsPath))
+{
+    setWindowTitle(QStringLiteral("포트 설정"));
+    auto* grid = new QGridLayout;
+    for (int port = 1; port <= kPorts; ++port) {
+        auto* row = new QComboBox(this);
+        row->setEditable(true);
+        row->setInsertPolicy(QComboBox::NoInsert);
+        row->setCompleter(nullptr);
+        row->setMinimumContentsLength(60);
+        row->setAccessibleName(QStringLiteral("COM%1 장치").arg(port));
+        m_rows[static_cast<std::size_t>(port - 1)] = row;
+        grid->addWidget(new QLabel(QStringLiteral("COM%1").arg(port), this), port - 1, 0);
+        grid->addWidget(row, port - 1, 1);
+        const QByteArray variable = QStringLiteral("MORVANE_COM%1").arg(port).toLatin1();
+        if (qEnvironmentVariableIsSet(variable.constData()))
+            grid->addWidget(new QLabel(QStringLiteral("환경 변수 %1=%2 이(가) 우선합니다")
+                                           .arg(QString::fromLatin1(variable), qEnvironmentVariable(variable.constData())),
+                                       this),
+                            port - 1, 2);
+    }
+    auto* rescan = new QPushButton(QStringLiteral("다시 찾기"), this);
+    auto* save = new QPushButton(QStringLiteral("저장"), this);
+    auto* close = new QPushButton(QStringLiteral("닫기"), this);
+    connect(rescan, &QPushButton::clicked, this, &PortSettingsWindow::Rescan);
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (Save())
+            hide();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("저장 위치: %1").arg(Qs(m_settingsPath)), this), 1);
+    buttons->addWidget(rescan);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    const PortMapping& stored = StoredPortMapping();
+    m_devices = m_findDevices ? m_findDevices() : std::vector<SerialDeviceInfo>{};
+    for (int port = 1; port <= kPorts; ++port) {
+        const auto found = stored.find(port);
+        Fill(Row(port), found != stored.end() ? Qs(found->second) : QString());
+    }
+}
+
+QString PortSettingsWindow::Describe(const SerialDeviceInfo& device)
+{
+    QString text = Qs(device.path);
+    const QString what = (Qs(device.maker) + " " + Qs(device.product)).trimmed();
+    if (!what.isEmpty())
+        text += QStringLiteral(" — ") + what;
+    if (!device.serialNumber.empty())
+        text += QStringLiteral(" (일련번호 %1)").arg(Qs(device.serialNumber));
+    text += device.userMayOpen ? QStringLiteral(", 사용 가능") : QStringLiteral(", 권한 없음 (dialout 그룹 필요)");
+    return text;
+}
+
+// The row lists the default and every device present; it shows keep: a
+// device's stored name chooses that device, any other path stands as typed.
+void PortSettingsWindow::Fill(QComboBox* row, const QString& keep)
+{
+    const int port = static_cast<int>(std::find(m_rows.begin(), m_rows.end(), row) - m_rows.begin()) + 1;
+    row->clear();
+    row->addItem(DefaultItem(port), QString());
+    for (const SerialDeviceInfo& device : m_devices)
+        row->addItem(Describe(device), Qs(device.NameToStore()));
+    if (keep.isEmpty()) {
+        row->setCurrentIndex(0);
+        return;
+    }
+    for (int i = 1; i < row->count(); ++i) {
+        const SerialDeviceInfo& device = m_devices[static_cast<std::size_t>(i - 1)];
+        if (keep == Qs(device.NameToStore()) || keep == Qs(device.path)) {
+            row->setCurrentIndex(i);
+            return;
+        }
+    }
+    row->setCurrentIndex(-1);
+    row->setEditText(keep);
+}
+
+void PortSettingsWindow::Rescan()
+{
+    std::array<QString, kPorts> shown;
+    for (int port = 1; port <= kPorts; ++port) {
+        QComboBox* row = Row(port);
+        shown[static_cast<std::size_t>(port - 1)] =
+            row->currentIndex() >= 0 && row->currentText() == row->itemText(row->currentIndex())
+                ? row->currentData().toString()
+                : row->currentText().trimmed();
+    }
+    m_devices = m_findDevices ? m_findDevices() : std::vector<SerialDeviceInfo>{};
+    for (int port = 1; port <= kPorts; ++port)
+        Fill(Row(port), shown[static_cast<std::size_t>(port - 1)]);
+}
+
+bool PortSettingsWindow::Save()
+{
+    PortMapping mapping;
+    for (int port = 1; port <= kPorts; ++port) {
+        QComboBox* row = Row(port);
+        const bool chosen = row->currentIndex() >= 0 && row->currentText() == row->itemText(row->currentIndex());
+        const QString device = chosen ? row->currentData().toString() : row->currentText().trimmed();
+        if (device.isEmpty())
+            continue;
+        if (!device.startsWith('/')) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("COM%1: 장치 경로는 /로 시작해야 합니다: %2").arg(port).arg(device));
+            return false;
+        }
+        mapping[port] = device.toStdString();
+    }
+    std::string why;
+    if (!SavePortMapping(m_settingsPath, mapping, why)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("포트 설정을 저장하지 못했습니다: %1").arg(Qs(why)));
+        return false;
+    }
+    UseStoredPortMapping(std::move(mapping));
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+#include "transport/port_mapping.h"
+#include "transport/serial_devices.h"
+
+class QComboBox;
+class QLabel;
+
+// "포트 설정": for each COM number of the port list, the serial device it
+// opens, chosen from the devices present (with maker, product, serial number
+// and whether this user may open them) or typed as a path. The stable
+// /dev/serial/by-id name is stored where a device has one. Saving writes the
+// user's settings file and the choice holds from the next port opened on.
+class PortSettingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPorts = 12;
+
+    PortSettingsWindow(SerialDeviceFinder findDevices, std::string settingsPath, QWidget* parent = nullptr);
+
+    // Lists the devices present again, keeping what each row shows.
+    void Rescan();
+    // Stores what the rows show; false with a message box saying why.
+    bool Save();
+
+    QComboBox* Row(int port) { return m_rows[static_cast<std::size_t>(port - 1)]; }
+    const std::vector<SerialDeviceInfo>& Devices() const { return m_devices; }
+
+private:
+    void Fill(QComboBox* row, const QString& keep);
+    static QString Describe(const SerialDeviceInfo& device);
+
+    SerialDeviceFinder m_findDevices;
+    std::string m_settingsPath;
+    std::vector<SerialDeviceInfo> m_devices;
+    std::array<QComboBox*, kPorts> m_rows{};
+};

@@ -1,0 +1,202 @@
+// Serial ports by their real names: the user's port settings file, the
+// environment over it, and the port settings window over a device search
+// that the test fills; frames reach the pseudo-terminal each setting names.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/pty_device.h"
+#include "gui/test_main.h"
+#include "gui/window_fixture.h"
+#include "transport/port_mapping.h"
+#include "ui/port_settings_window.h"
+
+using C = ControlId;
+
+namespace {
+
+// Field device, direct route, the port chosen, one frame sent from row 2.
+void SendOn(WindowFixture& f, int portItem)
+{
+    f.Click(C::FieldDeviceButton);
+    f.Choose(C::Route, 1);
+    f.Choose(C::SerialPortList, portItem);
+    f.Choose(C::SerialBaud, 0);
+    f.Click(C::SendRow2);
+}
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QString ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QPushButton* Button(QWidget& window, const char* text)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(text))
+            return button;
+    return nullptr;
+}
+
+// Opens the row's list and clicks the item, as a user chooses.
+void ChooseItem(QComboBox* row, int index)
+{
+    row->showPopup();
+    QAbstractItemView* view = row->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex item = row->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+
+}  // namespace
+
+class PortSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        QFile::remove(SettingsPath());
+        UseStoredPortMapping({});
+        for (int port = 1; port <= 12; ++port)
+            qunsetenv(qPrintable(QStringLiteral("MORVANE_COM%1").arg(port)));
+    }
+
+    void theSettingsFileNamesThePortAndTheEnvironmentComesFirst()
+    {
+        PtyDevice stored(3);
+        PtyDevice fromEnvironment(3);  // the variable now names this one
+        qunsetenv("MORVANE_COM3");
+        WriteFile(SettingsPath(), "# chosen in the port settings\nCOM3=" + stored.Path().toLocal8Bit() + "\n");
+        LoadStoredPortMappingOrReport();
+        {
+            WindowFixture f;
+            SendOn(f, 2);
+            QCOMPARE(stored.Read(), QByteArray("$000006140#"));
+        }
+        qputenv("MORVANE_COM3", fromEnvironment.Path().toLocal8Bit());
+        WindowFixture f;
+        SendOn(f, 2);
+        QCOMPARE(fromEnvironment.Read(), QByteArray("$000006140#"));
+        QVERIFY(stored.Read().isEmpty());
+    }
+
+    void aDamagedFileIsReportedAndIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::newRow("not a setting") << QByteArray("COM1=/dev/ttyUSB0\nhello\n") << 2;
+        QTest::newRow("port beyond the list") << QByteArray("COM13=/dev/ttyUSB0\n") << 1;
+        QTest::newRow("not a path") << QByteArray("COM2=ttyUSB0\n") << 1;
+        QTest::newRow("no number") << QByteArray("COM=/dev/ttyUSB0\n") << 1;
+    }
+
+    void aDamagedFileIsReportedAndIgnored()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        WriteFile(SettingsPath(), content);
+        StderrCapture err;
+        LoadStoredPortMappingOrReport();
+        QCOMPARE(err.Text(), QStringLiteral("%1: line %2 is damaged; the file is ignored\n").arg(SettingsPath()).arg(line));
+        QVERIFY(StoredPortMapping().empty());
+        WindowFixture f;  // the window works as ever
+        f.Click(C::GatewayButton);
+        QCOMPARE(f.Dlg().m_nProductKind, 1);
+    }
+
+    void theWindowListsTheDevicesFoundAndStoresTheChoice()
+    {
+        PtyDevice adapter(0);  // stands in for a USB adapter's device
+        const std::string stable = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0";
+        WindowFixture f;
+        f.Window().SetSerialDeviceFinder([&] {
+            return std::vector<SerialDeviceInfo>{
+                {adapter.Path().toStdString(), stable, "Future Technology Devices International, Ltd", "FT232 Serial (UART) IC",
+                 "A12345", true},
+                {"/dev/ttyS0", "", "", "", "", false},
+            };
+        });
+        QAction* item = nullptr;
+        for (QAction* action : f.Form().SystemMenu()->actions())
+            if (action->text() == QStringLiteral("포트 설정(&P)..."))
+                item = action;
+        QVERIFY(item != nullptr);
+        item->trigger();  // opens it, as the menu does
+        PortSettingsWindow& ports = f.Window().ShowPortSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(&ports));
+        QCOMPARE(ports.windowTitle(), QStringLiteral("포트 설정"));
+        QComboBox* com3 = ports.Row(3);
+        QCOMPARE(com3->count(), 3);
+        QCOMPARE(com3->itemText(0), QStringLiteral("(기본값: /dev/ttyS2)"));
+        QCOMPARE(com3->itemText(1), adapter.Path() + QStringLiteral(" — Future Technology Devices International, Ltd "
+                                                                    "FT232 Serial (UART) IC (일련번호 A12345), 사용 가능"));
+        QCOMPARE(com3->itemText(2), QStringLiteral("/dev/ttyS0, 권한 없음 (dialout 그룹 필요)"));
+
+        ChooseItem(com3, 1);
+        QLineEdit* com5 = ports.Row(5)->lineEdit();
+        com5->setFocus();
+        QTest::keyClick(com5, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(com5, adapter.Path());
+        Button(ports, "저장")->click();
+        QCOMPARE(ReadFile(SettingsPath()),
+                 QStringLiteral("# Morvane: the device of each COM port of the port list\nCOM3=%1\nCOM5=%2\n")
+                     .arg(QString::fromStdString(stable), adapter.Path()));
+        QCOMPARE(StoredPortMapping().at(3), stable);
+
+        // The typed path holds from the next port opened on.
+        SendOn(f, 4);
+        QCOMPARE(adapter.Read(), QByteArray("$000006140#"));
+
+        // Opened again, the window shows what is stored.
+        PortSettingsWindow& again = f.Window().ShowPortSettings();
+        QCOMPARE(again.Row(3)->currentIndex(), 1);
+        QCOMPARE(again.Row(5)->currentIndex(), 1);  // the typed path is that device's
+        QCOMPARE(again.Row(1)->currentIndex(), 0);
+        QCOMPARE(again.Row(3)->accessibleName(), QStringLiteral("COM3 장치"));
+    }
+
+    void aFailedSaveSaysWhyAndKeepsTheFile()
+    {
+        WriteFile(SettingsPath(), "COM1=/dev/ttyUSB0\n");
+        LoadStoredPortMappingOrReport();
+        // The settings folder is a file: nothing can be written into it.
+        QTemporaryDir other;
+        const QString blocked = other.filePath("blocked");
+        WriteFile(blocked, "not a folder");
+        WindowFixture f;
+        f.Window().SetSerialDeviceFinder([] { return std::vector<SerialDeviceInfo>{}; });
+        PortSettingsWindow window({}, (blocked + "/Morvane/ports.conf").toStdString());
+        window.Row(2)->setEditText("/dev/ttyUSB1");
+        QVERIFY(!window.Save());
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QVERIFY2(f.messages.texts[0].startsWith(QStringLiteral("포트 설정을 저장하지 못했습니다: ")), qPrintable(f.messages.texts[0]));
+        QCOMPARE(ReadFile(SettingsPath()), QStringLiteral("COM1=/dev/ttyUSB0\n"));
+        QCOMPARE(StoredPortMapping().at(1), std::string("/dev/ttyUSB0"));
+    }
+
+private:
+    QString SettingsPath() const { return m_config.path() + "/Morvane/ports.conf"; }
+    QTemporaryDir m_config;
+};
+
+MORVANE_GUI_TEST_MAIN(PortSettingsTest)
+#include "port_settings_test.moc"
