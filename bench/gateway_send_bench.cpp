@@ -10,6 +10,7 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "bench/full_log.h"
 #include "bench/silent_gateway.h"
 #include "transport/codec.h"
 
@@ -37,6 +38,7 @@ void BM_GatewaySendHandler(benchmark::State& state)
     SilentGateway gateway;
     MorvaneWindow window;
     CMorvaneDlg& dlg = window.Dlg();
+    FillTrafficLog(window.TrafficLog());
     dlg.OnSelectGateway();
     dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)

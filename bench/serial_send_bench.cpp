@@ -11,6 +11,7 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "bench/full_log.h"
 #include "transport/frames.h"
 
 namespace {
@@ -69,6 +70,7 @@ void BM_SerialSendHandler(benchmark::State& state)
     setenv("MORVANE_COM1", device.Path().c_str(), 1);
     MorvaneWindow window;
     CMorvaneDlg& dlg = window.Dlg();
+    FillTrafficLog(window.TrafficLog());
     dlg.OnSelectFieldDevice();
     window.Form().SetSelection(ControlId::Route, 1);
     dlg.OnSelChangeRoute();

@@ -9,6 +9,7 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "bench/full_log.h"
 #include "bench/silent_gateway.h"
 #include "log/traffic_log.h"
 #include "transport/client_sock.h"
@@ -64,6 +65,7 @@ void BM_BareDrain(benchmark::State& state) { DrainBatches(state, nullptr); }
 void BM_DrainAndRecord(benchmark::State& state)
 {
     CTrafficLog log;
+    FillTrafficLog(log);
     DrainBatches(state, &log);
 }
 
@@ -72,6 +74,7 @@ void GatewaySends(benchmark::State& state, bool recording)
     SilentGateway gateway(false);
     MorvaneWindow window;
     CMorvaneDlg& dlg = window.Dlg();
+    FillTrafficLog(window.TrafficLog());
     if (!recording)
         dlg.SetTrafficObserver(nullptr);
     dlg.OnSelectGateway();

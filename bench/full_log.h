@@ -1,0 +1,14 @@
+#pragma once
+
+#include "log/traffic_log.h"
+
+// Fills the traffic log to its capacity before a send benchmark is timed: a
+// session that has run a while has a full log, and then recording a send
+// replaces the oldest event. Growing the log (its memory faulted in page by
+// page) happens once per run and is not what a send costs.
+inline void FillTrafficLog(CTrafficLog& log)
+{
+    for (std::size_t i = log.Size(); i < CTrafficLog::kCapacity; ++i)
+        log.Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Sent, TrafficRoute::Gateway,
+                                TrafficPeer{0xC0A80008, 8000, 0, {}}, {0xFC, 0x02, 0x06}, 0, {}});
+}
