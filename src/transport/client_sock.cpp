@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "transport/host_lookup.h"
 
 bool SocketLibraryStartup() { return true; }
 
@@ -36,17 +35,6 @@ bool CClientSock::Create(std::uint16_t localPort)
         return false;
     }
     return true;
-}
-
-int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address,
-                        int flags)
-{
-    const std::string text(address);
-    std::string why;
-    std::optional<in_addr> host = ParseDottedIPv4(text);
-    if (!host && !text.empty())
-        host = ResolveHostName(text, why);
-    return host ? SendTo(data, length, port, *host, flags) : -1;
 }
 
 int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include <netinet/in.h>
 
@@ -25,12 +24,9 @@ public:
     // another program holds fails. On failure the endpoint holds no socket.
     bool Create(std::uint16_t localPort);
 
-    // One datagram to port of the address text: a dotted IPv4 address is
-    // taken as it is, anything else is looked up as a host name (first IPv4
-    // address). Returns the bytes sent or -1.
-    int SendTo(const void* data, std::size_t length, std::uint16_t port, std::string_view address, int flags);
-    // The same to an address already converted or looked up, reported to the
-    // observer as sent or failed on the given route.
+    // One datagram to port of an address already converted or looked up
+    // (host names are looked up away from the window's thread, see
+    // CHostLookups), reported to the observer as sent or failed on the route.
     int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                TrafficRoute route = TrafficRoute::Gateway);
 

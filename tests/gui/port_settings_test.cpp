@@ -45,13 +45,6 @@ QString ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QPushButton* Button(QWidget& window, const char* text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>())
-        if (button->text() == QString::fromUtf8(text))
-            return button;
-    return nullptr;
-}
 
 // Opens the row's list and clicks the item, as a user chooses.
 void ChooseItem(QComboBox* row, int index)
@@ -156,7 +149,7 @@ private slots:
         com5->setFocus();
         QTest::keyClick(com5, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(com5, adapter.Path());
-        Button(ports, "저장")->click();
+        ButtonLabelled(ports, "저장")->click();
         QCOMPARE(ReadFile(SettingsPath()),
                  QStringLiteral("# Morvane: the device of each COM port of the port list\nCOM3=%1\nCOM5=%2\n")
                      .arg(QString::fromStdString(stable), adapter.Path()));

@@ -44,13 +44,6 @@ QList<QStringList> Lines(WindowFixture& f)
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
 QStringList WithoutTime(const QStringList& line) { return line.mid(1, 6); }
 
-QPushButton* Button(TrafficLogWindow& window, const char* text)
-{
-    for (QPushButton* button : window.findChildren<QPushButton*>())
-        if (button->text() == QString::fromUtf8(text))
-            return button;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -265,7 +258,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("log.tsv");
         window.SetSavePathChooser([&] { return path; });
-        Button(window, "저장")->click();
+        ButtonLabelled(window, "저장")->click();
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QStringList expected{QStringLiteral("시각\t종류\t경로\t상대\t길이\t바이트\t의미\t비고")};
@@ -285,7 +278,7 @@ private slots:
         chmod(qPrintable(folder.path()), 0755);
         setfsuid(65534);
         MessageBoxCatcher& boxes = f.messages;
-        Button(window, "저장")->click();
+        ButtonLabelled(window, "저장")->click();
         QTRY_COMPARE(boxes.texts.size(), 1);
         setfsuid(0);
         QVERIFY2(boxes.texts[0].contains(path) && boxes.texts[0].contains("Permission denied") &&
@@ -296,7 +289,7 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"log.tsv"});
 
         // Clearing empties the log and the view.
-        Button(window, "지우기")->click();
+        ButtonLabelled(window, "지우기")->click();
         QCOMPARE(Lines(f).size(), 0);
     }
 

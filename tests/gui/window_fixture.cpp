@@ -91,3 +91,11 @@ QList<int> WindowFixture::ShownAmong(std::span<const ControlId> ids)
     std::sort(shown.begin(), shown.end());
     return shown;
 }
+
+QPushButton* ButtonLabelled(QWidget& window, const char* caption)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(caption))
+            return button;
+    return nullptr;
+}

@@ -60,3 +60,7 @@ private:
 };
 
 QString Qs(const char* utf8);
+
+// The push button of a window that shows this caption.
+QPushButton* ButtonLabelled(QWidget& window, const char* caption);
+
