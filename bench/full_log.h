@@ -8,7 +8,11 @@
 // page) happens once per run and is not what a send costs.
 inline void FillTrafficLog(CTrafficLog& log)
 {
+    static constexpr std::uint8_t kCommand[] = {0xFC, 0x02, 0x06};
     for (std::size_t i = log.Size(); i < CTrafficLog::kCapacity; ++i)
-        log.Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Sent, TrafficRoute::Gateway,
-                                TrafficPeer{0xC0A80008, 8000, 0, {}}, {0xFC, 0x02, 0x06}, 0, {}});
+        log.Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                 .route = TrafficRoute::Gateway,
+                                 .address = 0xC0A80008,
+                                 .port = 8000,
+                                 .bytes = kCommand});
 }

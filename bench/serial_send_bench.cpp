@@ -2,6 +2,7 @@
 // loop of the same frames; a reader drains the other side meanwhile.
 #include <fcntl.h>
 #include <pty.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -85,13 +86,22 @@ void BM_SerialSendHandler(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_PlainWriteLoop)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SerialSendHandler)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainWriteLoop)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SerialSendHandler)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:0.500/repeats:5_median",
-                                                 "BM_PlainWriteLoop/min_time:0.500/repeats:5_median", true, 0.8}});
+    // The device's stand-in and the sender share one processor. Spread over
+    // two, each write's cost swings with where the pty's reader and the
+    // kernel's buffer work happen to run (their cross-processor wake-ups),
+    // by more than the difference between the two loops; on one, both loops
+    // pay the same for the reader and what is left is what the send adds.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:0.200/repeats:15_median",
+                                                 "BM_PlainWriteLoop/min_time:0.200/repeats:15_median", true, 0.8}});
 }

@@ -16,7 +16,7 @@ public:
 
     explicit CTrafficLog(std::size_t capacity = kCapacity);
 
-    void Record(TrafficEvent event) override;
+    void Record(const TrafficReport& report) override;
     void Clear();
 
     std::size_t Size() const { return m_size; }

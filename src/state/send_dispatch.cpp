@@ -36,17 +36,15 @@ void CMorvaneDlg::RecordRefusal(TrafficRoute route, const std::string& rowText, 
 {
     if (m_pTraffic == nullptr)
         return;
-    TrafficEvent event;
-    event.time = std::chrono::system_clock::now();
-    event.kind = TrafficKind::Refused;
-    event.route = route;
-    if (route == TrafficRoute::Serial && m_pSerial) {
-        event.peer.com = m_pSerial->number;
-        event.peer.device = m_pSerial->device;
-    }
-    event.bytes.assign(rowText.begin(), rowText.end());
-    event.note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
-    m_pTraffic->Record(std::move(event));
+    const std::string note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
+    const bool serial = route == TrafficRoute::Serial && m_pSerial;
+    m_pTraffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = TrafficKind::Refused,
+                                     .route = route,
+                                     .com = serial ? m_pSerial->number : 0,
+                                     .device = serial ? std::string_view(m_pSerial->device) : std::string_view(),
+                                     .bytes = BytesOf(rowText),
+                                     .note = note});
 }
 
 // A dotted address is converted and sent within the click; a host name is
@@ -64,15 +62,12 @@ void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int cop
     if (address.empty()) {
         // As a name that finds no host: said on standard error and in the log, not in a box.
         ReportOnStderr("gateway address: empty; nothing sent");
-        if (m_pTraffic != nullptr) {
-            TrafficEvent event;
-            event.time = std::chrono::system_clock::now();
-            event.kind = TrafficKind::Failed;
-            event.route = route;
-            event.bytes = payload;
-            event.note = "the gateway address is empty; nothing sent";
-            m_pTraffic->Record(std::move(event));
-        }
+        if (m_pTraffic != nullptr)
+            m_pTraffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                             .kind = TrafficKind::Failed,
+                                             .route = route,
+                                             .bytes = payload,
+                                             .note = "the gateway address is empty; nothing sent"});
         return;
     }
     m_lookups.Start(address, payload, copies, route);
@@ -90,9 +85,12 @@ void CMorvaneDlg::OnLookupsProgress()
         const std::string reason = outcome.failure + "; nothing sent";
         ReportOnStderr(outcome.name + ": " + reason);
         if (m_pTraffic != nullptr)
-            m_pTraffic->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Failed, outcome.route,
-                                            TrafficPeer{0, 0, 0, outcome.name}, std::move(outcome.payload), 0,
-                                            "host name: " + reason});
+            m_pTraffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                             .kind = TrafficKind::Failed,
+                                             .route = outcome.route,
+                                             .device = outcome.name,
+                                             .bytes = outcome.payload,
+                                             .note = "host name: " + reason});
     }
 }
 

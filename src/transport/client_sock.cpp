@@ -48,13 +48,14 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
         m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     const int error = m_fd < 0 ? EBADF : errno;
     if (m_observer != nullptr) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        TrafficEvent event{std::chrono::system_clock::now(), sent >= 0 ? TrafficKind::Sent : TrafficKind::Failed,
-                           route, TrafficPeer{ntohl(address.s_addr), port, 0, {}},
-                           std::vector<std::uint8_t>(bytes, bytes + length), 0, {}};
-        if (sent < 0)
-            event.note = SendFailureReason(m_fd < 0 ? -1 : error);
-        m_observer->Record(std::move(event));
+        const std::string failure = sent < 0 ? SendFailureReason(m_fd < 0 ? -1 : error) : std::string();
+        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                         .kind = sent >= 0 ? TrafficKind::Sent : TrafficKind::Failed,
+                                         .route = route,
+                                         .address = ntohl(address.s_addr),
+                                         .port = port,
+                                         .bytes = {static_cast<const std::uint8_t*>(data), length},
+                                         .note = failure});
     }
     return static_cast<int>(sent);
 }
@@ -72,9 +73,12 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     const ssize_t n = recvfrom(m_fd, whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0)
         return -1;
-    m_observer->Record(TrafficEvent{std::chrono::system_clock::now(), TrafficKind::Received, TrafficRoute::Arrival,
-                                    TrafficPeer{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), 0, {}},
-                                    std::vector<std::uint8_t>(whole, whole + n), 0, {}});
+    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = TrafficKind::Received,
+                                     .route = TrafficRoute::Arrival,
+                                     .address = ntohl(from.sin_addr.s_addr),
+                                     .port = ntohs(from.sin_port),
+                                     .bytes = {whole, static_cast<std::size_t>(n)}});
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
 }

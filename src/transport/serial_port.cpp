@@ -307,15 +307,18 @@ std::size_t WriteBefore(int fd, std::string_view text, std::optional<Clock::time
 
 namespace {
 
-void Report(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written, std::string note)
+void Report(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written, std::string_view note)
 {
     if (record.observer == nullptr)
         return;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    record.observer->Record(TrafficEvent{std::chrono::system_clock::now(), kind, TrafficRoute::Serial,
-                                         TrafficPeer{0, 0, record.number, record.device},
-                                         std::vector<std::uint8_t>(data, data + bytes.size()), written,
-                                         std::move(note)});
+    record.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                          .kind = kind,
+                                          .route = TrafficRoute::Serial,
+                                          .com = record.number,
+                                          .device = record.device,
+                                          .bytes = BytesOf(bytes),
+                                          .written = written,
+                                          .note = note});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What happened on the wire, as the transport and the send buttons report
@@ -28,7 +30,7 @@ struct TrafficPeer {
 };
 
 struct TrafficEvent {
-    std::chrono::system_clock::time_point time;
+    std::chrono::system_clock::time_point time{};
     TrafficKind kind = TrafficKind::Sent;
     TrafficRoute route = TrafficRoute::None;
     TrafficPeer peer;
@@ -41,8 +43,29 @@ struct TrafficEvent {
     std::string note;
 };
 
+// One event as it is reported: views of the reporter's own data, valid for
+// the call only. Whoever keeps it copies what it needs, so a send pays for no
+// copy of its bytes that nobody keeps.
+struct TrafficReport {
+    std::chrono::system_clock::time_point time{};
+    TrafficKind kind = TrafficKind::Sent;
+    TrafficRoute route = TrafficRoute::None;
+    std::uint32_t address = 0;  // as in TrafficPeer
+    std::uint16_t port = 0;
+    int com = 0;
+    std::string_view device{};
+    std::span<const std::uint8_t> bytes{};
+    std::size_t written = 0;
+    std::string_view note{};
+};
+
 class ITrafficObserver {
 public:
     virtual ~ITrafficObserver() = default;
-    virtual void Record(TrafficEvent event) = 0;
+    virtual void Record(const TrafficReport& report) = 0;
 };
+
+inline std::span<const std::uint8_t> BytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}

@@ -21,17 +21,22 @@ namespace {
 
 QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The UTF-8 bytes of a text, cut to at most maxBytes without splitting a character.
+// UTF-8 text cut to at most maxBytes without splitting a character.
+std::string Utf8Prefix(std::string_view bytes, std::size_t maxBytes)
+{
+    std::size_t cut = bytes.size();
+    if (cut > maxBytes) {
+        cut = maxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    return std::string(bytes.substr(0, cut));
+}
+
 std::string Utf8Prefix(const QString& text, std::size_t maxBytes)
 {
     const QByteArray bytes = text.toUtf8();
-    std::size_t cut = static_cast<std::size_t>(bytes.size());
-    if (cut > maxBytes) {
-        cut = maxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(cut)]) & 0xC0) == 0x80)
-            --cut;
-    }
-    return std::string(bytes.constData(), cut);
+    return Utf8Prefix(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), maxBytes);
 }
 
 void DropChoiceKeepingText(QComboBox* combo, QLineEdit* field)
@@ -128,7 +133,18 @@ QLineEdit* MainFormWidget::CreateEdit(ControlId id, bool scrolls)
     auto* edit = new QLineEdit(this);
     if (!scrolls)
         edit->setValidator(new WidthLimitValidator(edit));
-    connect(edit, &QLineEdit::textEdited, this, [this, id] { Raise(id, ControlEvent::TextChanged); });
+    m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)].emplace();
+    // Every change of the text, by the user or by Qt itself (undo, paste,
+    // a validator's fix-up), keeps the copy handlers read; SetText keeps it
+    // while this signal is held back. A user's edit is announced before the
+    // general change, so its handler keeps the copy first. The copy is taken
+    // from the edit as it stands, not from the signal: a handler may have set
+    // another text before the general change is announced with the old one.
+    connect(edit, &QLineEdit::textChanged, this, [this, id, edit] { KeepEditText(id, edit->text()); });
+    connect(edit, &QLineEdit::textEdited, this, [this, id, edit] {
+        KeepEditText(id, edit->text());
+        Raise(id, ControlEvent::TextChanged);
+    });
     return edit;
 }
 
@@ -181,8 +197,20 @@ QWidget* MainFormWidget::Control(ControlId id) const
     return index >= 0 && index < kControlCount ? m_controls[static_cast<std::size_t>(index)] : nullptr;
 }
 
+void MainFormWidget::KeepEditText(ControlId id, const QString& text)
+{
+    const int index = ToInt(id) - kFirstId;
+    if (index >= 0 && index < kControlCount && m_editTexts[static_cast<std::size_t>(index)])
+        *m_editTexts[static_cast<std::size_t>(index)] = text.toStdString();
+}
+
 std::string MainFormWidget::GetText(ControlId id, std::size_t maxBytes) const
 {
+    // An edit's text is read from the copy kept at each change: a send reads
+    // its row without going through the widget.
+    const int index = ToInt(id) - kFirstId;
+    if (index >= 0 && index < kControlCount && m_editTexts[static_cast<std::size_t>(index)])
+        return Utf8Prefix(*m_editTexts[static_cast<std::size_t>(index)], maxBytes);
     QWidget* widget = Control(id);
     QString text;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -206,6 +234,7 @@ void MainFormWidget::SetText(ControlId id, std::string_view text)
             const QSignalBlocker quiet(edit);
             edit->setText(Qs(text));
         }
+        KeepEditText(id, edit->text());
         // Set from code, the edit's change event comes at once and always,
         // even when the text is the same.
         Raise(id, ControlEvent::TextChanged);

@@ -78,6 +78,7 @@ private:
     QWidget* CreateControl(const ControlTemplate& control);
     QLineEdit* CreateEdit(ControlId id, bool scrolls);
     QComboBox* CreateComboBox(ControlId id);
+    void KeepEditText(ControlId id, const QString& text);
     void AddSystemMenuCommand(const QString& text, unsigned command);
     void Raise(ControlId id, ControlEvent event);
     bool IsBackground(const QPoint& pos) const;
@@ -86,6 +87,8 @@ private:
     static constexpr int kFirstId = 1000;
     static constexpr int kControlCount = 49;
     std::array<QWidget*, kControlCount> m_controls{};
+    // The UTF-8 text of each edit, as it stands after its last change; none for other controls.
+    std::array<std::optional<std::string>, kControlCount> m_editTexts{};
     ControlEventSink m_onControlEvent;
     SystemCommandSink m_onSystemCommand;
     std::function<void()> m_onCancel;

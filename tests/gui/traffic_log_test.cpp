@@ -293,6 +293,30 @@ private slots:
         QCOMPARE(Lines(f).size(), 0);
     }
 
+    // A full log stores each new event in the oldest one's place: nothing of
+    // the old event (its note, device, longer bytes) may show through.
+    void anEventTakingAnOldOnesPlaceShowsOnlyItself()
+    {
+        CTrafficLog log(1);
+        const std::vector<std::uint8_t> longer(1400, 0xAB);
+        log.Record(TrafficReport{.kind = TrafficKind::Failed, .route = TrafficRoute::Serial, .com = 3,
+                                 .device = "/dev/serial/by-id/usb-Example_Adapter_0001-if00-port0",
+                                 .bytes = longer, .written = 700, .note = "write timed out after 50 ms"});
+        const std::uint8_t command[] = {0xFC, 0x02, 0x06};
+        log.Record(TrafficReport{.route = TrafficRoute::Gateway, .address = 0xC0A80008, .port = 8000,
+                                 .bytes = command});
+        const TrafficEvent& kept = log.At(0);
+        QCOMPARE(log.Size(), std::size_t{1});
+        QCOMPARE(kept.kind, TrafficKind::Sent);
+        QCOMPARE(kept.bytes, std::vector<std::uint8_t>(std::begin(command), std::end(command)));
+        QCOMPARE(kept.peer.com, 0);
+        QVERIFY(kept.peer.device.empty());
+        QVERIFY(kept.note.empty());
+        QCOMPARE(kept.written, std::size_t{0});
+        QCOMPARE(log.Dropped(), std::uint64_t{1});
+        QVERIFY(kept.bytes.capacity() < longer.size());  // the old payload's room is given back
+    }
+
     void aFloodWithTheLogOpenKeepsTheNewest100000InOrder()
     {
         WindowFixture f;

@@ -173,6 +173,46 @@ private slots:
         QCOMPARE(f.Text(ControlId::CommandRow1), QStringLiteral("FC 01 01 02 03 04 "));
     }
 
+    // Handlers read an edit from a copy the form keeps; every way its text
+    // can change must reach that copy.
+    void handlersReadAnEditsTextAfterEveryKindOfChange()
+    {
+        WindowFixture f;
+        f.Click(ControlId::FieldDeviceButton);
+        const ControlId row = ControlId::CommandRow2;
+        QLineEdit* edit = f.Edit(row);
+        edit->setFocus();
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"typed", [&] { f.Type(row, "20 00 05"); }},
+            {"backspace", [&] { QTest::keyClick(edit, Qt::Key_Backspace); }},
+            {"pasted over all",
+             [&] {
+                 QApplication::clipboard()->setText(QStringLiteral("20 00 45 0C"));
+                 edit->selectAll();
+                 QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+             }},
+            {"undone", [&] { QTest::keySequence(edit, QKeySequence::Undo); }},
+            {"redone", [&] { QTest::keySequence(edit, QKeySequence::Redo); }},
+            {"cut",
+             [&] {
+                 edit->setSelection(0, 3);
+                 QTest::keySequence(edit, QKeySequence::Cut);
+             }},
+            {"set by the program", [&] { f.Form().SetText(row, "20 00 05 00"); }},
+            {"changed by the toolkit alone", [&] { edit->insert(QString::fromUtf8(" 가")); }},
+        };
+        for (const auto& [what, change] : changes) {
+            const QString before = edit->text();
+            change();
+            QVERIFY2(edit->text() != before, what);
+            QCOMPARE(QString::fromStdString(f.Form().GetText(row)), edit->text());
+        }
+        // A bounded read never splits a character: "가" takes three bytes.
+        f.Form().SetText(row, "20 가");
+        QCOMPARE(f.Form().GetText(row, 4), std::string("20 "));
+        QCOMPARE(f.Form().GetText(row, 6), std::string("20 가"));
+    }
+
     void settingASelectionFromCodeRunsNothingAndAUsersChoiceDoes()
     {
         WindowFixture f;
