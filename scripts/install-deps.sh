@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing Morvane
-# need, skipping those already present.
+# need, skipping those already present. With "windows", also what the
+# Windows build and its tests under Wine need.
+# Usage: install-deps.sh [windows]
 set -eu
 
 PACKAGES="
@@ -8,9 +10,12 @@ PACKAGES="
   qt6-base-dev libgl-dev libudev-dev pkgconf
   fonts-nanum fonts-noto-cjk
   iproute2 util-linux socat xvfb
-  clang-14 libclang-rt-14-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev
   desktop-file-utils appstream lintian dpkg-dev file
 "
+if [ "${1:-}" = "windows" ]; then
+  PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64"
+fi
 
 missing=""
 for package in $PACKAGES; do

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs a Windows program of the build under Debian's Wine, in a private
+# prefix kept beside the build (made on first use, about 6 s). The Mono and
+# Gecko installers stay off: a first start would otherwise sit in them.
+# Usage: wine-run.sh <program.exe> [arguments]
+set -eu
+WINE=/usr/lib/wine/wine64
+export WINEPREFIX="${MORVANE_WINEPREFIX:-$(cd "$(dirname "$0")/.." && pwd)/build-windows/wine-prefix}"
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win64
+ready="$WINEPREFIX/.made-by-morvane"
+if [ ! -f "$ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # Tests run side by side: one of them makes the prefix, the others wait for it.
+  (
+    flock 9
+    if [ ! -f "$ready" ]; then
+      "$WINE" wineboot -i >/dev/null 2>&1 || true
+      /usr/lib/wine/wineserver64 -w
+      touch "$ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec "$WINE" "$@"
