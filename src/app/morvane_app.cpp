@@ -6,7 +6,7 @@
 #include "app/termination_signals.h"
 #include "form/layout.h"
 #include "transport/client_sock.h"
-#include "transport/port_mapping.h"
+#include "transport/posix/port_mapping.h"
 #include "ui/message_box.h"
 
 CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup, {}}) {}

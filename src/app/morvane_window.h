@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "state/morvane_dlg.h"
-#include "transport/serial_devices.h"
+#include "transport/posix/serial_devices.h"
 #include "ui/main_form_widget.h"
 
 class CTrafficLog;

@@ -1,5 +1,3 @@
-#include <sys/socket.h>
-
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
@@ -55,7 +53,7 @@ void CMorvaneDlg::SendDatagram(const std::vector<std::uint8_t>& payload, int cop
 {
     if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
         for (int i = 0; i < copies; ++i)
-            m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *dotted, MSG_DONTROUTE,
+            m_pSocket->SendTo(payload.data(), payload.size(), CClientSock::kGatewayPort, *dotted, CClientSock::kDontRoute,
                               route);
         return;
     }
@@ -79,7 +77,7 @@ void CMorvaneDlg::OnLookupsProgress()
         if (outcome.address) {
             for (int i = 0; i < outcome.copies; ++i)
                 m_pSocket->SendTo(outcome.payload.data(), outcome.payload.size(), CClientSock::kGatewayPort,
-                                  *outcome.address, MSG_DONTROUTE, outcome.route);
+                                  *outcome.address, CClientSock::kDontRoute, outcome.route);
             continue;
         }
         const std::string reason = outcome.failure + "; nothing sent";

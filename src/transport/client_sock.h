@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include <netinet/in.h>
-
+#include "net_types.h"
 #include "transport/traffic_observer.h"
 
 // The program's one datagram endpoint: an IPv4 UDP socket bound to a local
@@ -14,6 +13,8 @@ class CClientSock {
 public:
     static constexpr std::uint16_t kLocalPort = 6500;
     static constexpr std::uint16_t kGatewayPort = 8000;
+    // Sends go to directly attached networks only.
+    static constexpr int kDontRoute = kDontRouteFlag;
 
     CClientSock() = default;
     ~CClientSock();
@@ -37,11 +38,11 @@ public:
     // Who is told of every datagram sent, failed and received; none by default.
     void SetObserver(ITrafficObserver* observer) { m_observer = observer; }
 
-    // The socket's descriptor for readiness notifications, -1 when none.
-    int Handle() const { return m_fd; }
+    // The socket for readiness notifications, kNoSocket when none.
+    SocketHandle Handle() const { return m_fd; }
 
 private:
-    int m_fd = -1;
+    SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
 };
 
@@ -49,6 +50,7 @@ private:
 // a hint where the cause is usually the set-up.
 std::string SendFailureReason(int error);
 
-// The socket layer's start-up. There is nothing to load on this platform; it
-// stays a step of its own so that the start-up order and its failure path hold.
+// The socket layer's start-up: Windows Sockets loaded on Windows; nothing to
+// load on POSIX systems, where it stays a step of its own so that the
+// start-up order and its failure path hold.
 bool SocketLibraryStartup();

@@ -1,10 +1,6 @@
 #include "transport/host_lookup.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "transport/wake_signal.h"
 
 #include <mutex>
 #include <set>
@@ -17,47 +13,17 @@ struct CHostLookups::Shared {
     std::mutex lock;
     std::map<std::string, Outcome> answered;  // by name
     std::set<std::string> running;
-    int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    int wakeFd = MakeWakeSignal();
 
-    ~Shared()
-    {
-        if (wakeFd >= 0)
-            close(wakeFd);
-    }
+    ~Shared() { CloseWakeSignal(wakeFd); }
     void Answer(Outcome outcome)
     {
         const std::lock_guard<std::mutex> guard(lock);
         running.erase(outcome.name);
         answered[outcome.name] = std::move(outcome);
-        const std::uint64_t one = 1;
-        if (wakeFd >= 0)
-            (void)!write(wakeFd, &one, sizeof one);
+        RaiseWakeSignal(wakeFd);
     }
 };
-
-std::optional<in_addr> ParseDottedIPv4(const std::string& text)
-{
-    in_addr converted{};
-    if (inet_pton(AF_INET, text.c_str(), &converted) == 1)
-        return converted;
-    return std::nullopt;
-}
-
-std::optional<in_addr> ResolveHostName(const std::string& name, std::string& why)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    const int status = getaddrinfo(name.c_str(), nullptr, &hints, &found);
-    if (status != 0 || found == nullptr) {
-        why = status == EAI_SYSTEM ? "name lookup failed" : gai_strerror(status);
-        return std::nullopt;
-    }
-    const in_addr first = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return first;
-}
 
 CHostLookups::CHostLookups() : m_shared(std::make_shared<Shared>()), m_lookup(ResolveHostName) {}
 
@@ -99,9 +65,7 @@ std::optional<CHostLookups::Clock::time_point> CHostLookups::NextDeadline() cons
 
 std::vector<CHostLookups::Outcome> CHostLookups::Collect(Clock::time_point now)
 {
-    std::uint64_t drained = 0;
-    if (m_shared->wakeFd >= 0)
-        (void)!read(m_shared->wakeFd, &drained, sizeof drained);
+    DrainWakeSignal(m_shared->wakeFd);
 
     std::map<std::string, Outcome> answered;
     {

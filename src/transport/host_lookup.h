@@ -1,7 +1,5 @@
 #pragma once
 
-#include <netinet/in.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net_types.h"
 #include "transport/traffic_observer.h"
 
 // Host names looked up away from the window's thread, so that a slow or

@@ -4,15 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include <termios.h>
-
+#include "net_types.h"
 #include "transport/traffic_observer.h"
 
 // The serial port in use: the open device's descriptor, or none (-1), the
 // device it names, and why the last open, configuration or write failed
 // (empty when it worked), in words for standard error and the traffic log.
 struct SerialPort {
-    int hPort = -1;
+    SerialHandle hPort = kNoSerialHandle;
     int number = 0;  // n of COMn
     std::string device;
     std::string failure;
@@ -61,17 +60,3 @@ bool ReadSerialInput(SerialPort& record);
 // Gives up every port still open: the program is ending some other way than
 // through its window (a lost display connection).
 void ReleaseAllSerialPorts();
-
-// The settings handed to the kernel: the port's current ones with 8 data
-// bits, even parity, one stop bit, no line processing and no software flow
-// control in either direction, and the receiver on. Hardware flow control
-// and everything else stay as read.
-termios SerialLineSettings(const termios& current);
-
-// What the device did not take of the settings that matter, read back from
-// it; empty when it holds them all. Parity is not among them: ptys and some
-// USB adapters cannot hold even parity and still carry frames.
-std::string LineSettingsNotHeld(const termios& held);
-
-// The termios speed constant for a standard rate, or 0 when the rate has none.
-speed_t StandardSpeed(int baud);

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "transport/port_mapping.h"
-#include "transport/serial_devices.h"
+#include "transport/posix/port_mapping.h"
+#include "transport/posix/serial_devices.h"
 
 class QComboBox;
 class QLabel;

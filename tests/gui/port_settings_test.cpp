@@ -14,7 +14,7 @@
 #include "gui/pty_device.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
-#include "transport/port_mapping.h"
+#include "transport/posix/port_mapping.h"
 #include "ui/port_settings_window.h"
 
 using C = ControlId;

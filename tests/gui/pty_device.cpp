@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "transport/serial_custom_rate.h"
+#include "transport/posix/serial_custom_rate.h"
 
 PtyDevice::PtyDevice(int portNumber)
 {

@@ -20,6 +20,7 @@
 #include "gui/pty_device.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
+#include "transport/posix/serial_line_settings.h"
 #include "transport/serial_port.h"
 
 using C = ControlId;

@@ -17,10 +17,11 @@
 #include <optional>
 #include <vector>
 
-#include "transport/device_holders.h"
+#include "transport/posix/device_holders.h"
 #include "transport/diagnostic_text.h"
-#include "transport/port_mapping.h"
-#include "transport/serial_custom_rate.h"
+#include "transport/posix/port_mapping.h"
+#include "transport/posix/serial_custom_rate.h"
+#include "transport/posix/serial_line_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transport/port_mapping.h"
+#include "transport/posix/port_mapping.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "transport/serial_custom_rate.h"
+#include "transport/posix/serial_custom_rate.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "transport/device_holders.h"
+#include "transport/posix/device_holders.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "transport/serial_devices.h"
+#include "transport/posix/serial_devices.h"
 
 #include <libudev.h>
 #include <unistd.h>
