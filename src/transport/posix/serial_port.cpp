@@ -22,6 +22,7 @@
 #include "transport/posix/port_mapping.h"
 #include "transport/posix/serial_custom_rate.h"
 #include "transport/posix/serial_line_settings.h"
+#include "transport/serial_platform.h"
 
 namespace {
 
@@ -270,19 +271,12 @@ void ReleaseAllSerialPorts()
     OpenPorts().clear();
 }
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Writes as much of text as the line takes before the deadline; the
-// deadline's clock starts only when the line first pushes back. The count
-// written, with why it stopped short (empty when all went).
-std::size_t WriteBefore(int fd, std::string_view text, std::optional<Clock::time_point>& deadline, int boundMs,
-                        std::string& why)
+std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
 {
+    using Clock = SerialWriteBudget::Clock;
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        const ssize_t n = write(record.hPort, text.data() + written, text.size() - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
@@ -291,38 +285,19 @@ std::size_t WriteBefore(int fd, std::string_view text, std::optional<Clock::time
             why = std::string("write failed: ") + std::strerror(errno);
             break;
         }
-        if (!deadline)
-            deadline = Clock::now() + std::chrono::milliseconds(boundMs);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        // The bound's clock starts only when the line first pushes back.
+        if (!budget.deadline)
+            budget.deadline = Clock::now() + std::chrono::milliseconds(budget.boundMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*budget.deadline - Clock::now()).count();
         if (left <= 0) {
-            why = "write timed out after " + std::to_string(boundMs) + " ms";
+            why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
             break;
         }
-        pollfd ready{fd, POLLOUT, 0};
+        pollfd ready{record.hPort, POLLOUT, 0};
         poll(&ready, 1, static_cast<int>(left));
     }
     return written;
 }
-
-}  // namespace
-
-namespace {
-
-void Report(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written, std::string_view note)
-{
-    if (record.observer == nullptr)
-        return;
-    record.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                          .kind = kind,
-                                          .route = TrafficRoute::Serial,
-                                          .com = record.number,
-                                          .device = record.device,
-                                          .bytes = BytesOf(bytes),
-                                          .written = written,
-                                          .note = note});
-}
-
-}  // namespace
 
 bool ReadSerialInput(SerialPort& record)
 {
@@ -330,49 +305,10 @@ bool ReadSerialInput(SerialPort& record)
     while (record.hPort >= 0) {
         const ssize_t n = read(record.hPort, buffer, sizeof buffer);
         if (n > 0) {
-            Report(record, TrafficKind::Received, std::string_view(buffer, static_cast<std::size_t>(n)), 0, {});
+            ReportSerialEvent(record, TrafficKind::Received, std::string_view(buffer, static_cast<std::size_t>(n)), 0, {});
             continue;
         }
         return n < 0 && (errno == EAGAIN || errno == EINTR);
     }
     return false;
-}
-
-SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
-{
-    SerialWriteResult result;
-    if (record.hPort < 0) {
-        record.failure = "the port is not open";
-        Report(record, TrafficKind::Failed, frame, 0, record.failure);
-        return result;
-    }
-    const int boundMs =
-        static_cast<int>(kSerialWriteMsPerChar * (record.unsentRest.size() + frame.size()) + kSerialWriteMsConstant);
-    std::optional<Clock::time_point> deadline;
-    std::string why;
-    if (!record.unsentRest.empty()) {
-        const std::string rest = record.unsentRest;
-        record.unsentRest.erase(0, WriteBefore(record.hPort, record.unsentRest, deadline, boundMs, why));
-        if (!record.unsentRest.empty()) {
-            record.failure = why + "; the end of an earlier frame still waits, so this frame was not started";
-            Report(record, TrafficKind::Failed, frame, 0, record.failure);
-            return result;
-        }
-        Report(record, TrafficKind::Sent, rest, rest.size(), "the end of the frame cut short before");
-    }
-    result.written = WriteBefore(record.hPort, frame, deadline, boundMs, why);
-    result.complete = result.written == frame.size();
-    if (result.complete) {
-        record.failure.clear();
-        Report(record, TrafficKind::Sent, frame, frame.size(), {});
-        return result;
-    }
-    record.failure = why + "; " + std::to_string(result.written) + " of " + std::to_string(frame.size()) +
-                     " characters went out";
-    if (result.written > 0) {
-        record.unsentRest = std::string(frame.substr(result.written));
-        record.failure += ", the rest goes out before the next frame";
-    }
-    Report(record, TrafficKind::Failed, frame, result.written, record.failure);
-    return result;
 }

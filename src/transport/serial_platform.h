@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "transport/serial_port.h"
+
+// What the serial link's shared part (serial_write.cpp) asks of each
+// platform's port.
+
+// The time one frame (with the end of a frame cut short before it) may take.
+struct SerialWriteBudget {
+    using Clock = std::chrono::steady_clock;
+    int boundMs;
+    std::optional<Clock::time_point> deadline;  // set by the platform's writer when it starts counting
+};
+
+// Writes as much of text as the line takes within the budget. The count
+// written, with why it stopped short (empty when all went).
+std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why);
+
+// Tells the port's observer of a frame written or failed, or of bytes read.
+void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
+                       std::string_view note);
