@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-
+#include "net_api.h"
 #include "transport/host_lookup.h"
 
 std::optional<in_addr> ParseDottedIPv4(const std::string& text)
@@ -20,7 +17,7 @@ std::optional<in_addr> ResolveHostName(const std::string& name, std::string& why
     addrinfo* found = nullptr;
     const int status = getaddrinfo(name.c_str(), nullptr, &hints, &found);
     if (status != 0 || found == nullptr) {
-        why = status == EAI_SYSTEM ? "name lookup failed" : gai_strerror(status);
+        why = LookupErrorText(status);
         return std::nullopt;
     }
     const in_addr first = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;

@@ -1,0 +1,113 @@
+#include "transport/client_sock.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+static_assert(kDontRouteFlag == MSG_DONTROUTE);
+
+namespace {
+
+SOCKET AsSocket(SocketHandle handle) { return static_cast<SOCKET>(handle); }
+
+}  // namespace
+
+bool SocketLibraryStartup()
+{
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+CClientSock::~CClientSock()
+{
+    if (m_fd != kNoSocket)
+        closesocket(AsSocket(m_fd));
+}
+
+bool CClientSock::Create(std::uint16_t localPort)
+{
+    const SOCKET created = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (created == INVALID_SOCKET)
+        return false;
+    // A port another program holds must fail here, whatever that program asked for.
+    BOOL exclusive = TRUE;
+    setsockopt(created, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    u_long nonBlocking = 1;
+    ioctlsocket(created, FIONBIO, &nonBlocking);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(localPort);
+    if (bind(created, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        closesocket(created);
+        return false;
+    }
+    m_fd = static_cast<SocketHandle>(created);
+    return true;
+}
+
+int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+                        TrafficRoute route)
+{
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr = address;
+    remote.sin_port = htons(port);
+    const int sent = m_fd == kNoSocket ? SOCKET_ERROR
+                                       : sendto(AsSocket(m_fd), static_cast<const char*>(data), static_cast<int>(length),
+                                                flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    const int error = m_fd == kNoSocket ? -1 : WSAGetLastError();
+    if (m_observer != nullptr) {
+        const std::string failure = sent == SOCKET_ERROR ? SendFailureReason(error) : std::string();
+        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                         .kind = sent != SOCKET_ERROR ? TrafficKind::Sent : TrafficKind::Failed,
+                                         .route = route,
+                                         .address = ntohl(address.s_addr),
+                                         .port = port,
+                                         .bytes = {static_cast<const std::uint8_t*>(data), length},
+                                         .note = failure});
+    }
+    return sent;
+}
+
+int CClientSock::Receive(void* buffer, std::size_t length, int flags)
+{
+    if (m_fd == kNoSocket)
+        return -1;
+    // One read: the whole datagram for the observer, its head for the caller.
+    static char whole[65536];
+    sockaddr_in from{};
+    int fromLength = sizeof from;
+    const int n = recvfrom(AsSocket(m_fd), whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n == SOCKET_ERROR)
+        return -1;
+    const auto count = static_cast<std::size_t>(n);
+    if (m_observer != nullptr)
+        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                         .kind = TrafficKind::Received,
+                                         .route = TrafficRoute::Arrival,
+                                         .address = ntohl(from.sin_addr.s_addr),
+                                         .port = ntohs(from.sin_port),
+                                         .bytes = {reinterpret_cast<const std::uint8_t*>(whole), count}});
+    std::memcpy(buffer, whole, std::min(length, count));
+    return static_cast<int>(std::min(length, count));
+}
+
+std::string SendFailureReason(int error)
+{
+    if (error < 0)
+        return "no socket: port 6500 could not be bound at start-up";
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(error), 0,
+                   text, sizeof text, nullptr);
+    std::string reason = text[0] != '\0' ? text : "Windows Sockets error " + std::to_string(error);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        reason.pop_back();
+    if (error == WSAENETUNREACH || error == WSAEHOSTUNREACH)
+        reason += "; the gateway must be on this computer's own network, since datagrams are sent without routing";
+    return reason;
+}

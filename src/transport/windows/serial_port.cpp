@@ -1,0 +1,137 @@
+#include "transport/serial_port.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "transport/diagnostic_text.h"
+#include "transport/serial_platform.h"
+
+namespace {
+
+HANDLE AsHandle(SerialHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Ports open now, so that an ending the window does not see can still close them.
+std::vector<SerialHandle>& OpenPorts()
+{
+    static auto* ports = new std::vector<SerialHandle>;
+    return *ports;
+}
+
+std::string SystemErrorText(DWORD error)
+{
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                   nullptr);
+    std::string reason = text[0] != '\0' ? text : "system error " + std::to_string(error);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+std::string OpenFailureReason(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "no such device";
+    case ERROR_ACCESS_DENIED: return "in use by another program, or access denied";
+    default: return SystemErrorText(error);
+    }
+}
+
+int Fail(SerialPort& record, std::string reason)
+{
+    record.failure = std::move(reason);
+    return -1;
+}
+
+}  // namespace
+
+// COM numbers are the system's own names for its ports.
+std::string SerialDeviceName(int portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
+
+int OpenSerialPort(int portNumber, SerialPort& record)
+{
+    record.number = portNumber;
+    record.device = SerialDeviceName(portNumber);
+    record.failure.clear();
+    record.unsentRest.clear();
+    const HANDLE port = CreateFileA(record.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+    const DWORD error = GetLastError();
+    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
+    std::fflush(stdout);
+    if (port == INVALID_HANDLE_VALUE)
+        return Fail(record, OpenFailureReason(error));
+    SetupComm(port, 128, 128);
+    record.hPort = reinterpret_cast<SerialHandle>(port);
+    OpenPorts().push_back(record.hPort);
+    return portNumber;
+}
+
+int SetSerialParams(SerialPort& record, int baud)
+{
+    DCB settings{};
+    settings.DCBlength = sizeof settings;
+    if (!GetCommState(AsHandle(record.hPort), &settings))
+        return Fail(record, "the port's settings could not be read: " + SystemErrorText(GetLastError()));
+    settings.fAbortOnError = TRUE;
+    settings.BaudRate = static_cast<DWORD>(baud);
+    settings.ByteSize = 8;
+    settings.Parity = EVENPARITY;
+    settings.StopBits = ONESTOPBIT;
+    if (!SetCommState(AsHandle(record.hPort), &settings))
+        return Fail(record, "settings refused (" + std::to_string(baud) + " bps, 8E1): " +
+                                SystemErrorText(GetLastError()));
+    return 0;
+}
+
+int SetSerialTimeouts(SerialPort& record)
+{
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(AsHandle(record.hPort), &timeouts))
+        return Fail(record, "the port's timeouts could not be read: " + SystemErrorText(GetLastError()));
+    timeouts.ReadIntervalTimeout = 50;
+    timeouts.ReadTotalTimeoutMultiplier = 10;
+    timeouts.ReadTotalTimeoutConstant = 50;
+    timeouts.WriteTotalTimeoutMultiplier = kSerialWriteMsPerChar;
+    timeouts.WriteTotalTimeoutConstant = kSerialWriteMsConstant;
+    if (!SetCommTimeouts(AsHandle(record.hPort), &timeouts))
+        return Fail(record, "timeouts refused: " + SystemErrorText(GetLastError()));
+    return 0;
+}
+
+void CloseSerialPort(SerialPort& record)
+{
+    if (record.hPort == kNoSerialHandle)
+        return;
+    CloseHandle(AsHandle(record.hPort));
+    std::erase(OpenPorts(), record.hPort);
+    record.hPort = kNoSerialHandle;
+    record.unsentRest.clear();
+}
+
+void ReleaseAllSerialPorts()
+{
+    for (SerialHandle port : OpenPorts())
+        CloseHandle(AsHandle(port));
+    OpenPorts().clear();
+}
+
+// The driver bounds each write by the port's timeouts (10 ms a character
+// plus 50 ms), so a write here is one blocking call.
+std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
+{
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(record.hPort), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+        why = "write failed: " + SystemErrorText(GetLastError());
+    else if (written < text.size())
+        why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
+    return written;
+}
+
+// Nothing the device sends is watched on this platform.
+bool ReadSerialInput(SerialPort&) { return false; }
