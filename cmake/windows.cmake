@@ -14,6 +14,21 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
 target_include_directories(morvane_logic PUBLIC src/transport/windows)
 target_link_libraries(morvane_logic PUBLIC morvane_core Threads::Threads ws2_32)
 
+# The program: the window on the platform's own dialog controls.
+enable_language(RC)
+add_library(morvane_win32 STATIC
+  src/app/event_table.cpp
+  src/win32/about_box.cpp
+  src/win32/dialog_template.cpp
+  src/win32/main_window.cpp
+  src/win32/wide_text.cpp
+  src/win32/win32_form.cpp
+)
+target_link_libraries(morvane_win32 PUBLIC morvane_logic user32 gdi32 comctl32)
+add_executable(morvane WIN32 src/win32/main.cpp src/win32/morvane.rc)
+target_link_libraries(morvane PRIVATE morvane_win32)
+target_link_options(morvane PRIVATE -municode)
+
 # ctest runs each Windows program under Wine, in the build's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 

@@ -17,6 +17,12 @@ if [ ! -f "$ready" ]; then
     flock 9
     if [ ! -f "$ready" ]; then
       "$WINE" wineboot -i >/dev/null 2>&1 || true
+      # As on a Korean Windows, the dialog font and the large font's face
+      # resolve to a Hangul font (the set-up installs Nanum).
+      substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+      for face in "MS Shell Dlg" "MS Shell Dlg 2" "돋음체"; do
+        "$WINE" reg add "$substitutes" /v "$face" /d NanumGothic /f >/dev/null 2>&1
+      done
       /usr/lib/wine/wineserver64 -w
       touch "$ready"
     fi

@@ -12,6 +12,7 @@
 
 #include "form/accessible_names.h"
 #include "form/dialog_units.h"
+#include "form/utf8_prefix.h"
 #include "ui/about_box.h"
 #include "ui/look.h"
 #include "ui/message_box.h"
@@ -21,19 +22,8 @@ namespace {
 
 QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// UTF-8 text cut to at most maxBytes without splitting a character.
-std::string Utf8Prefix(std::string_view bytes, std::size_t maxBytes)
-{
-    std::size_t cut = bytes.size();
-    if (cut > maxBytes) {
-        cut = maxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
-    return std::string(bytes.substr(0, cut));
-}
-
-std::string Utf8Prefix(const QString& text, std::size_t maxBytes)
+// A widget's text as UTF-8, cut as handlers ask.
+std::string Utf8PrefixOf(const QString& text, std::size_t maxBytes)
 {
     const QByteArray bytes = text.toUtf8();
     return Utf8Prefix(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), maxBytes);
@@ -221,7 +211,7 @@ std::string MainFormWidget::GetText(ControlId id, std::size_t maxBytes) const
         text = button->text();
     else if (auto* label = qobject_cast<QLabel*>(widget))
         text = label->text();
-    return Utf8Prefix(text, maxBytes);
+    return Utf8PrefixOf(text, maxBytes);
 }
 
 void MainFormWidget::SetText(ControlId id, std::string_view text)

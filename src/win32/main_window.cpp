@@ -1,0 +1,212 @@
+#include "win32/main_window.h"
+
+#include "app/event_table.h"
+#include "form/layout.h"
+#include "win32/dialog_template.h"
+#include "win32/wide_text.h"
+
+namespace {
+
+constexpr UINT kSocketReady = WM_APP + 1;
+constexpr UINT_PTR kLookupTimer = 1;
+constexpr UINT kLookupPollMs = 50;  // Windows gives no descriptor to watch for finished look-ups
+constexpr COLORREF kBackground = RGB(160, 230, 230);
+constexpr int kPictureX = 702;
+constexpr int kPictureY = 400;
+constexpr int kPictureWidth = 117;
+constexpr int kPictureHeight = 145;
+
+void CentreOnScreen(HWND window)
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT own{};
+    GetWindowRect(window, &own);
+    const int x = area.left + (area.right - area.left - (own.right - own.left)) / 2;
+    const int y = area.top + (area.bottom - area.top - (own.bottom - own.top)) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+}  // namespace
+
+Win32MainWindow::Win32MainWindow(HINSTANCE instance) : m_instance(instance), m_form(instance) {}
+
+Win32MainWindow::~Win32MainWindow()
+{
+    if (Window() != nullptr)
+        DestroyWindow(Window());
+    m_dlg.reset();
+    if (m_background != nullptr)
+        DeleteObject(m_background);
+}
+
+bool Win32MainWindow::Open()
+{
+    m_template = BuildDialogTemplate(MainWindowTemplate(), DialogKind::MainWindow);
+    const HWND window = CreateDialogIndirectParamW(m_instance, reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                                                   nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    if (window == nullptr)
+        return false;
+    CentreOnScreen(window);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return true;
+}
+
+int Win32MainWindow::Run()
+{
+    MSG message{};
+    while (!m_result && GetMessageW(&message, nullptr, 0, 0) > 0)
+        TakeMessage(message);
+    return m_result.value_or(0);
+}
+
+bool Win32MainWindow::PumpWaiting()
+{
+    MSG message{};
+    while (!m_result && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        TakeMessage(message);
+    return !m_result;
+}
+
+void Win32MainWindow::TakeMessage(MSG& message)
+{
+    if (FilterKeyboard(message))
+        return;
+    if (Window() != nullptr && IsDialogMessageW(Window(), &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void Win32MainWindow::End(int result)
+{
+    if (m_result)
+        return;
+    m_result = result;
+    if (m_dlg)
+        m_dlg->OnDestroy();
+}
+
+// Enter and Escape reach the focused control as ordinary keys: they never
+// press a button and never end the window.
+bool Win32MainWindow::FilterKeyboard(MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE))
+        return false;
+    if (Window() == nullptr || (message.hwnd != Window() && !IsChild(Window(), message.hwnd)))
+        return false;
+    TranslateMessage(&message);
+    MSG character{};
+    if (PeekMessageW(&character, message.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE))
+        SendMessageW(character.hwnd, character.message, character.wParam, character.lParam);
+    return true;
+}
+
+INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<Win32MainWindow*>(lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        self->m_form.Attach(window);
+    }
+    auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+    return self != nullptr ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        // The lists are filled before the logic first looks at the window.
+        for (const ControlTemplate& control : MainWindowTemplate().controls)
+            for (std::string_view item : ItemList(control.id))
+                SendMessageW(m_form.Control(control.id), CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(std::wstring(Wide(item)).c_str()));
+        m_dlg = std::make_unique<CMorvaneDlg>(m_form);
+        m_form.SetEndSink([this](int result) { End(result); });
+        m_dlg->SetTrafficObserver(&m_log);
+        m_dlg->OnInitDialog();
+        // Arrivals are taken on this thread, as the window's own messages.
+        if (m_dlg->m_pSocket && m_dlg->m_pSocket->Handle() != kNoSocket)
+            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->m_pSocket->Handle()), Window(), kSocketReady, FD_READ);
+        return FALSE;  // the focus is set already
+    }
+    case WM_COMMAND:
+        if (lParam != 0)
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_SYSCOMMAND:
+        m_form.SetSystemCommandPosition(lParam);
+        m_dlg->OnSysCommand(static_cast<unsigned>(wParam));
+        return TRUE;
+    case WM_CLOSE: m_dlg->OnCancel(); return TRUE;
+    case WM_CTLCOLORDLG:
+        if (m_background == nullptr)
+            m_background = CreateSolidBrush(kBackground);
+        return reinterpret_cast<INT_PTR>(m_background);
+    case WM_CTLCOLORSTATIC: {
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    }
+    case WM_PAINT: Paint(); return TRUE;
+    case kSocketReady: m_dlg->DrainReceive(); return TRUE;
+    case WM_TIMER:
+        if (wParam == kLookupTimer) {
+            m_dlg->OnLookupsProgress();
+            WatchLookups();
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+void Win32MainWindow::OnCommand(WORD id, WORD code)
+{
+    std::optional<ControlEvent> event;
+    switch (code) {
+    case BN_CLICKED: event = ControlEvent::Clicked; break;  // also EN_SETFOCUS's number: told apart below
+    case EN_CHANGE: event = ControlEvent::TextChanged; break;
+    case CBN_SELCHANGE: event = ControlEvent::SelectionChanged; break;
+    default: return;
+    }
+    const ControlId control = static_cast<ControlId>(id);
+    const ControlTemplate* layout = FindControl(control);
+    if (layout == nullptr)
+        return;
+    const bool button = layout->kind == ControlKind::PushButton || layout->kind == ControlKind::DefaultPushButton;
+    if (*event == ControlEvent::Clicked && !button)
+        return;  // a list's or an edit's notification 0 is not a click
+    if (*event == ControlEvent::TextChanged && layout->kind != ControlKind::Edit &&
+        layout->kind != ControlKind::EditScrolling)
+        return;
+    DispatchControlEvent(*m_dlg, control, *event);
+    WatchLookups();
+}
+
+// While a host name is being looked up, the window looks for the answer on a short timer.
+void Win32MainWindow::WatchLookups()
+{
+    if (m_dlg && !m_dlg->m_lookups.Idle())
+        SetTimer(Window(), kLookupTimer, kLookupPollMs, nullptr);
+    else
+        KillTimer(Window(), kLookupTimer);
+}
+
+void Win32MainWindow::Paint()
+{
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(Window(), &paint);
+    if (IsIconic(Window())) {
+        RECT client{};
+        GetClientRect(Window(), &client);
+        const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        DrawIcon(dc, x, y, m_form.Icon());
+    } else if (m_form.PictureDc() != nullptr) {
+        BitBlt(dc, kPictureX, kPictureY, kPictureWidth, kPictureHeight, m_form.PictureDc(), 0, 0, SRCCOPY);
+    }
+    EndPaint(Window(), &paint);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "log/traffic_log.h"
+#include "state/morvane_dlg.h"
+#include "win32/win32_form.h"
+
+// The main window on Windows: the dialog made from the layout, the logic
+// behind it, the traffic log, and the window's own run with the keyboard
+// filter. Everything happens on the thread that made it.
+class Win32MainWindow {
+public:
+    explicit Win32MainWindow(HINSTANCE instance);
+    ~Win32MainWindow();
+    Win32MainWindow(const Win32MainWindow&) = delete;
+    Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+
+    // Makes the window, runs its initialisation and shows it centred. False
+    // when the platform could not make it.
+    bool Open();
+    // Takes messages until the run ends; the run's result.
+    int Run();
+    // Takes the messages waiting now, without waiting; false once the run has ended.
+    bool PumpWaiting();
+    // Ends the run as "종료" does.
+    void End(int result);
+
+    HWND Window() const { return m_form.Window(); }
+    Win32Form& Form() { return m_form; }
+    CMorvaneDlg& Dlg() { return *m_dlg; }
+    CTrafficLog& TrafficLog() { return m_log; }
+    std::optional<int> Result() const { return m_result; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool FilterKeyboard(MSG& message);
+    void OnCommand(WORD id, WORD code);
+    void Paint();
+    void WatchLookups();
+    void TakeMessage(MSG& message);
+
+    HINSTANCE m_instance;
+    CTrafficLog m_log;
+    Win32Form m_form;
+    std::unique_ptr<CMorvaneDlg> m_dlg;
+    std::vector<DWORD> m_template;
+    HBRUSH m_background = nullptr;
+    std::optional<int> m_result;
+};
