@@ -34,5 +34,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 
 if(MORVANE_BUILD_TESTS)
   add_subdirectory(tests/core)
+  add_subdirectory(tests/win32)
   add_subdirectory(fuzz)
 endif()

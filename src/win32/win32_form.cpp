@@ -72,14 +72,49 @@ Rect Win32Form::GetRect(ControlId id) const
     return {r.left, r.top, r.right, r.bottom};
 }
 
-FontHandle Win32Form::CreateFont(const FontSpec& wanted)
+namespace {
+
+HFONT MakeFont(const FontSpec& wanted, int averageWidth)
 {
     // Where the system has no face of that name, its font mapper picks the
     // closest one of the family and weight.
-    const HFONT font = CreateFontW(wanted.cellHeight, 0, 0, 0, wanted.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   (wanted.sansSerif ? FF_SWISS : FF_DONTCARE) | DEFAULT_PITCH,
-                                   Wide(wanted.face).c_str());
+    return CreateFontW(wanted.cellHeight, averageWidth, 0, 0, wanted.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       (wanted.sansSerif ? FF_SWISS : FF_DONTCARE) | DEFAULT_PITCH, Wide(wanted.face).c_str());
+}
+
+// The narrowest average width that still lets a whole IPv4 address fit the
+// new-address field, whose typing stops at its visible width; 0 (the face's
+// own proportions) when they already do.
+int WidthForWholeAddress(HWND window, HFONT font)
+{
+    const HWND field = GetDlgItem(window, ToInt(ControlId::NewAddr));
+    const HDC dc = GetDC(field);
+    const HGDIOBJ before = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE address{};
+    GetTextExtentPoint32W(dc, L"255.255.255.255", 15, &address);
+    SelectObject(dc, before);
+    ReleaseDC(field, dc);
+    RECT client{};
+    GetClientRect(field, &client);
+    const DWORD margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+    const int room = client.right - LOWORD(margins) - HIWORD(margins) - 2;
+    if (address.cx <= room || address.cx == 0)
+        return 0;
+    return std::max(1, static_cast<int>(metrics.tmAveCharWidth * room / address.cx));
+}
+
+}  // namespace
+
+FontHandle Win32Form::CreateFont(const FontSpec& wanted)
+{
+    HFONT font = MakeFont(wanted, 0);
+    if (const int narrower = WidthForWholeAddress(m_window, font); narrower > 0) {
+        DeleteObject(font);
+        font = MakeFont(wanted, narrower);
+    }
     const FontHandle handle = m_nextFont++;
     m_fonts.emplace(handle, font);
     return handle;

@@ -83,10 +83,21 @@ int SetSerialParams(SerialPort& record, int baud)
     settings.ByteSize = 8;
     settings.Parity = EVENPARITY;
     settings.StopBits = ONESTOPBIT;
-    if (!SetCommState(AsHandle(record.hPort), &settings))
-        return Fail(record, "settings refused (" + std::to_string(baud) + " bps, 8E1): " +
-                                SystemErrorText(GetLastError()));
-    return 0;
+    if (SetCommState(AsHandle(record.hPort), &settings))
+        return 0;
+    const DWORD error = GetLastError();
+    // A driver that cannot hold even parity (a pseudo-terminal behind Wine,
+    // some USB adapters) refuses the whole call yet takes the rest: what
+    // matters is read back, as on Linux, and parity alone may be missing.
+    DCB held{};
+    held.DCBlength = sizeof held;
+    if (GetCommState(AsHandle(record.hPort), &held) && held.BaudRate == settings.BaudRate && held.ByteSize == 8 &&
+        held.StopBits == ONESTOPBIT) {
+        if (held.Parity != EVENPARITY)
+            ReportOnStderr(record.device + ": the driver does not hold even parity; frames go out without parity");
+        return 0;
+    }
+    return Fail(record, "settings refused (" + std::to_string(baud) + " bps, 8E1): " + SystemErrorText(error));
 }
 
 int SetSerialTimeouts(SerialPort& record)

@@ -1,0 +1,104 @@
+#include "window_driver.h"
+
+#include <doctest/doctest.h>
+
+#include "transport/client_sock.h"
+#include "win32/wide_text.h"
+
+namespace {
+
+WindowDriver* g_driver = nullptr;  // the hook has no other way back to its driver
+
+std::string WindowText(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return Utf8(text);
+}
+
+HWND FocusTarget(HWND control)
+{
+    // A drop-down list takes keys in its text field.
+    const HWND field = FindWindowExW(control, nullptr, L"Edit", nullptr);
+    return field != nullptr ? field : control;
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver() : window(GetModuleHandleW(nullptr))
+{
+    REQUIRE(SocketLibraryStartup());  // as the program starts
+    g_driver = this;
+    m_hook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
+    REQUIRE(window.Open());
+    Settle();
+}
+
+WindowDriver::~WindowDriver()
+{
+    UnhookWindowsHookEx(m_hook);
+    g_driver = nullptr;
+    WSACleanup();
+}
+
+// A message box, as it becomes active: its caption and text are kept and it
+// is answered with OK once it runs.
+LRESULT CALLBACK WindowDriver::WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && g_driver != nullptr) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[32] = {};
+        GetClassNameW(box, className, 32);
+        if (std::wstring(className) == L"#32770" && box != g_driver->window.Window()) {
+            const HWND text = GetDlgItem(box, 0xFFFF);
+            g_driver->messages.push_back({WindowText(box), text != nullptr ? WindowText(text) : std::string()});
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void WindowDriver::Click(ControlId id)
+{
+    SendMessageW(Control(id), BM_CLICK, 0, 0);
+    Settle();
+}
+
+void WindowDriver::Type(ControlId id, const std::string& utf8)
+{
+    const HWND target = FocusTarget(Control(id));
+    SetFocus(target);
+    for (wchar_t c : Wide(utf8))
+        SendMessageW(target, WM_CHAR, c, 1);
+    Settle();
+}
+
+void WindowDriver::PressKey(ControlId id, WPARAM key)
+{
+    const HWND target = FocusTarget(Control(id));
+    SetFocus(target);
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    Settle();
+}
+
+void WindowDriver::ChooseWithKeyboard(ControlId id, int index)
+{
+    const int count = static_cast<int>(SendMessageW(Control(id), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i <= count && window.Form().GetSelection(id) != index; ++i) {
+        const int before = window.Form().GetSelection(id);
+        PressKey(id, before > index ? VK_UP : VK_DOWN);
+    }
+}
+
+std::vector<std::string> WindowDriver::Items(ControlId id)
+{
+    std::vector<std::string> items;
+    const int count = static_cast<int>(SendMessageW(Control(id), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        SendMessageW(Control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(Utf8(text));
+    }
+    return items;
+}

@@ -1,0 +1,184 @@
+// The Windows window, in-process, driven as a user drives it: clicks on
+// buttons, characters typed into edits, list items chosen with the keyboard.
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "form/layout.h"
+#include "win32/main_window.h"
+#include "win32/wide_text.h"
+#include "window_driver.h"
+
+using C = ControlId;
+
+TEST_CASE("start-up shows the initial view, focused on the first button")
+{
+    WindowDriver f;
+    CHECK(f.Shown(C::GatewayButton));
+    CHECK(f.Shown(C::FieldDeviceButton));
+    CHECK(f.Shown(C::CommandRow1));
+    CHECK_FALSE(f.Shown(C::NewAddr));
+    CHECK_FALSE(f.Shown(C::TargetAddr));
+    CHECK(f.Text(C::TitleLabel) == "Tavik 제품 통신 설정 S/W");
+    CHECK(GetFocus() == f.Control(C::GatewayButton));
+    CHECK(f.Items(C::Route) == std::vector<std::string>{"Tavik-510", "직접연결", "(연결방법)"});
+}
+
+TEST_CASE("setting an edit's text raises its change at once, even when unchanged")
+{
+    WindowDriver f;
+    f.Click(C::GatewayButton);
+    CHECK(f.Text(C::NewAddr).empty());
+    f.window.Form().SetText(C::CommandRow1, "unchanged by the next line?");
+    f.window.Form().SetText(C::NewAddr, "");  // the same empty text
+    CHECK(f.Text(C::CommandRow1) == "FC 01 ");
+    f.window.Form().SetText(C::NewAddr, "1.2.3.4");
+    CHECK(f.Text(C::CommandRow1) == "FC 01 01 02 03 04 ");
+}
+
+TEST_CASE("choosing an item from code raises nothing; a user's choice does")
+{
+    WindowDriver f;
+    f.Click(C::GatewayButton);
+    f.window.Form().SetSelection(C::CanSpeed, 3);
+    CHECK(f.Text(C::CommandRow1).empty());
+    f.ChooseWithKeyboard(C::CanSpeed, 4);
+    CHECK(f.window.Form().GetSelection(C::CanSpeed) == 4);
+    CHECK(f.Text(C::CommandRow1) == "FC 02 04");
+}
+
+TEST_CASE("a typed address becomes the address command; typing stops at the field's width")
+{
+    WindowDriver f;
+    f.Click(C::GatewayButton);
+    f.Type(C::NewAddr, "192.168.0.10");
+    CHECK(f.Text(C::CommandRow1) == "FC 01 C0 A8 00 0A ");
+    f.Type(C::CommandRow2, std::string(400, '0'));
+    const std::string row = f.Text(C::CommandRow2);
+    CHECK_FALSE(row.empty());
+    CHECK(row.size() < 400);
+}
+
+TEST_CASE("Enter and Escape reach the focused edit and never end the window")
+{
+    WindowDriver f;
+    f.Click(C::FieldDeviceButton);
+    f.Type(C::CommandRow2, "20 00");
+    f.PressKey(C::CommandRow2, VK_RETURN);
+    f.PressKey(C::CommandRow2, VK_ESCAPE);
+    CHECK_FALSE(f.window.Result().has_value());
+    CHECK(f.messages.empty());  // no send was pressed: no route is chosen, which would say so
+    CHECK(f.Text(C::CommandRow2) == "20 00");
+}
+
+TEST_CASE("a send without a route says so in a box with the program's name")
+{
+    WindowDriver f;
+    f.Click(C::FieldDeviceButton);
+    f.Type(C::CommandRow2, "20 00");
+    f.Click(C::SendRow2);
+    REQUIRE(f.messages.size() == 1);
+    CHECK(f.messages[0].caption == "Morvane");
+    CHECK(f.messages[0].text == "연결방법을 선택해 주시기 바랍니다.");
+}
+
+TEST_CASE("the end button ends the run with the window's accept")
+{
+    WindowDriver f;
+    f.Click(C::ExitButton);
+    CHECK(f.window.Result() == 1);
+}
+
+TEST_CASE("start over twice leaves one large font")
+{
+    WindowDriver f;
+    for (int i = 0; i < 50; ++i)
+        f.Click(C::StartOverButton);
+    CHECK(f.window.Form().LiveFontCount() == 1);
+    CHECK(f.window.Dlg().m_fontLarge == FontHandle{1});
+}
+
+namespace {
+
+// A gateway stand-in at 192.168.0.8:8000, which the test's network
+// namespace makes a local address.
+class UdpPeer {
+public:
+    UdpPeer()
+    {
+        WSADATA data{};
+        WSAStartup(MAKEWORD(2, 2), &data);
+        m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(8000);
+        local.sin_addr.s_addr = htonl(0xC0A80008);
+        m_bound = bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+        DWORD waitMs = 3000;
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&waitMs), sizeof waitMs);
+    }
+    ~UdpPeer()
+    {
+        closesocket(m_socket);
+        WSACleanup();
+    }
+    bool Bound() const { return m_bound; }
+    // The next datagram's bytes and the sender's port; empty when none came.
+    std::pair<std::vector<std::uint8_t>, int> Next()
+    {
+        char buffer[2048];
+        sockaddr_in from{};
+        int fromLength = sizeof from;
+        const int n = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 0)
+            return {{}, -1};
+        return {std::vector<std::uint8_t>(buffer, buffer + n), ntohs(from.sin_port)};
+    }
+
+private:
+    SOCKET m_socket = INVALID_SOCKET;
+    bool m_bound = false;
+};
+
+}  // namespace
+
+TEST_CASE("a gateway command reaches the gateway from port 6500")
+{
+    UdpPeer gateway;
+    REQUIRE(gateway.Bound());
+    WindowDriver f;
+    f.Click(C::GatewayButton);
+    f.Type(C::NewAddr, "192.168.0.10");
+    f.Click(C::SendRow1);
+    const auto [bytes, port] = gateway.Next();
+    CHECK(bytes == std::vector<std::uint8_t>{0xFC, 0x01, 0xC0, 0xA8, 0x00, 0x0A});
+    CHECK(port == 6500);
+    // A CAN setting goes out twice, back to back.
+    f.Click(C::CanSetButton);
+    f.ChooseWithKeyboard(C::CanSpeed, 6);
+    f.Click(C::SendRow1);
+    CHECK(gateway.Next().first == std::vector<std::uint8_t>{0xFC, 0x02, 0x06});
+    CHECK(gateway.Next().first == std::vector<std::uint8_t>{0xFC, 0x02, 0x06});
+}
+
+// Run by serial_e2e.sh, which maps COM1 of a private Wine prefix to a
+// pseudo-terminal and reads what arrives at its other end.
+TEST_CASE("a frame written to COM1" * doctest::skip())
+{
+    WindowDriver f;
+    f.Click(C::FieldDeviceButton);
+    f.ChooseWithKeyboard(C::Route, 1);
+    f.ChooseWithKeyboard(C::SerialPortList, 0);
+    f.ChooseWithKeyboard(C::SerialBaud, 5);
+    CHECK(f.Text(C::SerialBaud) == "115200");
+    f.Type(C::CommandRow2, "20 00 05 00");
+    f.Click(C::SendRow2);
+    CHECK(f.messages.empty());
+    CHECK(f.window.Dlg().m_bSerialOpen == 1);
+    // The port stays open while the device reads, as it would in a session.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
