@@ -5,6 +5,8 @@
 #include <string>
 
 #include "net_types.h"
+
+struct sockaddr_in;
 #include "transport/traffic_observer.h"
 
 // The program's one datagram endpoint: an IPv4 UDP socket bound to a local
@@ -42,6 +44,12 @@ public:
     SocketHandle Handle() const { return m_fd; }
 
 private:
+    // What the observer is told of a send (failed: the system's error, -1
+    // for no socket) and of an arrival; the same on every platform.
+    void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, TrafficRoute route,
+                    bool sent, int error);
+    void ReportArrival(const sockaddr_in& from, const void* data, std::size_t length);
+
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
 };

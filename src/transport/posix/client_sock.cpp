@@ -46,17 +46,8 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
     remote.sin_port = htons(port);
     const ssize_t sent =
         m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
-    const int error = m_fd < 0 ? EBADF : errno;
-    if (m_observer != nullptr) {
-        const std::string failure = sent < 0 ? SendFailureReason(m_fd < 0 ? -1 : error) : std::string();
-        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                         .kind = sent >= 0 ? TrafficKind::Sent : TrafficKind::Failed,
-                                         .route = route,
-                                         .address = ntohl(address.s_addr),
-                                         .port = port,
-                                         .bytes = {static_cast<const std::uint8_t*>(data), length},
-                                         .note = failure});
-    }
+    const int error = m_fd < 0 ? -1 : errno;
+    ReportSend(data, length, port, address, route, sent >= 0, error);
     return static_cast<int>(sent);
 }
 
@@ -73,12 +64,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     const ssize_t n = recvfrom(m_fd, whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0)
         return -1;
-    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                     .kind = TrafficKind::Received,
-                                     .route = TrafficRoute::Arrival,
-                                     .address = ntohl(from.sin_addr.s_addr),
-                                     .port = ntohs(from.sin_port),
-                                     .bytes = {whole, static_cast<std::size_t>(n)}});
+    ReportArrival(from, whole, static_cast<std::size_t>(n));
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
 }

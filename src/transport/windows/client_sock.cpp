@@ -61,16 +61,7 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
                                        : sendto(AsSocket(m_fd), static_cast<const char*>(data), static_cast<int>(length),
                                                 flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     const int error = m_fd == kNoSocket ? -1 : WSAGetLastError();
-    if (m_observer != nullptr) {
-        const std::string failure = sent == SOCKET_ERROR ? SendFailureReason(error) : std::string();
-        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                         .kind = sent != SOCKET_ERROR ? TrafficKind::Sent : TrafficKind::Failed,
-                                         .route = route,
-                                         .address = ntohl(address.s_addr),
-                                         .port = port,
-                                         .bytes = {static_cast<const std::uint8_t*>(data), length},
-                                         .note = failure});
-    }
+    ReportSend(data, length, port, address, route, sent != SOCKET_ERROR, error);
     return sent;
 }
 
@@ -86,13 +77,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     if (n == SOCKET_ERROR)
         return -1;
     const auto count = static_cast<std::size_t>(n);
-    if (m_observer != nullptr)
-        m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                         .kind = TrafficKind::Received,
-                                         .route = TrafficRoute::Arrival,
-                                         .address = ntohl(from.sin_addr.s_addr),
-                                         .port = ntohs(from.sin_port),
-                                         .bytes = {reinterpret_cast<const std::uint8_t*>(whole), count}});
+    ReportArrival(from, whole, count);
     std::memcpy(buffer, whole, std::min(length, count));
     return static_cast<int>(std::min(length, count));
 }

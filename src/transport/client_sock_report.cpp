@@ -1,0 +1,32 @@
+#include <chrono>
+#include <string>
+
+#include "net_api.h"
+#include "transport/client_sock.h"
+
+void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
+                             TrafficRoute route, bool sent, int error)
+{
+    if (m_observer == nullptr)
+        return;
+    const std::string failure = sent ? std::string() : SendFailureReason(error);
+    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = sent ? TrafficKind::Sent : TrafficKind::Failed,
+                                     .route = route,
+                                     .address = ntohl(address.s_addr),
+                                     .port = port,
+                                     .bytes = {static_cast<const std::uint8_t*>(data), length},
+                                     .note = failure});
+}
+
+void CClientSock::ReportArrival(const sockaddr_in& from, const void* data, std::size_t length)
+{
+    if (m_observer == nullptr)
+        return;
+    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = TrafficKind::Received,
+                                     .route = TrafficRoute::Arrival,
+                                     .address = ntohl(from.sin_addr.s_addr),
+                                     .port = ntohs(from.sin_port),
+                                     .bytes = {static_cast<const std::uint8_t*>(data), length}});
+}
