@@ -58,9 +58,16 @@ void Win32Form::Move(ControlId id, const Rect& rect)
     int height = rect.Height();
     // A combo box's height here includes its dropped-down list: it keeps
     // the list it has, and its closed field keeps the height its font needs.
-    RECT dropped{};
-    if (SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)))
-        height = std::max(height, static_cast<int>(dropped.bottom - dropped.top));
+    wchar_t kind[16] = {};
+    GetClassNameW(control, kind, 16);
+    if (std::wstring_view(kind) == L"ComboBox") {
+        RECT dropped{};
+        RECT closed{};
+        SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        GetWindowRect(control, &closed);
+        height = std::max({height, static_cast<int>(dropped.bottom - closed.top),
+                           static_cast<int>(closed.bottom - closed.top)});
+    }
     MoveWindow(control, rect.left, rect.top, rect.Width(), height, TRUE);
 }
 
