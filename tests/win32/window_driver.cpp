@@ -82,6 +82,14 @@ void WindowDriver::PressKey(ControlId id, WPARAM key)
     Settle();
 }
 
+void WindowDriver::PressFocusedKey(WPARAM key)
+{
+    const HWND target = GetFocus();
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    Settle();
+}
+
 void WindowDriver::ChooseWithKeyboard(ControlId id, int index)
 {
     const int count = static_cast<int>(SendMessageW(Control(id), CB_GETCOUNT, 0, 0));

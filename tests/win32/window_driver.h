@@ -27,6 +27,8 @@ public:
     void Type(ControlId id, const std::string& utf8);
     // A key pressed while the control has the focus, through the window's own keyboard handling.
     void PressKey(ControlId id, WPARAM key);
+    // A key pressed on whatever has the focus now.
+    void PressFocusedKey(WPARAM key);
     // Arrow-down in the list's field until the item is chosen.
     void ChooseWithKeyboard(ControlId id, int index);
     std::string Text(ControlId id) { return window.Form().GetText(id); }

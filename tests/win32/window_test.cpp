@@ -182,3 +182,30 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     // The port stays open while the device reads, as it would in a session.
     std::this_thread::sleep_for(std::chrono::seconds(1));
 }
+
+TEST_CASE("Tab follows the layout order over the controls shown")
+{
+    WindowDriver f;
+    std::vector<HWND> expected;
+    for (const ControlTemplate& control : MainWindowTemplate().controls)
+        if (control.kind != ControlKind::StaticText && control.kind != ControlKind::StaticTextRight &&
+            control.id != C::None && f.Shown(control.id))
+            expected.push_back(f.Control(control.id));
+    REQUIRE(expected.size() > 3);
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        f.PressFocusedKey(VK_TAB);
+        HWND focus = GetFocus();
+        if (GetParent(focus) != f.window.Window())
+            focus = GetParent(focus);  // a list's text field stands for its list
+        CHECK(focus == expected[i]);
+    }
+}
+
+TEST_CASE("system command 16 opens the About box over the window")
+{
+    WindowDriver f;
+    SendMessageW(f.window.Window(), WM_SYSCOMMAND, 16, 0);
+    REQUIRE(f.messages.size() == 1);
+    CHECK(f.messages[0].caption == "Morvane 정보");
+    CHECK_FALSE(f.window.Result().has_value());
+}
