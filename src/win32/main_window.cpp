@@ -29,7 +29,16 @@ void CentreOnScreen(HWND window)
 
 }  // namespace
 
-Win32MainWindow::Win32MainWindow(HINSTANCE instance) : m_instance(instance), m_form(instance) {}
+Win32MainWindow::Win32MainWindow(HINSTANCE instance)
+    : m_instance(instance), m_logWindow(instance, m_log), m_form(instance)
+{
+}
+
+Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
+{
+    m_logWindow.Show(Window());
+    return m_logWindow;
+}
 
 Win32MainWindow::~Win32MainWindow()
 {
@@ -92,6 +101,11 @@ void Win32MainWindow::End(int result)
 // press a button and never end the window.
 bool Win32MainWindow::FilterKeyboard(MSG& message)
 {
+    if (message.message == WM_KEYDOWN && message.wParam == 'L' && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        Window() != nullptr && (message.hwnd == Window() || IsChild(Window(), message.hwnd))) {
+        ShowTrafficLog();
+        return true;
+    }
     if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE))
         return false;
     if (Window() == nullptr || (message.hwnd != Window() && !IsChild(Window(), message.hwnd)))
@@ -127,6 +141,10 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         m_form.SetEndSink([this](int result) { End(result); });
         m_dlg->SetTrafficObserver(&m_log);
         m_dlg->OnInitDialog();
+        // Beside the window's own items, before the separator and the About item that close the menu.
+        const HMENU menu = GetSystemMenu(Window(), FALSE);
+        InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING,
+                    kTrafficLogCommand, L"통신 기록(&L)...");
         // Arrivals are taken on this thread, as the window's own messages.
         if (m_dlg->m_pSocket && m_dlg->m_pSocket->Handle() != kNoSocket)
             WSAAsyncSelect(static_cast<SOCKET>(m_dlg->m_pSocket->Handle()), Window(), kSocketReady, FD_READ);
@@ -137,6 +155,10 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kTrafficLogCommand) {
+            ShowTrafficLog();
+            return TRUE;
+        }
         m_form.SetSystemCommandPosition(lParam);
         m_dlg->OnSysCommand(static_cast<unsigned>(wParam));
         return TRUE;

@@ -6,6 +6,7 @@
 
 #include "log/traffic_log.h"
 #include "state/morvane_dlg.h"
+#include "win32/traffic_log_window.h"
 #include "win32/win32_form.h"
 
 // The main window on Windows: the dialog made from the layout, the logic
@@ -33,6 +34,11 @@ public:
     CMorvaneDlg& Dlg() { return *m_dlg; }
     CTrafficLog& TrafficLog() { return m_log; }
     std::optional<int> Result() const { return m_result; }
+    // The window "통신 기록", opened from the system menu or with Ctrl+L.
+    Win32TrafficLogWindow& ShowTrafficLog();
+
+    // The system menu's item for the traffic log.
+    static constexpr unsigned kTrafficLogCommand = 0x0120;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -45,6 +51,7 @@ private:
 
     HINSTANCE m_instance;
     CTrafficLog m_log;
+    Win32TrafficLogWindow m_logWindow;
     Win32Form m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::vector<DWORD> m_template;

@@ -27,7 +27,10 @@ HWND FocusTarget(HWND control)
 
 WindowDriver::WindowDriver() : window(GetModuleHandleW(nullptr))
 {
-    REQUIRE(SocketLibraryStartup());  // as the program starts
+    // As the program starts.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    REQUIRE(SocketLibraryStartup());
     g_driver = this;
     m_hook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
     REQUIRE(window.Open());

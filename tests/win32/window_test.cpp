@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form/layout.h"
+#include "log/traffic_format.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
@@ -208,4 +209,38 @@ TEST_CASE("system command 16 opens the About box over the window")
     REQUIRE(f.messages.size() == 1);
     CHECK(f.messages[0].caption == "Morvane 정보");
     CHECK_FALSE(f.window.Result().has_value());
+}
+
+namespace {
+
+std::string ListCell(HWND list, int row, TrafficColumn column)
+{
+    wchar_t text[512] = {};
+    ListView_GetItemText(list, row, static_cast<int>(column), text, 512);
+    return Utf8(text);
+}
+
+}  // namespace
+
+TEST_CASE("the traffic log lists a send with its bytes and meaning, from the system menu, and clears")
+{
+    UdpPeer gateway;
+    WindowDriver f;
+    SendMessageW(f.window.Window(), WM_SYSCOMMAND, Win32MainWindow::kTrafficLogCommand, 0);
+    Win32TrafficLogWindow& log = f.window.ShowTrafficLog();
+    REQUIRE(IsWindowVisible(log.Window()));
+    f.Click(C::GatewayButton);
+    f.Type(C::NewAddr, "192.168.0.10");
+    f.Click(C::SendRow1);
+    log.Refresh();
+    REQUIRE(ListView_GetItemCount(log.List()) == 1);
+    CHECK(ListCell(log.List(), 0, TrafficColumn::Kind) == "송신");
+    CHECK(ListCell(log.List(), 0, TrafficColumn::Bytes) == "FC 01 C0 A8 00 0A");
+    CHECK(ListCell(log.List(), 0, TrafficColumn::Meaning).find("192.168.0.10") != std::string::npos);
+    // The same lines as the Linux log, saved whole.
+    ListView_SetItemState(log.List(), 0, LVIS_SELECTED, LVIS_SELECTED);
+    CHECK(log.SelectedLines() == TrafficTsvLine(f.window.TrafficLog().At(0)) + "\n");
+    SendMessageW(FindWindowExW(log.Window(), nullptr, L"Button", L"지우기"), BM_CLICK, 0, 0);
+    f.Settle();
+    CHECK(ListView_GetItemCount(log.List()) == 0);
 }

@@ -1,0 +1,226 @@
+#include "win32/traffic_log_window.h"
+
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "log/traffic_format.h"
+#include "win32/wide_text.h"
+#include "win32/win32_form.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"MorvaneTrafficLog";
+constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT kRefreshMs = 100;
+enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103 };
+constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
+
+}  // namespace
+
+Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log) : m_instance(instance), m_log(log)
+{
+    m_log.SetChangeListener([this] { m_changed = true; });
+}
+
+Win32TrafficLogWindow::~Win32TrafficLogWindow()
+{
+    m_log.SetChangeListener({});
+    if (m_window != nullptr)
+        DestroyWindow(m_window);
+}
+
+void Win32TrafficLogWindow::Show(HWND owner)
+{
+    if (m_window == nullptr)
+        Create(owner);
+    Refresh();
+    ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+}
+
+void Win32TrafficLogWindow::Create(HWND owner)
+{
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    if (!GetClassInfoExW(m_instance, kClassName, &kind)) {
+        kind.lpfnWndProc = WindowProc;
+        kind.hInstance = m_instance;
+        kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        kind.lpszClassName = kClassName;
+        RegisterClassExW(&kind);
+    }
+    m_window = CreateWindowExW(0, kClassName, L"통신 기록", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1000,
+                               600, owner, nullptr, m_instance, this);
+    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    m_list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"통신 기록 목록",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0,
+                             0, 0, m_window, nullptr, m_instance, nullptr);
+    ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    for (int column = 0; column < kTrafficColumnCount; ++column) {
+        std::wstring title = Wide(TrafficColumnTitle(static_cast<TrafficColumn>(column)));
+        LVCOLUMNW entry{};
+        entry.mask = LVCF_TEXT | LVCF_WIDTH;
+        entry.pszText = title.data();
+        entry.cx = kColumnWidths[column];
+        ListView_InsertColumn(m_list, column, &entry);
+    }
+    m_counts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_window, nullptr, m_instance,
+                               nullptr);
+    const wchar_t* captions[3] = {L"저장", L"복사", L"지우기"};
+    const int ids[3] = {kSave, kCopy, kClear};
+    for (int i = 0; i < 3; ++i)
+        m_buttons[i] = CreateWindowExW(0, L"BUTTON", captions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                       0, 0, 0, 0, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
+                                       m_instance, nullptr);
+    for (HWND child : {m_list, m_counts, m_buttons[0], m_buttons[1], m_buttons[2]})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Layout();
+    SetTimer(m_window, kRefreshTimer, kRefreshMs, nullptr);
+}
+
+void Win32TrafficLogWindow::Layout()
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    constexpr int kMargin = 8;
+    constexpr int kButtonWidth = 80;
+    constexpr int kButtonHeight = 26;
+    const int bottom = client.bottom - kMargin - kButtonHeight;
+    MoveWindow(m_list, kMargin, kMargin, client.right - 2 * kMargin, bottom - 2 * kMargin, TRUE);
+    MoveWindow(m_counts, kMargin, bottom + 5, client.right / 2, kButtonHeight - 5, TRUE);
+    for (int i = 0; i < 3; ++i)
+        MoveWindow(m_buttons[i], client.right - kMargin - (3 - i) * (kButtonWidth + 6), bottom, kButtonWidth,
+                   kButtonHeight, TRUE);
+}
+
+void Win32TrafficLogWindow::Refresh()
+{
+    if (m_window == nullptr || !m_changed)
+        return;
+    m_changed = false;
+    const int count = static_cast<int>(m_log.Size());
+    // Follow the newest line while the last one is in sight.
+    const int shown = ListView_GetItemCount(m_list);
+    const int lastVisible = ListView_GetTopIndex(m_list) + ListView_GetCountPerPage(m_list);
+    const bool follow = shown == 0 || lastVisible >= shown;
+    ListView_SetItemCountEx(m_list, count, LVSICF_NOSCROLL);
+    InvalidateRect(m_list, nullptr, FALSE);
+    if (follow && count > 0)
+        ListView_EnsureVisible(m_list, count - 1, FALSE);
+    wchar_t text[128];
+    std::swprintf(text, 128, L"기록 %d건, 넘쳐서 버린 기록 %llu건", count,
+                  static_cast<unsigned long long>(m_log.Dropped()));
+    SetWindowTextW(m_counts, text);
+}
+
+bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
+{
+    // Written beside the file, then put in its place in one step: a failed
+    // save leaves the earlier file as it was.
+    const std::wstring partial = path + L".partial";
+    FILE* file = _wfopen(partial.c_str(), L"wb");
+    if (file == nullptr) {
+        why = "the file could not be written";
+        return false;
+    }
+    std::string text = TrafficTsvHeader() + "\n";
+    for (std::size_t i = 0; i < m_log.Size(); ++i)
+        text += TrafficTsvLine(m_log.At(i)) + "\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(partial.c_str());
+        why = "the file could not be written whole";
+        return false;
+    }
+    return true;
+}
+
+std::string Win32TrafficLogWindow::SelectedLines() const
+{
+    std::string text;
+    for (int row = ListView_GetNextItem(m_list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(m_list, row, LVNI_SELECTED))
+        if (static_cast<std::size_t>(row) < m_log.Size())
+            text += TrafficTsvLine(m_log.At(static_cast<std::size_t>(row))) + "\n";
+    return text;
+}
+
+void Win32TrafficLogWindow::OnSave()
+{
+    wchar_t path[MAX_PATH] = L"morvane-log.tsv";
+    OPENFILENAMEW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = m_window;
+    choice.lpstrFilter = L"탭으로 나눈 텍스트 (*.tsv; *.txt)\0*.tsv;*.txt\0";
+    choice.lpstrFile = path;
+    choice.nMaxFile = MAX_PATH;
+    choice.lpstrTitle = L"통신 기록 저장";
+    choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (!GetSaveFileNameW(&choice))
+        return;
+    std::string why;
+    if (!SaveTo(path, why))
+        MessageBoxW(m_window, (std::wstring(path) + L" 에 저장하지 못했습니다: " + Wide(why) + L"\n이전 파일은 그대로 있습니다.").c_str(),
+                    L"통신 기록", MB_OK | MB_ICONWARNING);
+}
+
+void Win32TrafficLogWindow::OnCopy()
+{
+    const std::wstring text = Wide(SelectedLines());
+    if (text.empty() || !OpenClipboard(m_window))
+        return;
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory != nullptr) {
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+LRESULT CALLBACK Win32TrafficLogWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<Win32TrafficLogWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self != nullptr && self->m_window != nullptr ? self->Handle(message, wParam, lParam)
+                                                        : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: Layout(); return 0;
+    case WM_TIMER: Refresh(); return 0;
+    case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;  // kept, with its place, for the next opening
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kSave: OnSave(); break;
+        case kCopy: OnCopy(); break;
+        case kClear: m_log.Clear(); Refresh(); break;
+        default: break;
+        }
+        return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom == m_list && header->code == LVN_GETDISPINFOW) {
+            auto* item = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+            if ((item->item.mask & LVIF_TEXT) && static_cast<std::size_t>(item->item.iItem) < m_log.Size()) {
+                m_cell = Wide(FormatTrafficColumn(m_log.At(static_cast<std::size_t>(item->item.iItem)),
+                                                  static_cast<TrafficColumn>(item->item.iSubItem)));
+                item->item.pszText = m_cell.data();
+            }
+        }
+        return 0;
+    }
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}
