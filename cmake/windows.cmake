@@ -19,6 +19,7 @@ enable_language(RC)
 add_library(morvane_win32 STATIC
   src/app/event_table.cpp
   src/win32/about_box.cpp
+  src/win32/app.cpp
   src/win32/dialog_template.cpp
   src/win32/main_window.cpp
   src/win32/traffic_log_window.cpp

@@ -7,7 +7,9 @@
 
 namespace {
 
-WindowDriver* g_driver = nullptr;  // the hook has no other way back to its driver
+// The hook has no other way back to its watcher.
+std::vector<ShownMessage>* g_shown = nullptr;
+HWND g_mainWindow = nullptr;
 
 std::string WindowText(HWND window)
 {
@@ -23,7 +25,59 @@ HWND FocusTarget(HWND control)
     return field != nullptr ? field : control;
 }
 
+// The message box's text control.
+constexpr int kBoxText = 0xFFFF;
+
+// Whether a box shows an icon: a shown static control that holds one.
+bool ShowsIcon(HWND box)
+{
+    bool found = false;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM result) -> BOOL {
+            wchar_t kind[16] = {};
+            GetClassNameW(child, kind, 16);
+            if (std::wstring(kind) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) && SendMessageW(child, STM_GETICON, 0, 0) != 0)
+                *reinterpret_cast<bool*>(result) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 }  // namespace
+
+MessageWatcher::MessageWatcher(std::vector<ShownMessage>& shown, HWND mainWindow)
+{
+    g_shown = &shown;
+    g_mainWindow = mainWindow;
+    m_hook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
+}
+
+MessageWatcher::~MessageWatcher()
+{
+    UnhookWindowsHookEx(m_hook);
+    g_shown = nullptr;
+    g_mainWindow = nullptr;
+}
+
+// A dialog box, as it becomes active: its caption, text and icon are kept
+// and it is answered with OK once it runs.
+LRESULT CALLBACK MessageWatcher::WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && g_shown != nullptr) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[32] = {};
+        GetClassNameW(box, className, 32);
+        if (std::wstring(className) == L"#32770" && box != g_mainWindow) {
+            const HWND text = GetDlgItem(box, kBoxText);
+            g_shown->push_back({WindowText(box), text != nullptr ? WindowText(text) : std::string(), ShowsIcon(box)});
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 WindowDriver::WindowDriver() : window(GetModuleHandleW(nullptr))
 {
@@ -31,34 +85,15 @@ WindowDriver::WindowDriver() : window(GetModuleHandleW(nullptr))
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     REQUIRE(SocketLibraryStartup());
-    g_driver = this;
-    m_hook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
     REQUIRE(window.Open());
+    m_watcher = std::make_unique<MessageWatcher>(messages, window.Window());
     Settle();
 }
 
 WindowDriver::~WindowDriver()
 {
-    UnhookWindowsHookEx(m_hook);
-    g_driver = nullptr;
+    m_watcher.reset();
     WSACleanup();
-}
-
-// A message box, as it becomes active: its caption and text are kept and it
-// is answered with OK once it runs.
-LRESULT CALLBACK WindowDriver::WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_ACTIVATE && g_driver != nullptr) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t className[32] = {};
-        GetClassNameW(box, className, 32);
-        if (std::wstring(className) == L"#32770" && box != g_driver->window.Window()) {
-            const HWND text = GetDlgItem(box, 0xFFFF);
-            g_driver->messages.push_back({WindowText(box), text != nullptr ? WindowText(text) : std::string()});
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void WindowDriver::Click(ControlId id)

@@ -1,20 +1,38 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "form/control_id.h"
 #include "win32/main_window.h"
 
+// What a message box showed before it was answered.
+struct ShownMessage {
+    std::string caption;
+    std::string text;
+    bool icon = false;  // any icon beside the text
+};
+
+// While it lives, every message box (or other dialog box) that opens on this
+// thread is answered with OK, and what it showed is kept.
+class MessageWatcher {
+public:
+    MessageWatcher(std::vector<ShownMessage>& shown, HWND mainWindow = nullptr);
+    ~MessageWatcher();
+    MessageWatcher(const MessageWatcher&) = delete;
+    MessageWatcher& operator=(const MessageWatcher&) = delete;
+
+private:
+    static LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hook = nullptr;
+};
+
 // The real Windows main window, opened as the program opens it and driven as
-// a user drives it. Message boxes that open are answered with OK, their
-// caption and text kept.
+// a user drives it, with its message boxes watched.
 class WindowDriver {
 public:
-    struct Message {
-        std::string caption;
-        std::string text;
-    };
+    using Message = ShownMessage;
 
     WindowDriver();
     ~WindowDriver();
@@ -38,9 +56,8 @@ public:
     void Settle() { window.PumpWaiting(); }
 
     Win32MainWindow window;
-    std::vector<Message> messages;
+    std::vector<ShownMessage> messages;
 
 private:
-    static LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam);
-    HHOOK m_hook = nullptr;
+    std::unique_ptr<MessageWatcher> m_watcher;
 };

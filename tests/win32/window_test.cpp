@@ -10,6 +10,7 @@
 
 #include "form/layout.h"
 #include "log/traffic_format.h"
+#include "win32/app.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
@@ -85,6 +86,7 @@ TEST_CASE("a send without a route says so in a box with the program's name")
     REQUIRE(f.messages.size() == 1);
     CHECK(f.messages[0].caption == "Morvane");
     CHECK(f.messages[0].text == "연결방법을 선택해 주시기 바랍니다.");
+    CHECK_FALSE(f.messages[0].icon);
 }
 
 TEST_CASE("the end button ends the run with the window's accept")
@@ -109,7 +111,8 @@ namespace {
 // namespace makes a local address.
 class UdpPeer {
 public:
-    UdpPeer()
+    // Bound to 192.168.0.8:8000, or to every local address with 0.
+    explicit UdpPeer(std::uint32_t address = 0xC0A80008)
     {
         WSADATA data{};
         WSAStartup(MAKEWORD(2, 2), &data);
@@ -117,10 +120,8 @@ public:
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(8000);
-        local.sin_addr.s_addr = htonl(0xC0A80008);
+        local.sin_addr.s_addr = htonl(address);
         m_bound = bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
-        DWORD waitMs = 3000;
-        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&waitMs), sizeof waitMs);
     }
     ~UdpPeer()
     {
@@ -129,8 +130,9 @@ public:
     }
     bool Bound() const { return m_bound; }
     // The next datagram's bytes and the sender's port; empty when none came.
-    std::pair<std::vector<std::uint8_t>, int> Next()
+    std::pair<std::vector<std::uint8_t>, int> Next(DWORD waitMs = 3000)
     {
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&waitMs), sizeof waitMs);
         char buffer[2048];
         sockaddr_in from{};
         int fromLength = sizeof from;
@@ -243,4 +245,50 @@ TEST_CASE("the traffic log lists a send with its bytes and meaning, from the sys
     SendMessageW(FindWindowExW(log.Window(), nullptr, L"Button", L"지우기"), BM_CLICK, 0, 0);
     f.Settle();
     CHECK(ListView_GetItemCount(log.List()) == 0);
+}
+
+TEST_CASE("a socket library that does not start shows the message with an exclamation icon, and no window")
+{
+    std::vector<ShownMessage> shown;
+    {
+        const MessageWatcher watcher(shown);
+        CHECK(RunMorvane(GetModuleHandleW(nullptr), [] { return false; }) == 0);
+    }
+    REQUIRE(shown.size() == 1);
+    CHECK(shown[0].caption == "Morvane");
+    CHECK(shown[0].text == "Windows 소켓을 초기화하지 못했습니다.");
+    CHECK(shown[0].icon);
+}
+
+TEST_CASE("the look: cyan behind the controls, the picture at 702, 400")
+{
+    WindowDriver f;
+    RedrawWindow(f.window.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    f.Settle();
+    const HDC dc = GetDC(f.window.Window());
+    CHECK(GetPixel(dc, 400, 300) == RGB(160, 230, 230));  // open background
+    int notCyan = 0;
+    for (int y = 400; y < 545; y += 8)
+        for (int x = 702; x < 819; x += 8)
+            notCyan += GetPixel(dc, x, y) != RGB(160, 230, 230) ? 1 : 0;
+    ReleaseDC(f.window.Window(), dc);
+    CHECK(notCyan > 20);  // the picture is drawn there
+}
+
+TEST_CASE("a gateway given by host name is looked up without holding the window")
+{
+    UdpPeer anyAddress(0);
+    WindowDriver f;
+    f.Click(C::FieldDeviceButton);
+    f.ChooseWithKeyboard(C::Route, 0);
+    f.window.Form().SetText(C::TargetAddr, "localhost");
+    f.Type(C::CommandRow2, "20 00 05 00");
+    f.Click(C::SendRow2);
+    std::pair<std::vector<std::uint8_t>, int> arrived{{}, -1};
+    for (int i = 0; i < 100 && arrived.second < 0; ++i) {
+        f.Settle();
+        arrived = anyAddress.Next(50);
+    }
+    CHECK(arrived.first == std::vector<std::uint8_t>{0, 0, 6, 0x14, 4, 0x20, 0, 5, 0});
+    CHECK(arrived.second == 6500);
 }
