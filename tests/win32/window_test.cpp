@@ -123,6 +123,16 @@ public:
         local.sin_addr.s_addr = htonl(address);
         m_bound = bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
     }
+    // A datagram from this peer to the program's own port.
+    void SendToProgram(const std::vector<std::uint8_t>& bytes)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(6500);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sendto(m_socket, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0,
+               reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
     ~UdpPeer()
     {
         closesocket(m_socket);
@@ -291,4 +301,21 @@ TEST_CASE("a gateway given by host name is looked up without holding the window"
     }
     CHECK(arrived.first == std::vector<std::uint8_t>{0, 0, 6, 0x14, 4, 0x20, 0, 5, 0});
     CHECK(arrived.second == 6500);
+}
+
+TEST_CASE("a datagram that arrives on port 6500 is taken on the window's thread and logged whole")
+{
+    UdpPeer gateway(0);
+    WindowDriver f;
+    const std::vector<std::uint8_t> reply(1400, 0x5A);
+    gateway.SendToProgram(reply);
+    for (int i = 0; i < 100 && f.window.TrafficLog().Size() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.Settle();
+    }
+    REQUIRE(f.window.TrafficLog().Size() == 1);
+    const TrafficEvent& arrival = f.window.TrafficLog().At(0);
+    CHECK(arrival.kind == TrafficKind::Received);
+    CHECK(arrival.bytes == reply);
+    CHECK(arrival.peer.port == 8000);
 }
