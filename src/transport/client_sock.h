@@ -49,6 +49,8 @@ private:
     void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, TrafficRoute route,
                     bool sent, int error);
     void ReportArrival(const sockaddr_in& from, const void* data, std::size_t length);
+    // The IPv4 socket address of a peer.
+    static sockaddr_in PeerAddress(in_addr address, std::uint16_t port);
 
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;

@@ -30,3 +30,12 @@ void CClientSock::ReportArrival(const sockaddr_in& from, const void* data, std::
                                      .port = ntohs(from.sin_port),
                                      .bytes = {static_cast<const std::uint8_t*>(data), length}});
 }
+
+sockaddr_in CClientSock::PeerAddress(in_addr address, std::uint16_t port)
+{
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_addr = address;
+    peer.sin_port = htons(port);
+    return peer;
+}

@@ -189,7 +189,7 @@ void Win32MainWindow::OnCommand(WORD id, WORD code)
 {
     std::optional<ControlEvent> event;
     switch (code) {
-    case BN_CLICKED: event = ControlEvent::Clicked; break;  // also EN_SETFOCUS's number: told apart below
+    case BN_CLICKED: event = ControlEvent::Clicked; break;  // notification 0: a click only from a button
     case EN_CHANGE: event = ControlEvent::TextChanged; break;
     case CBN_SELCHANGE: event = ControlEvent::SelectionChanged; break;
     default: return;

@@ -40,10 +40,7 @@ bool CClientSock::Create(std::uint16_t localPort)
 int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                         TrafficRoute route)
 {
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_addr = address;
-    remote.sin_port = htons(port);
+    const sockaddr_in remote = PeerAddress(address, port);
     const ssize_t sent =
         m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     const int error = m_fd < 0 ? -1 : errno;

@@ -53,10 +53,7 @@ bool CClientSock::Create(std::uint16_t localPort)
 int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                         TrafficRoute route)
 {
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_addr = address;
-    remote.sin_port = htons(port);
+    const sockaddr_in remote = PeerAddress(address, port);
     const int sent = m_fd == kNoSocket ? SOCKET_ERROR
                                        : sendto(AsSocket(m_fd), static_cast<const char*>(data), static_cast<int>(length),
                                                 flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
