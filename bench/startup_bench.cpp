@@ -81,7 +81,9 @@ int main(int argc, char* argv[])
 {
     const std::string dir = argc > 1 ? argv[1] : ".";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // On the X server named by DISPLAY (Xvfb in scripts/bench.sh), else offscreen.
+    const char* display = std::getenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", display != nullptr && *display != '\0' ? "xcb" : "offscreen", 0);
     std::vector<double> startup[2], peak[2];
     const std::string programs[2] = {dir + "/startup_probe_morvane", dir + "/startup_probe_floor"};
     for (int i = 0; i < runs + 1; ++i)
@@ -97,7 +99,8 @@ int main(int argc, char* argv[])
             startup[p].push_back(figures.startupMs);
             peak[p].push_back(figures.peakKb);
         }
-    std::printf("start-up to first paint and peak memory, medians of %d runs each\n", runs);
+    std::printf("start-up to first paint and peak memory on the %s platform, medians of %d runs each\n",
+                std::getenv("QT_QPA_PLATFORM"), runs);
     Report("start-up to first painted window", startup[0], startup[1], "ms", 1.15);
     Report("peak memory", peak[0], peak[1], "kB", 1.15);
     return 0;

@@ -12,4 +12,7 @@ for bench in gateway_send serial_send typing traffic_log; do
   tests/in_netns.sh "build-bench/bench/bench_$bench" --benchmark_color=false --benchmark_enable_random_interleaving=true
 done
 echo "== startup"
-tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31
+# The figure: both windows shown on an X server (Xvfb), as a desktop shows them.
+xvfb-run -a -s "-screen 0 1280x1024x24" tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31
+# For comparison: the same on the offscreen platform, where no window system takes part.
+env -u DISPLAY tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31

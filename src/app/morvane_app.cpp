@@ -7,6 +7,7 @@
 #include "form/layout.h"
 #include "transport/client_sock.h"
 #include "transport/posix/port_mapping.h"
+#include "ui/look.h"
 #include "ui/message_box.h"
 
 CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup, {}}) {}
@@ -15,6 +16,7 @@ CMorvaneApp::CMorvaneApp(Services services) : m_services(std::move(services)) {}
 
 bool CMorvaneApp::InitInstance()
 {
+    QApplication::setFont(ApplicationFont(QApplication::font()));
     if (!m_services.socketStartup()) {
         ShowStartupFailureBox(QString::fromUtf8(kStringSocketStartupFailed.data(),
                                                 static_cast<qsizetype>(kStringSocketStartupFailed.size())));

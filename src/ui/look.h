@@ -10,6 +10,10 @@
 
 // The window's own look: its fonts, colours, picture and icon.
 
+// The program's font for every window: the platform's size and style in the
+// Hangul faces, so Korean and Latin letters come from one face.
+QFont ApplicationFont(const QFont& platformFont);
+
 // The layout font, standing in for a 9-point dialog font with Hangul glyphs.
 QFont LayoutFont();
 DialogBaseUnits BaseUnitsOf(const QFont& font);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include "form/accessible_names.h"
@@ -342,7 +343,16 @@ void MainFormWidget::AppendSystemMenuItem(int command, std::string_view text)
     AddSystemMenuCommand(Qs(text), static_cast<unsigned>(command));
 }
 
-void MainFormWidget::SetWindowIcon() { setWindowIcon(ApplicationIcon()); }
+void MainFormWidget::SetWindowIcon()
+{
+    // The icon shows only on the taskbar and in the window switcher. Handing
+    // all its sizes to the window system waits until the window has first
+    // been drawn, so that start-up shows the window itself sooner.
+    if (m_painted)
+        setWindowIcon(ApplicationIcon());
+    else
+        m_iconAwaitsFirstPaint = true;
+}
 
 void MainFormWidget::PreparePicture() { m_picture = WindowPicture(); }
 
@@ -392,6 +402,12 @@ void MainFormWidget::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), kDialogBackground);
     if (!m_picture.isNull())
         painter.drawPixmap(kPictureLeft, kPictureTop, m_picture);
+    m_painted = true;
+    if (m_iconAwaitsFirstPaint) {
+        m_iconAwaitsFirstPaint = false;
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
+    }
 }
 
 bool MainFormWidget::IsBackground(const QPoint& pos) const

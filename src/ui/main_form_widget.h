@@ -97,6 +97,8 @@ private:
     std::map<int, FontHandle> m_deferredFonts;  // by control ID: hidden controls' fonts, applied when shown
     FontHandle m_nextFont = 1;
     QPixmap m_picture;
+    bool m_painted = false;
+    bool m_iconAwaitsFirstPaint = false;
     std::optional<int> m_runResult;
     std::optional<QPoint> m_dragOffset;
 };

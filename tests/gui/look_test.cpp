@@ -1,4 +1,7 @@
 // The window's own look, read back from its rendered pixels and its fonts.
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QTest>
 
@@ -7,6 +10,7 @@
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
 #include "ui/look.h"
+#include "ui/true_colour_bmp.h"
 
 using C = ControlId;
 
@@ -21,6 +25,30 @@ const C kLargeFontControls[] = {C::NewAddr, C::CommandRow1, C::CommandRow2, C::C
                                 C::Model, C::Route, C::TitleLabel, C::ProtocolText, C::DataType,
                                 C::DataTypeValue, C::Packing};
 
+
+// The picture as the general image reader decodes it.
+QImage PictureByImageReader()
+{
+    QFile file(QStringLiteral(":/morvane/picture.bmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QImageReader(&file, "bmp").read().convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray BmpBytesOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void PutLittle32(QByteArray& bytes, int at, qint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((static_cast<quint32>(value) >> (8 * i)) & 0xFFu);
+}
 
 }  // namespace
 
@@ -43,6 +71,79 @@ private slots:
         f.Click(C::FieldDeviceButton);
         f.Click(C::StartOverButton);
         QCOMPARE(f.Form().grab().toImage().copy(702, 400, 117, 145), picture);
+    }
+
+    void thePictureReadsAsTheImageReaderReadsIt()
+    {
+        const QImage expected = PictureByImageReader();
+        QCOMPARE(expected.size(), QSize(117, 145));
+        QCOMPARE(WindowPicture().toImage().convertToFormat(QImage::Format_RGB32), expected);
+
+        // A width whose rows need padding, and the rows stored top first.
+        QImage odd(5, 3, QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                odd.setPixel(x, y, qRgb(40 * x, 80 * y, 7 + x + y));
+        QByteArray bottomUp = BmpBytesOf(odd.convertToFormat(QImage::Format_RGB888));
+        QCOMPARE(ReadTrueColourBmp(bottomUp), odd);
+        QByteArray topDown = bottomUp;
+        PutLittle32(topDown, 22, -3);
+        const qsizetype stride = 16;  // 5 pixels of 3 bytes, padded to 4
+        const qsizetype pixelsAt = 54;
+        for (int row = 0; row < 3; ++row)
+            topDown.replace(pixelsAt + row * stride, stride, bottomUp.mid(pixelsAt + (2 - row) * stride, stride));
+        QCOMPARE(ReadTrueColourBmp(topDown), odd);
+    }
+
+    void anUnexpectedPictureFileReadsAsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray good = BmpBytesOf(QImage(4, 4, QImage::Format_RGB888));
+        QByteArray eightBit = BmpBytesOf(QImage(4, 4, QImage::Format_Indexed8));
+        QByteArray compressed = good;
+        compressed[30] = 1;
+        QByteArray zeroWide = good;
+        PutLittle32(zeroWide, 18, 0);
+        QByteArray huge = good;
+        PutLittle32(huge, 18, 1 << 20);
+        QByteArray pixelsOutside = good;
+        PutLittle32(pixelsOutside, 10, good.size());
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a BMP") << QByteArray("GIF89a").append(64, '\0');
+        QTest::newRow("cut short") << good.left(good.size() - 1);
+        QTest::newRow("8 bits a pixel") << eightBit;
+        QTest::newRow("compressed") << compressed;
+        QTest::newRow("no width") << zeroWide;
+        QTest::newRow("a million wide") << huge;
+        QTest::newRow("pixels past the end") << pixelsOutside;
+    }
+
+    void anUnexpectedPictureFileReadsAsNothing()
+    {
+        QFETCH(QByteArray, file);
+        QVERIFY(ReadTrueColourBmp(file).isNull());
+    }
+
+    void theLargeFontIsTheLargestSizeWithinItsCellHeight_data()
+    {
+        QTest::addColumn<int>("cellHeight");
+        QTest::addColumn<QString>("face");
+        // The usual face, and a named face of other proportions that the first guess misses.
+        for (int cell : {12, 20, 30, 45})
+            for (const char* face : {"돋음체", "NanumGothic"})
+                QTest::addRow("%d %s", cell, face) << cell << QString::fromUtf8(face);
+    }
+
+    void theLargeFontIsTheLargestSizeWithinItsCellHeight()
+    {
+        QFETCH(int, cellHeight);
+        QFETCH(QString, face);
+        const QByteArray faceUtf8 = face.toUtf8();
+        QFont font = FontFromSpec(FontSpec{cellHeight, 700, true, std::string_view(faceUtf8.constData())});
+        QVERIFY(QFontMetrics(font).height() <= cellHeight);
+        QCOMPARE(QFontInfo(font).family(), face == QStringLiteral("NanumGothic") ? face : QStringLiteral("Noto Sans CJK KR"));
+        font.setPixelSize(font.pixelSize() + 1);
+        QVERIFY(QFontMetrics(font).height() > cellHeight);
     }
 
     void captionsAreBlackLettersStraightOnTheCyan()
@@ -116,9 +217,26 @@ private slots:
     void theIconComesInTheSizesADesktopAsksFor()
     {
         WindowFixture f;
+        // Set once the window has first been drawn.
+        QTRY_VERIFY(!f.Form().windowIcon().isNull());
         const QIcon icon = f.Form().windowIcon();
         for (int size : {16, 32, 48, 256})
             QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+        // The window system is handed the usual sizes of a window's icon.
+        QCOMPARE(icon.availableSizes().first(), QSize(16, 16));
+        QCOMPARE(icon.availableSizes().last(), QSize(128, 128));
+    }
+
+    void everyWindowWritesKoreanAndLatinInOneHangulFace()
+    {
+        QFont platform;
+        platform.setFamilies({QStringLiteral("DejaVu Serif")});
+        platform.setPointSize(11);
+        platform.setItalic(true);
+        const QFont font = ApplicationFont(platform);
+        QCOMPARE(font.pointSize(), 11);
+        QVERIFY(font.italic());
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("NanumGothic"));
     }
 };
 
