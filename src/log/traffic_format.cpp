@@ -165,15 +165,21 @@ std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column)
 std::string TrafficTsvHeader()
 {
     std::string line;
-    for (int c = 0; c < kTrafficColumnCount; ++c)
-        line += (c == 0 ? "" : "\t") + TrafficColumnTitle(static_cast<TrafficColumn>(c));
+    for (int c = 0; c < kTrafficColumnCount; ++c) {
+        if (c > 0)
+            line += '\t';
+        line += TrafficColumnTitle(static_cast<TrafficColumn>(c));
+    }
     return line;
 }
 
 std::string TrafficTsvLine(const TrafficEvent& event)
 {
     std::string line;
-    for (int c = 0; c < kTrafficColumnCount; ++c)
-        line += (c == 0 ? "" : "\t") + OneLine(FormatTrafficColumn(event, static_cast<TrafficColumn>(c)));
+    for (int c = 0; c < kTrafficColumnCount; ++c) {
+        if (c > 0)
+            line += '\t';
+        line += OneLine(FormatTrafficColumn(event, static_cast<TrafficColumn>(c)));
+    }
     return line;
 }
