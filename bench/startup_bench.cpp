@@ -54,11 +54,13 @@ bool RunOnce(const std::string& program, Figures& figures)
     return true;
 }
 
-double Median(std::vector<double> values)
+double Quantile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
+
+double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
 
 // Each round starts both programs back to back, so the ratio within a round
 // cancels what the machine was doing then; the median of those ratios is the figure.
@@ -71,8 +73,10 @@ void Report(const char* what, const std::vector<double>& figures, const std::vec
     const double figure = Median(figures);
     const double floor = Median(floors);
     const double ratio = Median(ratios);
-    std::printf("%s: median %.1f %s, floor median %.1f %s, median ratio within a round %.3f (aim <= %.2f) %s\n", what,
-                figure, unit, floor, unit, ratio, aim, ratio <= aim ? "met" : "NOT MET");
+    std::printf("%s: median %.1f %s, floor median %.1f %s, median ratio within a round %.3f (aim <= %.2f) %s"
+                " [quartiles of the ratio %.3f, %.3f]\n",
+                what, figure, unit, floor, unit, ratio, aim, ratio <= aim ? "met" : "NOT MET", Quantile(ratios, 0.25),
+                Quantile(ratios, 0.75));
 }
 
 }  // namespace
