@@ -1,7 +1,6 @@
 #include "ui/true_colour_bmp.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -34,11 +33,12 @@ QImage ReadTrueColourBmp(QByteArrayView file)
         return {};
     // A negative height stores the rows top first; the usual form stores the bottom row first.
     const bool bottomUp = height > 0;
-    const int rows = std::abs(height);
-    if (width <= 0 || width > kLargestSide || rows == 0 || rows > kLargestSide)
+    const std::int64_t rowCount = bottomUp ? height : -static_cast<std::int64_t>(height);
+    if (width <= 0 || width > kLargestSide || rowCount == 0 || rowCount > kLargestSide)
         return {};
+    const int rows = static_cast<int>(rowCount);
     const qsizetype stride = (static_cast<qsizetype>(width) * 3 + 3) & ~qsizetype{3};
-    if (pixelsAt < kFileHeaderSize + infoSize || static_cast<qsizetype>(pixelsAt) + stride * rows > file.size())
+    if (qsizetype{pixelsAt} < kFileHeaderSize + qsizetype{infoSize} || qsizetype{pixelsAt} + stride * rows > file.size())
         return {};
 
     QImage image(width, rows, QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <limits>
+
 #include "form/layout.h"
 #include "gui/process_memory.h"
 #include "gui/test_main.h"
@@ -106,6 +108,8 @@ private slots:
         PutLittle32(zeroWide, 18, 0);
         QByteArray huge = good;
         PutLittle32(huge, 18, 1 << 20);
+        QByteArray lowestHeight = good;
+        PutLittle32(lowestHeight, 22, std::numeric_limits<qint32>::min());
         QByteArray pixelsOutside = good;
         PutLittle32(pixelsOutside, 10, good.size());
         QTest::newRow("empty") << QByteArray();
@@ -115,6 +119,7 @@ private slots:
         QTest::newRow("compressed") << compressed;
         QTest::newRow("no width") << zeroWide;
         QTest::newRow("a million wide") << huge;
+        QTest::newRow("the lowest height") << lowestHeight;
         QTest::newRow("pixels past the end") << pixelsOutside;
     }
 
