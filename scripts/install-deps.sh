@@ -9,7 +9,7 @@ PACKAGES="
   g++ make cmake
   qt6-base-dev libgl-dev libudev-dev pkgconf
   fonts-nanum fonts-noto-cjk
-  iproute2 util-linux socat xvfb
+  iproute2 util-linux socat xvfb xauth
   clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev
   desktop-file-utils appstream lintian dpkg-dev file
 "

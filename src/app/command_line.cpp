@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "transport/diagnostic_text.h"
+
 namespace {
 
 constexpr const char* kVersion = "Morvane 1.0\n";
@@ -43,7 +45,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return {CommandLine::Action::PrintHelp, kHelp, 0};
     const std::string& first =
         arguments[0] == "--version" || arguments[0] == "--help" ? arguments[1] : arguments[0];
-    return {CommandLine::Action::Refuse, "morvane: unknown argument '" + first + "'; see 'morvane --help'\n", 2};
+    return {CommandLine::Action::Refuse, "morvane: unknown argument '" + EscapeControlCharacters(first) + "'; see 'morvane --help'\n", 2};
 }
 
 std::string ChooseOffscreenWithoutDisplay()

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/event_table.h"
+#include "app/termination_signals.h"
 #include "log/traffic_log.h"
 #include "ui/port_settings_window.h"
 #include "ui/traffic_log_window.h"
@@ -29,6 +30,13 @@ MorvaneWindow::MorvaneWindow()
         QObject::connect(m_lookupAnswers.get(), &QSocketNotifier::activated, [this] { OnLookupsProgress(); });
     }
     m_form->SetControlEventSink([this, &dlg](ControlId id, ControlEvent event) {
+        // Once a signal has asked the program to end, what is still queued
+        // (a burst of presses, each holding a stalled port for its bound)
+        // ends it at once instead.
+        if (EndRequested()) {
+            dlg.OnOK();
+            return;
+        }
         DispatchControlEvent(dlg, id, event);
         AfterEvent();
     });

@@ -16,9 +16,11 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_signalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_runInProgress = 0;
+volatile sig_atomic_t g_endRequested = 0;
 
 void NoteSignal(int)
 {
+    g_endRequested = 1;
     const int saved = errno;
     const char byte = 1;
     (void)!write(g_signalPipe[1], &byte, 1);
@@ -68,5 +70,7 @@ void ReleasePortsAtAnyExit()
     static const bool registered = std::atexit(OnProcessExit) == 0;
     (void)registered;
 }
+
+bool EndRequested() { return g_endRequested != 0; }
 
 void MarkRunInProgress(bool running) { g_runInProgress = running ? 1 : 0; }

@@ -20,6 +20,11 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Whether an ending signal has come. Set in the signal handler itself, so
+// that events still queued behind it (a burst of presses on a stalled port)
+// are not acted on while the window's thread gets to the signal.
+bool EndRequested();
+
 // Whatever way the process ends while the window runs (a lost display
 // connection ends it from inside the toolkit), the serial ports are given up
 // and the exit status is that of a normal end.

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <span>
 #include <string_view>
 
+#include "form/utf8_prefix.h"
 #include "log/command_meaning.h"
+#include "transport/diagnostic_text.h"
 
 namespace {
 
@@ -98,36 +101,104 @@ bool BytesAreText(const TrafficEvent& event)
     return event.kind == TrafficKind::Refused || (event.route == TrafficRoute::Serial && event.kind != TrafficKind::Received);
 }
 
-std::string Meaning(const TrafficEvent& event)
+bool IsCut(const TrafficEvent& event) { return event.bytes.size() < event.length; }
+
+// The first bytes of the event for a cell, marked when there are more.
+std::span<const std::uint8_t> CellBytes(const TrafficEvent& event, bool& more)
+{
+    const std::size_t shown = std::min(event.bytes.size(), kTrafficCellBytes);
+    more = shown < event.length;
+    return {event.bytes.data(), shown};
+}
+
+std::string Meaning(const TrafficEvent& event, TrafficText use)
 {
     if (event.kind == TrafficKind::Refused)
         return "";
+    if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed && event.length == 0)
+        return "장치 연결 끊김";  // the port itself failed, with no frame
     switch (event.route) {
     case TrafficRoute::Gateway:
     case TrafficRoute::Envelope: return DescribeDatagram(event.bytes);
     case TrafficRoute::Serial:
-        return event.kind == TrafficKind::Received ? "장치가 보냄: \"" + Printable(event.bytes) + "\""
-                                                   : DescribeSerialFrame(AsText(event.bytes));
-    case TrafficRoute::Arrival: return "게이트웨이 응답 (" + std::to_string(event.bytes.size()) + "바이트)";
+        if (event.kind == TrafficKind::Received) {
+            bool more = false;
+            const auto bytes = use == TrafficText::Cell ? CellBytes(event, more) : std::span(event.bytes);
+            return "장치가 보냄: \"" + Printable(bytes) + (more ? "…" : "") + "\"";
+        }
+        return DescribeSerialFrame(AsText(event.bytes));
+    case TrafficRoute::Arrival: return "게이트웨이 응답 (" + std::to_string(event.length) + "바이트)";
     case TrafficRoute::None: break;
     }
     return "";
 }
 
+// The true length; where the log kept only the first bytes, how many.
 std::string Length(const TrafficEvent& event)
 {
-    std::string text = std::to_string(event.bytes.size());
+    std::string text = std::to_string(event.length);
     if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed)
         text = std::to_string(event.written) + "/" + text;
+    if (IsCut(event))
+        text += " (앞 " + std::to_string(event.bytes.size()) + "바이트만 보관)";
     return text;
 }
 
-std::string OneLine(std::string text)
+std::string BytesColumn(const TrafficEvent& event, TrafficText use)
 {
-    for (char& c : text)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
+    if (use == TrafficText::Whole)
+        return BytesAreText(event) ? std::string(AsText(event.bytes)) : HexBytes(event.bytes);
+    bool more = false;
+    const std::span<const std::uint8_t> bytes = CellBytes(event, more);
+    std::string text = BytesAreText(event)
+                           ? Utf8Prefix({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, bytes.size())
+                           : HexBytes(bytes);
+    if (more)
+        text += " … (" + std::to_string(event.length) + "바이트)";
     return text;
+}
+
+// A cell never holds more than this, whatever the column.
+constexpr std::size_t kCellMaxBytes = 400;
+
+std::string Bounded(std::string text)
+{
+    if (text.size() <= kCellMaxBytes)
+        return text;
+    return Utf8Prefix(text, kCellMaxBytes) + " …";
+}
+
+bool StartsLikeFormula(std::string_view cell)
+{
+    if (cell.empty() || cell == "-")  // a lone dash is the log's own "none"
+        return false;
+    return cell.front() == '=' || cell.front() == '+' || cell.front() == '-' || cell.front() == '@';
+}
+
+// Line and paragraph separators outside ASCII (C1 controls, U+2028 and
+// U+2029) end lines for some readers: written as escapes too.
+std::string EscapeUnicodeLineBreaks(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
+        char escaped[16];
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
+            out += escaped;
+            ++i;
+        } else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", 0x2000 + third - 0x80);
+            out += escaped;
+            i += 2;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -147,7 +218,9 @@ std::string TrafficColumnTitle(TrafficColumn column)
     return "";
 }
 
-std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column)
+namespace {
+
+std::string WholeOrCell(const TrafficEvent& event, TrafficColumn column, TrafficText use)
 {
     switch (column) {
     case TrafficColumn::Time: return LocalTime(event.time);
@@ -155,11 +228,36 @@ std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column)
     case TrafficColumn::Route: return Route(event);
     case TrafficColumn::Peer: return Peer(event.peer);
     case TrafficColumn::Length: return Length(event);
-    case TrafficColumn::Bytes: return BytesAreText(event) ? std::string(AsText(event.bytes)) : HexBytes(event.bytes);
-    case TrafficColumn::Meaning: return Meaning(event);
+    case TrafficColumn::Bytes: return BytesColumn(event, use);
+    case TrafficColumn::Meaning: return Meaning(event, use);
     case TrafficColumn::Note: return event.note;
     }
     return "";
+}
+
+}  // namespace
+
+std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column, TrafficText use)
+{
+    std::string text = WholeOrCell(event, column, use);
+    return use == TrafficText::Cell ? Bounded(std::move(text)) : text;
+}
+
+std::string TrafficTsvCell(std::string_view text)
+{
+    std::string cell = EscapeUnicodeLineBreaks(EscapeControlCharacters(text));
+    if (StartsLikeFormula(cell))
+        cell.insert(cell.begin(), '\'');
+    if (cell.find('"') == std::string::npos)
+        return cell;
+    std::string quoted = "\"";
+    for (char c : cell) {
+        quoted.push_back(c);
+        if (c == '"')
+            quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string TrafficTsvHeader()
@@ -179,7 +277,42 @@ std::string TrafficTsvLine(const TrafficEvent& event)
     for (int c = 0; c < kTrafficColumnCount; ++c) {
         if (c > 0)
             line += '\t';
-        line += OneLine(FormatTrafficColumn(event, static_cast<TrafficColumn>(c)));
+        line += TrafficTsvCell(FormatTrafficColumn(event, static_cast<TrafficColumn>(c)));
     }
     return line;
+}
+
+std::string TrafficEventDetail(const TrafficEvent& event)
+{
+    std::string text;
+    for (int c = 0; c < kTrafficColumnCount; ++c) {
+        const auto column = static_cast<TrafficColumn>(c);
+        if (column == TrafficColumn::Bytes)
+            continue;
+        text += TrafficColumnTitle(column) + ": " + EscapeControlCharacters(FormatTrafficColumn(event, column)) + "\n";
+    }
+    text += "\n";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr std::size_t kPerLine = 16;
+    for (std::size_t offset = 0; offset < event.bytes.size(); offset += kPerLine) {
+        char head[24];
+        std::snprintf(head, sizeof head, "%06zX ", offset);
+        text += head;
+        std::string shown;
+        for (std::size_t i = offset; i < offset + kPerLine; ++i) {
+            if (i < event.bytes.size()) {
+                const std::uint8_t b = event.bytes[i];
+                text += ' ';
+                text.push_back(kDigits[b >> 4]);
+                text.push_back(kDigits[b & 0x0F]);
+                shown.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
+            } else {
+                text += "   ";
+            }
+        }
+        text += "  |" + shown + "|\n";
+    }
+    if (event.bytes.size() < event.length)
+        text += "… " + std::to_string(event.length - event.bytes.size()) + "바이트는 기록의 메모리 한도 때문에 보관하지 않았습니다\n";
+    return text;
 }

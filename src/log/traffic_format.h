@@ -11,9 +11,30 @@ inline constexpr int kTrafficColumnCount = 8;
 
 // The column titles, in the window's language.
 std::string TrafficColumnTitle(TrafficColumn column);
-std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column);
 
-// One line of tab-separated text (no line end); tabs and line ends inside a
-// field are shown as blanks, so that every event stays one line.
+// Whole: every byte the log kept, for the saved file, the copy and the
+// detail view. Cell: what a list cell shows, bounded whatever the event
+// holds (the first bytes and the full length), so that drawing a row of a
+// 64 KiB datagram costs no more than drawing a short one.
+enum class TrafficText { Whole, Cell };
+std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column,
+                                TrafficText text = TrafficText::Whole);
+// The most bytes of payload a cell shows.
+inline constexpr std::size_t kTrafficCellBytes = 32;
+
+// One line of tab-separated text (no line end), every column whole. Each
+// cell is written so that it cannot change the file's structure or run as a
+// spreadsheet formula: control characters are written as escapes (\t, \n,
+// \e, \xHH), a cell holding a double quote is quoted with its quotes
+// doubled, and a cell a spreadsheet would read as a formula (starting with
+// = + - @) gets a leading apostrophe. One event stays one line of the same
+// columns.
 std::string TrafficTsvLine(const TrafficEvent& event);
 std::string TrafficTsvHeader();
+// Every column of the event whole, one "title: text" line each, then its
+// kept bytes as a hex dump (offset, 16 bytes, the printable ones as text):
+// what the detail view shows.
+std::string TrafficEventDetail(const TrafficEvent& event);
+
+// One cell as the saved file writes it.
+std::string TrafficTsvCell(std::string_view text);

@@ -1,20 +1,10 @@
 #include "log/traffic_log.h"
 
+#include <algorithm>
+
 namespace {
 
-// A slot keeps the room its bytes had, so a full log records without going
-// to the allocator; room far beyond what the new bytes need (an old large
-// arrival) is given back.
-void StoreBytes(std::vector<std::uint8_t>& slot, std::span<const std::uint8_t> bytes)
-{
-    constexpr std::size_t kRoomKeptAnyway = 256;
-    if (slot.capacity() > kRoomKeptAnyway && slot.capacity() / 4 > bytes.size())
-        slot = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    else
-        slot.assign(bytes.begin(), bytes.end());
-}
-
-void Store(TrafficEvent& slot, const TrafficReport& report)
+void StoreTexts(TrafficEvent& slot, const TrafficReport& report)
 {
     slot.time = report.time;
     slot.kind = report.kind;
@@ -23,40 +13,118 @@ void Store(TrafficEvent& slot, const TrafficReport& report)
     slot.peer.port = report.port;
     slot.peer.com = report.com;
     slot.peer.device.assign(report.device);
-    StoreBytes(slot.bytes, report.bytes);
+    slot.length = report.bytes.size();
     slot.written = report.written;
     slot.note.assign(report.note);
 }
 
+void GiveBack(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().swap(bytes); }
+
 }  // namespace
 
-CTrafficLog::CTrafficLog(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}
+CTrafficLog::CTrafficLog(std::size_t capacity, std::size_t byteBudget)
+    : m_capacity(capacity == 0 ? 1 : capacity), m_byteBudget(byteBudget)
+{
+}
+
+// A slot keeps the room its bytes had, so a full log records without going
+// to the allocator; room far beyond what the new bytes need (an old large
+// arrival) is given back. The room counts against the budget.
+void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
+{
+    constexpr std::size_t kRoomKeptAnyway = 256;
+    m_keptBytes -= slot.bytes.capacity();
+    if (slot.bytes.capacity() > kRoomKeptAnyway && slot.bytes.capacity() / 4 > keep)
+        slot.bytes = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+    else
+        slot.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+    m_keptBytes += slot.bytes.capacity();
+}
+
+void CTrafficLog::DropOldest(bool keepRoom)
+{
+    TrafficEvent& oldest = Slot(0);
+    if (!keepRoom) {
+        m_keptBytes -= oldest.bytes.capacity();
+        GiveBack(oldest.bytes);
+    }
+    m_head = (m_head + 1) % m_capacity;
+    --m_size;
+    ++m_first;
+    ++m_dropped;
+    if (m_smallUpTo > 0)
+        --m_smallUpTo;
+}
+
+void CTrafficLog::MakeRoom(std::size_t needed)
+{
+    // Large old payloads are cut first, oldest first: one pass over the log
+    // in all, since a cut event stays small until it leaves.
+    while (m_keptBytes + needed > m_byteBudget && m_smallUpTo < m_size) {
+        TrafficEvent& event = Slot(m_smallUpTo++);
+        if (event.bytes.capacity() <= kCutKeeps)
+            continue;
+        m_keptBytes -= event.bytes.capacity();
+        const std::size_t keep = std::min(event.bytes.size(), kCutKeeps);
+        if (keep < event.bytes.size())
+            ++m_cut;
+        event.bytes = std::vector<std::uint8_t>(event.bytes.begin(), event.bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+        m_keptBytes += event.bytes.capacity();
+    }
+    while (m_keptBytes + needed > m_byteBudget && m_size > 0)
+        DropOldest(false);
+}
 
 void CTrafficLog::Record(const TrafficReport& report)
 {
-    if (m_ring.size() < m_capacity) {
-        // Until the ring is full it grows as events come, so an idle program
-        // keeps no room for events it has not had. It fills from index 0.
-        Store(m_ring.emplace_back(), report);
-        ++m_size;
-    } else {
-        Store(m_ring[m_head], report);  // the oldest gives way
-        m_head = (m_head + 1) % m_capacity;
-        ++m_first;
-        ++m_dropped;
+    // A full ring: the oldest gives way, and its slot, with its room, takes the new event.
+    if (m_size == m_capacity)
+        DropOldest(true);
+    // The ring grows from index 0 until it is full, so an idle program keeps
+    // no room for events it has not had.
+    const std::size_t index = (m_head + m_size) % m_capacity;
+    if (index == m_ring.size())
+        m_ring.emplace_back();
+    TrafficEvent& slot = m_ring[index];
+
+    const std::size_t length = report.bytes.size();
+    std::size_t keep = length;
+    const std::size_t room = slot.bytes.capacity();
+    if (keep > room && m_keptBytes + (keep - room) > m_byteBudget) {
+        m_keptBytes -= room;
+        GiveBack(slot.bytes);
+        MakeRoom(std::min(keep, m_byteBudget));
+        keep = std::min(keep, m_byteBudget - std::min(m_keptBytes, m_byteBudget));
+        if (keep < length)
+            ++m_cut;
     }
+    StoreTexts(slot, report);
+    StoreBytes(slot, report.bytes, keep);
+    ++m_size;
+    if (m_listener)
+        m_listener();
+}
+
+void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
+{
+    if (total == m_droppedUnreadTotal)
+        return;
+    m_droppedUnreadTotal = total;
     if (m_listener)
         m_listener();
 }
 
 void CTrafficLog::Clear()
 {
-    m_ring.clear();
-    m_ring.shrink_to_fit();
+    std::vector<TrafficEvent>().swap(m_ring);
     m_first += m_size;
     m_head = 0;
     m_size = 0;
+    m_keptBytes = 0;
+    m_smallUpTo = 0;
     m_dropped = 0;
+    m_cut = 0;
+    m_droppedUnreadAtClear = m_droppedUnreadTotal;
     ++m_generation;
     if (m_listener)
         m_listener();

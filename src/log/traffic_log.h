@@ -10,13 +10,29 @@
 // out of it is counted. Recording starts with the program whether or not
 // anyone looks. Sequence numbers count every event ever recorded, so a view
 // can tell what left the ring since it last looked.
+//
+// Memory is bounded in bytes as well as in events, whatever the peers send:
+// the bytes kept for all events together never pass the byte budget. When a
+// new event would pass it, the oldest events whose bytes are larger than
+// kCutKeeps are cut to their first kCutKeeps bytes; only when every event is
+// that small already does the oldest leave the ring. Each event keeps its
+// true length, so a cut is always visible.
 class CTrafficLog : public ITrafficObserver {
 public:
     static constexpr std::size_t kCapacity = 100000;
+    // 64 MiB: about a thousand of the largest datagrams (65,507 bytes) whole.
+    static constexpr std::size_t kByteBudget = 64u * 1024 * 1024;
+    // Every command the program sends (260 bytes at most) fits in this
+    // whole, so only large arrivals and long pasted rows are ever cut; and a
+    // full ring of events this small (49 MiB) fits the budget, so with the
+    // defaults the bound cuts bytes but never costs an event.
+    static constexpr std::size_t kCutKeeps = 512;
 
-    explicit CTrafficLog(std::size_t capacity = kCapacity);
+    explicit CTrafficLog(std::size_t capacity = kCapacity, std::size_t byteBudget = kByteBudget);
 
     void Record(const TrafficReport& report) override;
+    void NoteArrivalsDroppedUnread(std::uint64_t total) override;
+    // Forgets every event and gives their memory back.
     void Clear();
 
     std::size_t Size() const { return m_size; }
@@ -24,6 +40,12 @@ public:
     const TrafficEvent& At(std::size_t i) const { return m_ring[(m_head + i) % m_capacity]; }
     // Events that fell out of the ring since the last clear.
     std::uint64_t Dropped() const { return m_dropped; }
+    // Events whose bytes were cut to make room, since the last clear.
+    std::uint64_t Cut() const { return m_cut; }
+    // Bytes held for the events' payloads now (room included).
+    std::size_t KeptBytes() const { return m_keptBytes; }
+    // Datagrams the system dropped before the program could read them, since the last clear.
+    std::uint64_t ArrivalsDroppedUnread() const { return m_droppedUnreadTotal - m_droppedUnreadAtClear; }
     // Sequence number of At(0); the next event gets FirstSequence() + Size().
     std::uint64_t FirstSequence() const { return m_first; }
     std::uint64_t Generation() const { return m_generation; }  // changes at every clear
@@ -32,12 +54,26 @@ public:
     void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
 private:
+    TrafficEvent& Slot(std::size_t i) { return m_ring[(m_head + i) % m_capacity]; }
+    void StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep);
+    // Makes room for `needed` more bytes within the budget.
+    void MakeRoom(std::size_t needed);
+    // The oldest event leaves; its room is given back unless its slot is reused at once.
+    void DropOldest(bool keepRoom);
+
     std::size_t m_capacity;
+    std::size_t m_byteBudget;
     std::vector<TrafficEvent> m_ring;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
+    std::size_t m_keptBytes = 0;
+    // Events 0 .. m_smallUpTo - 1 hold kCutKeeps bytes of room or less.
+    std::size_t m_smallUpTo = 0;
     std::uint64_t m_first = 0;
     std::uint64_t m_dropped = 0;
+    std::uint64_t m_cut = 0;
+    std::uint64_t m_droppedUnreadTotal = 0;
+    std::uint64_t m_droppedUnreadAtClear = 0;
     std::uint64_t m_generation = 0;
     std::function<void()> m_listener;
 };

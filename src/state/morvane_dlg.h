@@ -85,8 +85,9 @@ public:
     void DrainReceive();
     // Host names looked up for sends: answered or given up by now.
     void OnLookupsProgress();
-    // The device on the serial port has sent something. False once the
-    // device has gone and there is nothing more to watch for.
+    // The device on the serial port has sent something, or has gone. False
+    // once there is nothing more to watch for: the device has gone and its
+    // port is closed (the next send opens it again).
     bool OnSerialInput();
     // Who is told of every send, arrival, refusal and failure; set before
     // the window's initialisation.
@@ -142,6 +143,7 @@ private:
     bool RefuseDatagramRow(TrafficRoute route, const std::string& rowText, const std::vector<std::uint8_t>& bytes);
     bool RefuseUnreadableRow(TrafficRoute route, const std::string& rowText);
     void RefuseWithoutRoute(ControlId row);
+    void CloseLostSerialPort();
 
     IForm& m_form;
     ITrafficObserver* m_pTraffic = nullptr;

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
@@ -46,9 +48,40 @@ int CMorvaneDlg::SendSerialFrame(ControlId row)
     const std::string rowText = m_form.GetText(row, kSerialRowRoom);
     if (RefuseUnreadableRow(TrafficRoute::Serial, rowText))
         return 0;
-    if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete)
+    if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete) {
         ReportSerialFailure(*m_pSerial);
+        if (m_pSerial->lost)
+            CloseLostSerialPort();
+    }
     return 0;
 }
 
-bool CMorvaneDlg::OnSerialInput() { return m_pSerial && ReadSerialInput(*m_pSerial); }
+bool CMorvaneDlg::OnSerialInput()
+{
+    if (!m_pSerial || !m_bSerialOpen)
+        return false;
+    if (ReadSerialInput(*m_pSerial))
+        return true;
+    if (m_pSerial->lost)
+        CloseLostSerialPort();
+    return false;
+}
+
+// The device has gone (an adapter pulled, the line hung up): its descriptor
+// will never work again. The port is closed, which is said once, and the
+// next send opens it afresh, as the first send did; a device plugged in
+// again under the same name is found then.
+void CMorvaneDlg::CloseLostSerialPort()
+{
+    const std::string note = m_pSerial->failure + "; the port is closed and opens again at the next send";
+    ReportOnStderr("COM" + std::to_string(m_pSerial->number) + " (" + m_pSerial->device + "): " + note);
+    if (m_pTraffic != nullptr)
+        m_pTraffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                         .kind = TrafficKind::Failed,
+                                         .route = TrafficRoute::Serial,
+                                         .com = m_pSerial->number,
+                                         .device = m_pSerial->device,
+                                         .note = note});
+    CloseSerialPort(*m_pSerial);
+    m_bSerialOpen = 0;
+}

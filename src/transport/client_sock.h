@@ -15,6 +15,8 @@ class CClientSock {
 public:
     static constexpr std::uint16_t kLocalPort = 6500;
     static constexpr std::uint16_t kGatewayPort = 8000;
+    // What the socket asks of the system for arrivals waiting to be read.
+    static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
     // Sends go to directly attached networks only.
     static constexpr int kDontRoute = kDontRouteFlag;
 

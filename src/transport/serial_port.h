@@ -20,6 +20,10 @@ struct SerialPort {
     std::string unsentRest;
     // Who is told of every frame written or failed and every byte read.
     ITrafficObserver* observer = nullptr;
+    // The device has gone (the line hung up, or a read or write failed for
+    // good, as when a USB adapter is pulled): the descriptor will never work
+    // again, and the port is to be closed and opened afresh.
+    bool lost = false;
 };
 
 // Line settings and write bound of the direct connection.
@@ -36,7 +40,7 @@ int OpenSerialPort(int portNumber, SerialPort& record);
 // 8 data bits, even parity, one stop bit, raw, no software flow control, at
 // the given rate. 0, or -1 with the reason in the record.
 int SetSerialParams(SerialPort& record, int baud);
-// Writes are bounded per frame (see WriteSerialFrame); reads are never made.
+// Writes are bounded per frame (see WriteSerialFrame); reads never wait.
 int SetSerialTimeouts(SerialPort& record);
 // Closes the port if the record holds one, giving up its exclusive use.
 void CloseSerialPort(SerialPort& record);
@@ -53,8 +57,9 @@ struct SerialWriteResult {
 SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame);
 
 // Reads what the device has sent, without waiting, and tells the observer.
-// False when the device has gone (hung up): there is nothing more to read.
-// Nothing is written, and no write waits for it.
+// An empty read only means nothing came yet. False when the device has gone
+// (hung up, or the read failed): then the record is marked lost, with the
+// reason. Nothing is written, and no write waits for it.
 bool ReadSerialInput(SerialPort& record);
 
 // Gives up every port still open: the program is ending some other way than

@@ -35,8 +35,10 @@ struct TrafficEvent {
     TrafficRoute route = TrafficRoute::None;
     TrafficPeer peer;
     // The bytes as they went or came: a datagram's payload, a serial frame's
-    // characters, a refused row's text.
+    // characters, a refused row's text. The log may keep only the first of
+    // them (see CTrafficLog); length is always how many there were.
     std::vector<std::uint8_t> bytes;
+    std::size_t length = 0;
     // Characters of a serial frame that went out, where fewer than all.
     std::size_t written = 0;
     // The reason of a refusal or failure, with a hint where one helps.
@@ -63,6 +65,10 @@ class ITrafficObserver {
 public:
     virtual ~ITrafficObserver() = default;
     virtual void Record(const TrafficReport& report) = 0;
+    // Datagrams for the program's port that the system dropped unread since
+    // the endpoint opened (its receive buffer was full), where the system
+    // counts them; said with each arrival.
+    virtual void NoteArrivalsDroppedUnread(std::uint64_t total) { (void)total; }
 };
 
 inline std::span<const std::uint8_t> BytesOf(std::string_view text)

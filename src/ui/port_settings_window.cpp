@@ -9,9 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "transport/diagnostic_text.h"
+
 namespace {
 
 QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Why a typed path cannot be stored, in the window's words.
+QString DevicePathRefusal(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return QStringLiteral("장치 경로는 /로 시작해야 합니다");
+    if (path.size() > kDevicePathMaxBytes)
+        return QStringLiteral("장치 경로가 너무 깁니다 (%1바이트까지)").arg(kDevicePathMaxBytes);
+    return QStringLiteral("장치 경로에는 줄바꿈, 탭 같은 제어 문자를 쓸 수 없습니다");
+}
 
 // The first item of every row: no device chosen, the port's default stands.
 QString DefaultItem(int port) { return QStringLiteral("(기본값: /dev/ttyS%1)").arg(port - 1); }
@@ -126,11 +138,15 @@ bool PortSettingsWindow::Save()
         const QString device = chosen ? row->currentData().toString() : row->currentText().trimmed();
         if (device.isEmpty())
             continue;
-        if (!device.startsWith('/')) {
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("COM%1: 장치 경로는 /로 시작해야 합니다: %2").arg(port).arg(device));
+        const std::string path = device.toStdString();
+        if (!DevicePathProblem(path).empty()) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("COM%1: %2: %3")
+                                                          .arg(port)
+                                                          .arg(DevicePathRefusal(path))
+                                                          .arg(Qs(EscapeControlCharacters(path))));
             return false;
         }
-        mapping[port] = device.toStdString();
+        mapping[port] = path;
     }
     std::string why;
     if (!SavePortMapping(m_settingsPath, mapping, why)) {

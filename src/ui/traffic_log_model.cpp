@@ -36,6 +36,7 @@ void TrafficLogModel::Flush()
         m_shownFirst = m_log.FirstSequence();
         m_shownCount = static_cast<int>(m_log.Size());
         endResetModel();
+        emit Flushed();
         return;
     }
     // What fell out of the log since the last turn leaves the top at once.
@@ -53,6 +54,7 @@ void TrafficLogModel::Flush()
         m_shownCount = now;
         endInsertRows();
     }
+    emit Flushed();
 }
 
 const TrafficEvent* TrafficLogModel::EventAt(int row) const
@@ -77,7 +79,7 @@ QVariant TrafficLogModel::data(const QModelIndex& index, int role) const
     const TrafficEvent* event = EventAt(index.row());
     if (event == nullptr)
         return {};
-    return Qs(FormatTrafficColumn(*event, static_cast<TrafficColumn>(index.column())));
+    return Qs(FormatTrafficColumn(*event, static_cast<TrafficColumn>(index.column()), TrafficText::Cell));
 }
 
 QVariant TrafficLogModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -28,10 +28,14 @@ public:
 
     // Applies what the log gathered since the last update now.
     void Flush();
-
-private:
+    // The event a row shows; null for a row that has left the log.
     const TrafficEvent* EventAt(int row) const;
 
+signals:
+    // After every update: rows, or only the log's counts, changed.
+    void Flushed();
+
+private:
     CTrafficLog& m_log;
     std::uint64_t m_shownFirst;  // sequence number of row 0
     int m_shownCount = 0;

@@ -3,21 +3,58 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "log/traffic_format.h"
+#include "transport/posix/atomic_file.h"
 #include "ui/traffic_log_model.h"
+
+namespace {
+
+QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The log's events as they stand, for a save that runs on while new ones come.
+std::vector<TrafficEvent> Snapshot(const CTrafficLog& log)
+{
+    std::vector<TrafficEvent> events;
+    events.reserve(log.Size());
+    for (std::size_t i = 0; i < log.Size(); ++i)
+        events.push_back(log.At(i));
+    return events;
+}
+
+bool WriteTsv(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
+{
+    AtomicFileWriter file(path);
+    if (!file.Open(why) || !file.Write(TrafficTsvHeader() + "\n", why))
+        return false;
+    std::string line;
+    for (const TrafficEvent& event : events) {
+        line = TrafficTsvLine(event);
+        line.push_back('\n');
+        if (!file.Write(line, why))
+            return false;
+    }
+    return file.Commit(why);
+}
+
+}  // namespace
 
 TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window), m_log(log), m_model(new TrafficLogModel(log, this)), m_view(new QTableView(this))
@@ -43,13 +80,15 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
         m_view->setColumnWidth(c, widths[c]);
     m_view->setAccessibleName(QStringLiteral("통신 기록 목록"));
 
-    auto* save = new QPushButton(QStringLiteral("저장"), this);
+    m_save = new QPushButton(QStringLiteral("저장"), this);
+    auto* save = m_save;
     auto* copy = new QPushButton(QStringLiteral("복사"), this);
     auto* clear = new QPushButton(QStringLiteral("지우기"), this);
     m_counts = new QLabel(this);
     connect(save, &QPushButton::clicked, this, &TrafficLogWindow::OnSave);
     connect(copy, &QPushButton::clicked, this, &TrafficLogWindow::OnCopy);
-    connect(clear, &QPushButton::clicked, this, [this] { m_log.Clear(); });
+    connect(clear, &QPushButton::clicked, this, &TrafficLogWindow::OnClear);
+    connect(m_view, &QTableView::activated, this, [this](const QModelIndex& index) { ShowDetail(index.row()); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_counts, 1);
@@ -67,9 +106,7 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
         if (m_followNewest)
             bar->setValue(maximum);
     });
-    for (auto signal : {&TrafficLogModel::rowsInserted, &TrafficLogModel::rowsRemoved})
-        connect(m_model, signal, this, &TrafficLogWindow::UpdateCounts);
-    connect(m_model, &TrafficLogModel::modelReset, this, &TrafficLogWindow::UpdateCounts);
+    connect(m_model, &TrafficLogModel::Flushed, this, &TrafficLogWindow::UpdateCounts);
     UpdateCounts();
 
     m_choosePath = [this] {
@@ -78,44 +115,87 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     };
 }
 
-TrafficLogWindow::~TrafficLogWindow() = default;
+TrafficLogWindow::~TrafficLogWindow()
+{
+    if (m_saver.joinable())
+        m_saver.join();  // the file is finished, never left half-written
+}
 
 void TrafficLogWindow::UpdateCounts()
 {
-    m_counts->setText(QStringLiteral("기록 %1건, 넘쳐서 버린 기록 %2건")
-                          .arg(m_model->rowCount())
-                          .arg(static_cast<qulonglong>(m_log.Dropped())));
+    QString text = QStringLiteral("기록 %1건, 넘쳐서 버린 기록 %2건")
+                       .arg(m_model->rowCount())
+                       .arg(static_cast<qulonglong>(m_log.Dropped()));
+    if (m_log.Cut() > 0)
+        text += QStringLiteral(", 메모리 한도로 바이트를 줄인 기록 %1건").arg(static_cast<qulonglong>(m_log.Cut()));
+    if (m_log.ArrivalsDroppedUnread() > 0)
+        text += QStringLiteral(", 수신 버퍼가 넘쳐 읽지 못한 데이터그램 %1건")
+                    .arg(static_cast<qulonglong>(m_log.ArrivalsDroppedUnread()));
+    if (Saving())
+        text += QStringLiteral(" (저장 중…)");
+    m_counts->setText(text);
 }
 
-bool TrafficLogWindow::SaveTo(const QString& path, QString* why)
+bool TrafficLogWindow::StartSave(const QString& path)
 {
+    if (Saving())
+        return false;
     m_model->Flush();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (why != nullptr)
-            *why = file.errorString();
-        return false;
-    }
-    file.write(QByteArray::fromStdString(TrafficTsvHeader() + "\n"));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        file.write(m_model->RowLine(row).toUtf8() + "\n");
-    if (!file.commit()) {
-        if (why != nullptr)
-            *why = file.errorString();
-        return false;
-    }
+    m_save->setEnabled(false);
+    // A copy of the events is taken here, on the window's thread; the
+    // formatting and the writing, which take longer, run beside it.
+    m_saver = std::thread([this, path, events = Snapshot(m_log)] {
+        std::string why;
+        const bool ok = WriteTsv(path.toStdString(), events, why);
+        QMetaObject::invokeMethod(
+            this, [this, path, ok, why = Qs(why)] { OnSaveDone(path, ok, why); }, Qt::QueuedConnection);
+    });
+    UpdateCounts();
     return true;
+}
+
+void TrafficLogWindow::OnSaveDone(const QString& path, bool ok, const QString& why)
+{
+    m_saver.join();
+    m_save->setEnabled(true);
+    UpdateCounts();
+    if (!ok)
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("%1 에 저장하지 못했습니다: %2\n이전 파일은 그대로 있습니다.").arg(path, why));
+    emit Saved(ok, why);
 }
 
 void TrafficLogWindow::OnSave()
 {
     const QString path = m_choosePath ? m_choosePath() : QString();
-    if (path.isEmpty())
-        return;
-    QString why;
-    if (!SaveTo(path, &why))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("%1 에 저장하지 못했습니다: %2\n이전 파일은 그대로 있습니다.").arg(path, why));
+    if (!path.isEmpty())
+        StartSave(path);
+}
+
+void TrafficLogWindow::OnClear()
+{
+    m_log.Clear();
+    // The events' bytes went back to the allocator; hand the free pages on
+    // to the system, so that clearing after a flood shrinks the program.
+    malloc_trim(0);
+}
+
+QWidget* TrafficLogWindow::ShowDetail(int row)
+{
+    const TrafficEvent* event = m_model->EventAt(row);
+    if (event == nullptr)
+        return nullptr;
+    auto* detail = new QPlainTextEdit(this);
+    detail->setWindowFlag(Qt::Window);
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    detail->setWindowTitle(QStringLiteral("통신 기록 상세"));
+    detail->setReadOnly(true);
+    detail->setLineWrapMode(QPlainTextEdit::NoWrap);
+    detail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    detail->setPlainText(Qs(TrafficEventDetail(*event)));
+    detail->resize(760, 480);
+    detail->show();
+    return detail;
 }
 
 QString TrafficLogWindow::SelectedLines() const

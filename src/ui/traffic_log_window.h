@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 
 #include "log/traffic_log.h"
 
@@ -13,9 +14,11 @@ class QTableView;
 class TrafficLogModel;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
-// The view follows the newest line unless the user has scrolled up. Lines
-// can be saved (the whole log, tab-separated UTF-8 with a header line,
-// written atomically), copied (the selected lines, as saved) and cleared.
+// The view follows the newest line unless the user has scrolled up. Cells
+// show the first bytes of an event and its full length; a double-click (or
+// Enter) on a line opens all of it. Lines can be saved (the whole log,
+// tab-separated UTF-8 with a header line, written atomically), copied (the
+// selected lines, as saved) and cleared.
 class TrafficLogWindow : public QWidget {
     Q_OBJECT
 
@@ -25,24 +28,37 @@ public:
 
     // Where 저장 writes; a file dialog unless a test says otherwise. Empty: cancelled.
     void SetSavePathChooser(std::function<QString()> choose) { m_choosePath = std::move(choose); }
-    // Writes the whole log to the file: all of it, or, on failure, nothing
-    // changed there and the reason returned.
-    bool SaveTo(const QString& path, QString* why = nullptr);
+    // Writes the log as it stands now to the file, away from the window's
+    // thread, so that arrivals keep being read meanwhile. When done, Saved
+    // is emitted; on failure nothing changed in the file and a message box
+    // says why. False when a save is already under way.
+    bool StartSave(const QString& path);
+    bool Saving() const { return m_saver.joinable(); }
     QString SelectedLines() const;
+    // The detail view of a line: every column and all bytes kept.
+    QWidget* ShowDetail(int row);
 
     TrafficLogModel& Model() { return *m_model; }
     QTableView& View() { return *m_view; }
+    QLabel& Counts() { return *m_counts; }
     bool FollowsNewest() const { return m_followNewest; }
+
+signals:
+    void Saved(bool ok, const QString& why);
 
 private:
     void OnSave();
     void OnCopy();
+    void OnClear();
+    void OnSaveDone(const QString& path, bool ok, const QString& why);
     void UpdateCounts();
 
     CTrafficLog& m_log;
     TrafficLogModel* m_model;
     QTableView* m_view;
     QLabel* m_counts;
+    QPushButton* m_save;
     bool m_followNewest = true;
     std::function<QString()> m_choosePath;
+    std::thread m_saver;
 };

@@ -215,7 +215,7 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
             auto* item = reinterpret_cast<NMLVDISPINFOW*>(lParam);
             if ((item->item.mask & LVIF_TEXT) && static_cast<std::size_t>(item->item.iItem) < m_log.Size()) {
                 m_cell = Wide(FormatTrafficColumn(m_log.At(static_cast<std::size_t>(item->item.iItem)),
-                                                  static_cast<TrafficColumn>(item->item.iSubItem)));
+                                                  static_cast<TrafficColumn>(item->item.iSubItem), TrafficText::Cell));
                 item->item.pszText = m_cell.data();
             }
         }

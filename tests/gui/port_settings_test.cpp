@@ -1,7 +1,13 @@
 // Serial ports by their real names: the user's port settings file, the
 // environment over it, and the port settings window over a device search
 // that the test fills; frames reach the pseudo-terminal each setting names.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -95,25 +101,107 @@ private slots:
     void aDamagedFileIsReportedAndIgnored_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("line");
-        QTest::newRow("not a setting") << QByteArray("COM1=/dev/ttyUSB0\nhello\n") << 2;
-        QTest::newRow("port beyond the list") << QByteArray("COM13=/dev/ttyUSB0\n") << 1;
-        QTest::newRow("not a path") << QByteArray("COM2=ttyUSB0\n") << 1;
-        QTest::newRow("no number") << QByteArray("COM=/dev/ttyUSB0\n") << 1;
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("not a setting") << QByteArray("COM1=/dev/ttyUSB0\nhello\n")
+                                       << "line 2: not a COM<n>=<device> setting";
+        QTest::newRow("port beyond the list") << QByteArray("COM13=/dev/ttyUSB0\n")
+                                              << "line 1: COM13 is not a port of the list (COM1 to COM12)";
+        QTest::newRow("a number that would wrap to COM1")
+            << QByteArray("COM4294967297=/dev/pwned\n") << "line 1: COM4294967297 is not a port of the list (COM1 to COM12)";
+        QTest::newRow("port 0") << QByteArray("COM2=/dev/ttyUSB1\nCOM0=/dev/ttyUSB0\n")
+                                << "line 2: COM0 is not a port of the list (COM1 to COM12)";
+        QTest::newRow("not a path") << QByteArray("COM2=ttyUSB0\n") << "line 1: a device path starts with /";
+        QTest::newRow("no number") << QByteArray("COM=/dev/ttyUSB0\n") << "line 1: not a COM<n>=<device> setting";
+        QTest::newRow("an escape in a path")
+            << QByteArray("COM3=/dev/tty\x1b[2JUSB0\n")
+            << "line 1: a device path holds no control characters (line breaks, tabs, escapes)";
+        QTest::newRow("larger than a settings file") << QByteArray(65 * 1024, '#')
+                                                     << "larger than 64 KiB, which no settings file is";
     }
 
     void aDamagedFileIsReportedAndIgnored()
     {
         QFETCH(QByteArray, content);
-        QFETCH(int, line);
+        QFETCH(QString, problem);
         WriteFile(SettingsPath(), content);
         StderrCapture err;
         LoadStoredPortMappingOrReport();
-        QCOMPARE(err.Text(), QStringLiteral("%1: line %2 is damaged; the file is ignored\n").arg(SettingsPath()).arg(line));
+        QCOMPARE(err.Text(), QStringLiteral("%1: %2; the file is ignored\n").arg(SettingsPath(), problem));
         QVERIFY(StoredPortMapping().empty());
         WindowFixture f;  // the window works as ever
         f.Click(C::GatewayButton);
         QCOMPARE(f.Dlg().m_nProductKind, 1);
+    }
+
+    // What is no settings file at all stands in its place: read without
+    // blocking and without reading endlessly, said in one line, ignored.
+    void aFileThatIsNoRegularFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to /dev/zero") << "zero";
+        QTest::newRow("a FIFO nobody writes to") << "fifo";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    void aFileThatIsNoRegularFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QDir().mkpath(QFileInfo(SettingsPath()).path());
+        const QByteArray path = SettingsPath().toLocal8Bit();
+        if (kind == "zero")
+            QVERIFY(symlink("/dev/zero", path.constData()) == 0);
+        else if (kind == "fifo")
+            QVERIFY(mkfifo(path.constData(), 0600) == 0);
+        else
+            QVERIFY(QDir().mkdir(SettingsPath()));
+        QElapsedTimer clock;
+        clock.start();
+        StderrCapture err;
+        LoadStoredPortMappingOrReport();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        const QString said = err.Text();
+        QVERIFY2(said == SettingsPath() + ": not a regular file; the file is ignored\n" ||
+                     (kind == "folder" && said == SettingsPath() + ": cannot be read: Is a directory; the file is ignored\n"),
+                 qPrintable(said));
+        QVERIFY(StoredPortMapping().empty());
+        if (kind == "folder")
+            QDir(SettingsPath()).removeRecursively();
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        QCOMPARE(f.Dlg().m_nProductKind, 1);
+    }
+
+    // A path pasted with a line break in it would write a line for another
+    // port: refused where it was typed, saying why, and the file stays.
+    void aPastedLineBreakForgesNoOtherPort()
+    {
+        WriteFile(SettingsPath(), "COM1=/dev/ttyUSB0\n");
+        LoadStoredPortMappingOrReport();
+        WindowFixture f;
+        f.Window().SetSerialDeviceFinder([] { return std::vector<SerialDeviceInfo>{}; });
+        PortSettingsWindow& ports = f.Window().ShowPortSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(&ports));
+        QLineEdit* com3 = ports.Row(3)->lineEdit();
+        QApplication::clipboard()->setText(QStringLiteral("/dev/ttyUSB7\nCOM5=/dev/injected"));
+        com3->setFocus();
+        QTest::keyClick(com3, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(com3, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(com3->text().contains('\n'));
+        ButtonLabelled(ports, "저장")->click();
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QCOMPARE(f.messages.texts[0], QStringLiteral("COM3: 장치 경로에는 줄바꿈, 탭 같은 제어 문자를 쓸 수 없습니다: "
+                                                     "/dev/ttyUSB7\\nCOM5=/dev/injected"));
+        QCOMPARE(ReadFile(SettingsPath()), QStringLiteral("COM1=/dev/ttyUSB0\n"));
+        QVERIFY(ports.isVisible());  // left open for the user to mend
+
+        // Mended, it saves, and the file reads back as saved.
+        com3->setText(QStringLiteral("/dev/ttyUSB7"));
+        ButtonLabelled(ports, "저장")->click();
+        QCOMPARE(ReadFile(SettingsPath()), QStringLiteral("# Morvane: the device of each COM port of the port "
+                                                          "list\nCOM1=/dev/ttyUSB0\nCOM3=/dev/ttyUSB7\n"));
+        std::string problem;
+        QCOMPARE(LoadPortMapping(SettingsPath().toStdString(), problem).size(), std::size_t{2});
+        QVERIFY(problem.empty());
     }
 
     void theWindowListsTheDevicesFoundAndStoresTheChoice()
@@ -181,7 +269,7 @@ private slots:
         window.Row(2)->setEditText("/dev/ttyUSB1");
         QVERIFY(!window.Save());
         QTRY_COMPARE(f.messages.texts.size(), 1);
-        QVERIFY2(f.messages.texts[0].startsWith(QStringLiteral("포트 설정을 저장하지 못했습니다: ")), qPrintable(f.messages.texts[0]));
+        QCOMPARE(f.messages.texts[0], QStringLiteral("포트 설정을 저장하지 못했습니다: %1/Morvane: Not a directory").arg(blocked));
         QCOMPARE(ReadFile(SettingsPath()), QStringLiteral("COM1=/dev/ttyUSB0\n"));
         QCOMPARE(StoredPortMapping().at(1), std::string("/dev/ttyUSB0"));
     }

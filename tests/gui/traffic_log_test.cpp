@@ -1,18 +1,23 @@
 // The traffic log "통신 기록": what went out, what came back and what failed,
 // with the meaning of each command, watched against a real peer in the
 // test's own network namespace and a pseudo-terminal as the serial device.
-#include <sys/fsuid.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTableView>
+#include <QSignalSpy>
 
 
 #include "gui/process_memory.h"
@@ -21,6 +26,7 @@
 #include "gui/udp_flood.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
+#include "log/traffic_format.h"
 #include "log/traffic_log.h"
 #include "ui/traffic_log_model.h"
 #include "ui/traffic_log_window.h"
@@ -29,7 +35,21 @@ using C = ControlId;
 
 namespace {
 
-// The log's lines as the window shows them, split into their columns.
+// A saved line's cells, read back as a spreadsheet or a CSV reader reads
+// them: split at tabs, a cell in double quotes unquoted.
+QStringList TsvCells(const QString& line)
+{
+    QStringList cells;
+    for (const QString& cell : line.split('\t')) {
+        if (cell.size() >= 2 && cell.startsWith('"') && cell.endsWith('"'))
+            cells << cell.mid(1, cell.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        else
+            cells << cell;
+    }
+    return cells;
+}
+
+// The log's lines as saved, split into their columns.
 QList<QStringList> Lines(WindowFixture& f)
 {
     TrafficLogWindow& window = f.Window().ShowTrafficLog();
@@ -37,9 +57,25 @@ QList<QStringList> Lines(WindowFixture& f)
     window.Model().Flush();
     QList<QStringList> lines;
     for (int row = 0; row < window.Model().rowCount(); ++row)
-        lines << window.Model().RowLine(row).split('\t');
+        lines << TsvCells(window.Model().RowLine(row));
     return lines;
 }
+
+// A press on a button queued behind whatever the window has to do, as a
+// user's click waits behind a repaint.
+void PostClick(QWidget* button)
+{
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// Sanitizers slow every step several times over; the bound stays as tight
+// as the machine allows.
+const int kSlowdown = ResidentSizeShowsGrowth() ? 1 : 3;
 
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
 QStringList WithoutTime(const QStringList& line) { return line.mid(1, 6); }
@@ -245,7 +281,7 @@ private slots:
         QCOMPARE(device.Read(), QByteArray("$00000614420001500#"));
     }
 
-    void saveWritesExactlyTheLinesShownAndAFailedSaveLosesNothing()
+    void saveWritesExactlyTheLinesShownAndCopyTakesTheSelection()
     {
         UdpPeer gateway;
         WindowFixture f;
@@ -258,35 +294,21 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("log.tsv");
         window.SetSavePathChooser([&] { return path; });
+        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
         ButtonLabelled(window, "저장")->click();
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QTRY_COMPARE(saved.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList expected{QStringLiteral("시각\t종류\t경로\t상대\t길이\t바이트\t의미\t비고")};
         for (int row = 0; row < window.Model().rowCount(); ++row)
             expected << window.Model().RowLine(row);
-        QCOMPARE(QString::fromUtf8(saved.readAll()), expected.join('\n') + '\n');
-        saved.close();
+        QCOMPARE(QString::fromUtf8(file.readAll()), expected.join('\n') + '\n');
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"log.tsv"});
 
         // Copy takes the selected lines as saved.
         window.View().selectionModel()->select(window.Model().index(2, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(window.SelectedLines(), expected[3] + '\n');
-
-        // Where this user may not write, the save says why and the earlier file stays whole.
-        if (getuid() != 0)
-            QSKIP("needs root to act as an ordinary user");
-        chmod(qPrintable(folder.path()), 0755);
-        setfsuid(65534);
-        MessageBoxCatcher& boxes = f.messages;
-        ButtonLabelled(window, "저장")->click();
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        setfsuid(0);
-        QVERIFY2(boxes.texts[0].contains(path) && boxes.texts[0].contains("Permission denied") &&
-                     boxes.texts[0].contains(QStringLiteral("이전 파일은 그대로 있습니다")),
-                 qPrintable(boxes.texts[0]));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(saved.readAll()), expected.join('\n') + '\n');
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"log.tsv"});
 
         // Clearing empties the log and the view.
         ButtonLabelled(window, "지우기")->click();
@@ -365,6 +387,213 @@ private slots:
             QVERIFY2(after - before < 16 * 1024 + kept,
                      qPrintable(QStringLiteral("grew %1 kB, the log keeps %2 kB").arg(after - before).arg(kept)));
         }
+    }
+
+    // Any sender on the network may send the largest datagrams as fast as it
+    // likes. The log keeps its bytes within its bound and says what it cut,
+    // the window answers a press within 200 ms with the log open, what the
+    // system dropped unread is counted, and clearing gives the memory back.
+    void theLargestDatagramsKeepTheLogWithinItsBoundAndTheWindowQuick()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const CTrafficLog& log = f.Window().TrafficLog();
+        const long before = ResidentKilobytes();
+        constexpr int kDatagrams = 3000;
+        qint64 slowest = 0;
+        int presses = 0;
+        {
+            UdpFlood flood(kDatagrams, -1, UdpFlood::kLargestDatagram, 1500);
+            while (!flood.Done()) {
+                PostClick(f.Control(C::SendRow1));
+                const qint64 took = gateway.MillisecondsToFirst(5000);
+                QVERIFY(took >= 0);
+                slowest = std::max(slowest, took);
+                ++presses;
+                gateway.Collect(60);  // the second copy, and the flood has the window meanwhile
+            }
+        }
+        QTest::qWait(300);
+        QVERIFY2(slowest < 200 * kSlowdown, qPrintable(QStringLiteral("slowest press to peer: %1 ms").arg(slowest)));
+        QVERIFY(presses > 5);
+
+        // Every datagram is either in the log or counted as dropped unread.
+        int arrivals = 0;
+        for (std::size_t i = 0; i < log.Size(); ++i) {
+            const TrafficEvent& event = log.At(i);
+            if (event.route != TrafficRoute::Arrival)
+                continue;
+            ++arrivals;
+            QCOMPARE(event.length, std::size_t{UdpFlood::kLargestDatagram});
+            QVERIFY(event.bytes.size() == event.length || event.bytes.size() == CTrafficLog::kCutKeeps);
+        }
+        QCOMPARE(arrivals + static_cast<int>(log.ArrivalsDroppedUnread()), kDatagrams);
+        QVERIFY(log.KeptBytes() <= CTrafficLog::kByteBudget);
+        QVERIFY(log.Cut() > 0);
+        QCOMPARE(log.Dropped(), std::uint64_t{0});  // cut, never lost
+        QVERIFY(log.At(log.Size() - 2).bytes.size() == log.At(log.Size() - 2).length);  // the newest whole
+
+        // The window says what was cut; a cell shows the first bytes and the length.
+        window.Model().Flush();
+        QVERIFY2(window.Counts().text().contains(QStringLiteral("메모리 한도로 바이트를 줄인 기록 %1건").arg(log.Cut())),
+                 qPrintable(window.Counts().text()));
+        int firstArrival = 0;
+        while (log.At(static_cast<std::size_t>(firstArrival)).route != TrafficRoute::Arrival)
+            ++firstArrival;
+        const QModelIndex bytesCell = window.Model().index(firstArrival, static_cast<int>(TrafficColumn::Bytes));
+        QVERIFY(bytesCell.data().toString().endsWith(QStringLiteral(" … (65507바이트)")));
+        QVERIFY(bytesCell.data().toString().size() < 200);
+        QCOMPARE(window.Model().index(firstArrival, static_cast<int>(TrafficColumn::Length)).data().toString(),
+                 QStringLiteral("65507 (앞 512바이트만 보관)"));
+
+        // The detail view holds every byte kept.
+        QWidget* detail = window.ShowDetail(static_cast<int>(log.Size()) - 2);
+        QVERIFY(detail != nullptr);
+        const QString dump = static_cast<QPlainTextEdit*>(detail)->toPlainText();
+        QVERIFY(dump.contains(QStringLiteral("00FFD0  5A 5A 5A")));
+        detail->close();
+
+        if (ResidentSizeShowsGrowth()) {
+            const long grown = ResidentKilobytes() - before;
+            QVERIFY2(grown < 64 * 1024 + 48 * 1024, qPrintable(QStringLiteral("grew %1 kB").arg(grown)));
+            ButtonLabelled(window, "지우기")->click();
+            QTest::qWait(50);
+            const long left = ResidentKilobytes() - before;
+            QVERIFY2(left < 24 * 1024, qPrintable(QStringLiteral("%1 kB kept after clearing").arg(left)));
+        }
+    }
+
+    // A full log takes a while to save: the arrivals meanwhile are all read.
+    void arrivalsDuringASaveAreAllRead()
+    {
+        WindowFixture f;
+        CTrafficLog& log = f.Window().TrafficLog();
+        const std::uint8_t command[] = {0xFC, 0x02, 0x06};
+        for (std::size_t i = 0; i < CTrafficLog::kCapacity; ++i)
+            log.Record(TrafficReport{.route = TrafficRoute::Gateway, .address = 0xC0A80008, .port = 8000,
+                                     .bytes = command, .note = "a note long enough to make the line a real one"});
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("log.tsv");
+        window.SetSavePathChooser([&] { return path; });
+        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
+        constexpr int kDatagrams = 2000;
+        {
+            UdpFlood flood(kDatagrams, -1, 100, 500);
+            QTest::qWait(500);
+            ButtonLabelled(window, "저장")->click();
+            QVERIFY(window.Saving());
+            while (!flood.Done())
+                QTest::qWait(20);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
+        QCOMPARE(saved[0][0].toBool(), true);
+        QTest::qWait(200);
+        QCOMPARE(log.ArrivalsDroppedUnread(), std::uint64_t{0});
+        int previous = -1;
+        for (std::size_t i = log.Size() - kDatagrams; i < log.Size(); ++i) {
+            int index = 0;
+            std::memcpy(&index, log.At(i).bytes.data(), sizeof index);
+            QCOMPARE(index, previous + 1);
+            previous = index;
+        }
+        QCOMPARE(previous, kDatagrams - 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), qsizetype{CTrafficLog::kCapacity} + 1);
+    }
+
+    // Whatever a row, a host name or a device name holds, the saved file
+    // keeps one event a line with the same columns, and no cell is a formula.
+    void savedCellsCannotBreakTheFileOrRunAsFormulas()
+    {
+        qputenv("MORVANE_COM9", "/dev/morvane\x1b[31m\x0b\x1c-no-such-port");
+        WindowFixture f;
+        f.Form().SetText(C::CommandRow1, "=HYPERLINK(\"http://x.test\",\"y\")");
+        f.Click(C::SendRow1);  // no route chosen: refused, the row's text logged
+        f.Form().SetText(C::CommandRow1, "\"20 00\"\t\"x\"\r\n+1");
+        f.Click(C::SendRow1);
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 1);
+        f.Choose(C::SerialPortList, 8);
+        f.Form().SetText(C::CommandRow2, "@SUM(1)");
+        f.Click(C::SendRow2);  // the port will not open: refused, naming the device
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Form().SetText(C::TargetAddr, "=1+cmd|A1");
+        f.Click(C::SendRow1);
+        QTRY_COMPARE(Lines(f).size(), 4);
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("log.tsv");
+        window.SetSavePathChooser([&] { return path; });
+        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
+        ButtonLabelled(window, "저장")->click();
+        QTRY_COMPARE(saved.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 6);  // header, four events, nothing after the last line end
+        QVERIFY(lines.last().isEmpty());
+        for (const QByteArray& line : lines.mid(0, 5)) {
+            for (char c : line)
+                QVERIFY2(c == '\t' || static_cast<unsigned char>(c) >= 0x20, line.constData());
+            const QStringList cells = TsvCells(QString::fromUtf8(line));
+            QCOMPARE(cells.size(), kTrafficColumnCount);
+            for (const QString& cell : cells)
+                QVERIFY2(cell.isEmpty() || cell == "-" || !QStringLiteral("=+-@").contains(cell.left(1)), qPrintable(cell));
+        }
+        const QStringList first = TsvCells(QString::fromUtf8(lines[1]));
+        QCOMPARE(first[5], QStringLiteral("'=HYPERLINK(\"http://x.test\",\"y\")"));
+        QCOMPARE(TsvCells(QString::fromUtf8(lines[2]))[5], QStringLiteral("\"20 00\"\\t\"x\"\\r\\n+1"));
+        QCOMPARE(TsvCells(QString::fromUtf8(lines[3]))[3],
+                 QStringLiteral("COM9 (/dev/morvane\\e[31m\\x0B\\x1C-no-such-port)"));
+        QCOMPARE(TsvCells(QString::fromUtf8(lines[3]))[5], QStringLiteral("'@SUM(1)"));
+        QCOMPARE(TsvCells(QString::fromUtf8(lines[4]))[3], QStringLiteral("'=1+cmd|A1"));
+        qunsetenv("MORVANE_COM9");
+    }
+
+    // A disk that fills up during a save: the reason in the system's words,
+    // and the earlier file whole.
+    void aFullDiskSaysSoAndKeepsTheEarlierFile()
+    {
+        QTemporaryDir folder;
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", qPrintable(folder.path()), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("a small file system of its own cannot be made here");
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Click(C::SendRow1);
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        const QString path = folder.filePath("log.tsv");
+        window.SetSavePathChooser([&] { return path; });
+        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
+        ButtonLabelled(window, "저장")->click();
+        QTRY_COMPARE(saved.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray earlier = file.readAll();
+        file.close();
+
+        const std::vector<std::uint8_t> large(4000, 0x41);
+        for (int i = 0; i < 100; ++i)
+            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = TrafficRoute::Arrival,
+                                                         .address = 0x7F000001, .port = 8000, .bytes = large});
+        ButtonLabelled(window, "저장")->click();
+        QTRY_COMPARE(saved.size(), 2);
+        QCOMPARE(saved[1][0].toBool(), false);
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QCOMPARE(f.messages.texts[0], QStringLiteral("%1 에 저장하지 못했습니다: %1: No space left on device\n이전 파일은 "
+                                                     "그대로 있습니다.").arg(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"log.tsv"});
+        umount(qPrintable(folder.path()));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -39,6 +40,19 @@ QList<UdpPeer::Datagram> UdpPeer::Collect(int milliseconds)
         }
     } while (clock.elapsed() < milliseconds);
     return received;
+}
+
+qint64 UdpPeer::MillisecondsToFirst(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        char buffer[2048];
+        if (recv(m_fd, buffer, sizeof buffer, 0) >= 0)
+            return clock.elapsed();
+    }
+    return -1;
 }
 
 void UdpPeer::SendTo(std::uint16_t port, const QByteArray& bytes)

@@ -22,6 +22,9 @@ public:
     // Everything that arrives within the given time, letting the window's
     // event loop run meanwhile.
     QList<Datagram> Collect(int milliseconds = 150);
+    // Milliseconds until the first datagram arrives while the window's event
+    // loop runs, or -1 when none comes within the given time. It is taken.
+    qint64 MillisecondsToFirst(int milliseconds);
     // A reply from this peer's port to a port of this machine.
     void SendTo(std::uint16_t port, const QByteArray& bytes);
 

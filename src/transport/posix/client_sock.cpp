@@ -34,6 +34,13 @@ bool CClientSock::Create(std::uint16_t localPort)
         m_fd = -1;
         return false;
     }
+    // Room for bursts while the window is busy (the system caps it at its
+    // own maximum), and a count of what still does not fit: the system then
+    // drops datagrams unread and says how many with every later arrival.
+    const int receiveBuffer = kReceiveBufferBytes;
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    const int countDrops = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_RXQ_OVFL, &countDrops, sizeof countDrops);
     return true;
 }
 
@@ -57,10 +64,25 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     // One read still: the whole datagram for the observer, its head for the caller.
     static std::uint8_t whole[65536];
     sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    const ssize_t n = recvfrom(m_fd, whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    iovec part{whole, sizeof whole};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(m_fd, &message, flags);
     if (n < 0)
         return -1;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SO_RXQ_OVFL) {
+            std::uint32_t dropped = 0;
+            std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
+            m_observer->NoteArrivalsDroppedUnread(dropped);
+        }
+    }
     ReportArrival(from, whole, static_cast<std::size_t>(n));
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));

@@ -48,11 +48,16 @@ std::optional<unsigned> MasterIndex(const std::string& processFolder, const char
     return std::nullopt;
 }
 
-// Whether the process holds the device open as a user of the port. A process
-// that also holds the master side of the same pty is the device itself (socat
-// and the like keep both sides open) and does not count.
-bool UsesDevice(const std::string& processFolder, dev_t device)
+// Whether the process holds the device open as a user of the port. The
+// device is known by its node (device and inode numbers), not by its name
+// or its major and minor numbers: another pseudo-terminal instance (a
+// container's own /dev/pts) has a /dev/pts/0 of the same numbers that is a
+// different port. A process that also holds the master side of the same pty
+// is the device itself (socat and the like keep both sides open) and does
+// not count.
+bool UsesDevice(const std::string& processFolder, const struct stat& wanted)
 {
+    const dev_t device = wanted.st_rdev;
     const std::string fdFolder = processFolder + "/fd";
     std::unique_ptr<DIR, int (*)(DIR*)> fds(opendir(fdFolder.c_str()), closedir);
     if (!fds)
@@ -64,7 +69,7 @@ bool UsesDevice(const std::string& processFolder, dev_t device)
         if (!IsNumber(entry->d_name) || stat((fdFolder + "/" + entry->d_name).c_str(), &target) != 0 ||
             !S_ISCHR(target.st_mode))
             continue;
-        if (target.st_rdev == device)
+        if (target.st_dev == wanted.st_dev && target.st_ino == wanted.st_ino)
             holdsPort = true;
         else if (ptyIndex && major(target.st_rdev) == kPtmxMajor && minor(target.st_rdev) == kPtmxMinor &&
                  MasterIndex(processFolder, entry->d_name) == ptyIndex)
@@ -97,7 +102,7 @@ std::vector<std::string> OtherDeviceHolders(const std::string& devicePath)
         if (!IsNumber(entry->d_name) || entry->d_name == self)
             continue;
         const std::string folder = std::string("/proc/") + entry->d_name;
-        if (UsesDevice(folder, wanted.st_rdev))
+        if (UsesDevice(folder, wanted))
             holders.push_back(ProcessName(folder) + " (pid " + entry->d_name + ")");
     }
     return holders;

@@ -7,15 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 #include "transport/diagnostic_text.h"
+#include "transport/posix/atomic_file.h"
 
 namespace {
-
-constexpr int kFirstPort = 1;
-constexpr int kLastPort = 12;
 
 PortMapping& Stored()
 {
@@ -30,8 +27,12 @@ bool MakeFolders(const std::string& folder)
     if (folder.empty())
         return true;
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode);
+    if (stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = ENOTDIR;  // a file stands where the folder belongs
+        return false;
+    }
     return MakeFolders(Folder(folder)) && (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST);
 }
 
@@ -53,60 +54,68 @@ std::string PortSettingsPath()
 PortMapping LoadPortMapping(const std::string& path, std::string& problem)
 {
     problem.clear();
-    std::ifstream file(path);
-    if (!file) {
+    // Non-blocking: a FIFO put in the file's place must not hold up the start.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno != ENOENT)
-            problem = path + ": cannot be read: " + std::strerror(errno);
+            problem = path + ": cannot be read: " + std::strerror(errno) + "; the file is ignored";
         return {};
     }
-    PortMapping mapping;
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t equals = line.find('=');
-        int port = 0;
-        const bool named = line.rfind("COM", 0) == 0 && equals != std::string::npos && equals > 3 &&
-                           line.find_first_not_of("0123456789", 3) == equals;
-        if (named)
-            port = std::atoi(line.substr(3, equals - 3).c_str());
-        const std::string device = named ? line.substr(equals + 1) : std::string();
-        if (!named || port < kFirstPort || port > kLastPort || device.empty() || device[0] != '/') {
-            problem = path + ": line " + std::to_string(number) + " is damaged; the file is ignored";
-            return {};
+    const std::string tooLarge = path + ": larger than " + std::to_string(kPortSettingsMaxBytes / 1024) +
+                                 " KiB, which no settings file is; the file is ignored";
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        problem = path + ": cannot be read: " + std::strerror(errno) + "; the file is ignored";
+    else if (!S_ISREG(info.st_mode))
+        problem = path + ": not a regular file; the file is ignored";
+    else if (static_cast<std::uint64_t>(info.st_size) > kPortSettingsMaxBytes)
+        problem = tooLarge;
+    else {
+        // At most one byte beyond the limit, in case the file grew since.
+        text.resize(kPortSettingsMaxBytes + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                problem = path + ": cannot be read: " + std::strerror(errno) + "; the file is ignored";
+            break;
         }
-        mapping[port] = device;
+        text.resize(got);
+        if (problem.empty() && got > kPortSettingsMaxBytes)
+            problem = tooLarge;
     }
+    close(fd);
+    if (!problem.empty())
+        return {};
+    std::string damage;
+    PortMapping mapping = ParsePortSettings(text, damage);
+    if (!damage.empty())
+        problem = path + ": " + damage + "; the file is ignored";
     return mapping;
 }
 
 bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why)
 {
-    if (!MakeFolders(Folder(path))) {
-        why = Folder(path) + ": " + std::strerror(errno);
+    std::string refused;
+    const std::string content = FormatPortSettings(mapping, refused);
+    if (!refused.empty()) {
+        why = refused;
         return false;
     }
-    std::ostringstream text;
-    text << "# Morvane: the device of each COM port of the port list\n";
-    for (const auto& [port, device] : mapping)
-        text << "COM" << port << "=" << device << "\n";
-    const std::string content = text.str();
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        why = Folder(path) + ": " + std::strerror(errno);
+    const std::string folder = Folder(path);
+    if (!MakeFolders(folder)) {
+        why = folder + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-                         fsync(fd) == 0;
-    const int writeError = errno;
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        why = path + ": " + std::strerror(written ? errno : writeError);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    AtomicFileWriter file(path);
+    return file.Open(why) && file.Write(content, why) && file.Commit(why);
 }
 
 void UseStoredPortMapping(PortMapping mapping) { Stored() = std::move(mapping); }

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <map>
 #include <string>
+
+#include "transport/port_settings_text.h"
 
 // Which device each COM number of the port list names, as the user chose it
 // in the port settings: kept in $XDG_CONFIG_HOME/Morvane/ports.conf, one
 // "COM<n>=<device path>" line each. A stable /dev/serial/by-id name keeps
 // COMn the same adapter across re-plugging and reboots.
-using PortMapping = std::map<int, std::string>;
 
 // $XDG_CONFIG_HOME/Morvane/ports.conf, or ~/.config/Morvane/ports.conf.
 std::string PortSettingsPath();
 
 // The mapping in the file. A missing file is an empty mapping; a file that
-// cannot be read or is damaged gives an empty mapping and the reason.
+// cannot be read, is no regular file (a FIFO, a device), is larger than a
+// settings file can be or is damaged gives an empty mapping and the reason.
+// Reading never blocks.
 PortMapping LoadPortMapping(const std::string& path, std::string& problem);
 
 // Writes the whole mapping at once (a temporary file renamed over the old
-// one): on failure the old file stays whole and the reason is returned.
+// one): on failure, or for an entry the reader would refuse, the old file
+// stays whole and the reason is returned.
 bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why);
 
 // The mapping the serial ports follow in this run.

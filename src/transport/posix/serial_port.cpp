@@ -126,6 +126,7 @@ int OpenSerialPort(int portNumber, SerialPort& record)
     record.number = portNumber;
     record.device = SerialDeviceName(portNumber);
     record.failure.clear();
+    record.lost = false;
     // Non-blocking, so that opening never waits for a carrier and writes can
     // be bounded in time.
     const int fd = open(record.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -245,8 +246,8 @@ int SetSerialParams(SerialPort& record, int baud)
 
 int SetSerialTimeouts(SerialPort& record)
 {
-    // Reads are never made and writes carry their own deadline; all that is
-    // left to check is that the port still answers.
+    // Reads never wait and writes carry their own deadline; all that is left
+    // to check is that the port still answers.
     termios current{};
     if (record.hPort >= 0 && tcgetattr(record.hPort, &current) == 0)
         return 0;
@@ -262,6 +263,7 @@ void CloseSerialPort(SerialPort& record)
     GiveUpPort(record.hPort);
     record.hPort = -1;
     record.unsentRest.clear();
+    record.lost = false;
 }
 
 void ReleaseAllSerialPorts()
@@ -283,6 +285,7 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
             why = std::string("write failed: ") + std::strerror(errno);
+            record.lost = true;
             break;
         }
         // The bound's clock starts only when the line first pushes back.
@@ -308,7 +311,22 @@ bool ReadSerialInput(SerialPort& record)
             ReportSerialEvent(record, TrafficKind::Received, std::string_view(buffer, static_cast<std::size_t>(n)), 0, {});
             continue;
         }
-        return n < 0 && (errno == EAGAIN || errno == EINTR);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        if (n < 0) {
+            record.failure = std::string("read failed: ") + std::strerror(errno);
+            record.lost = true;
+            return false;
+        }
+        // The line asks for no minimum count, so an empty read is only
+        // "nothing now"; a device that has gone shows as a hang-up.
+        pollfd state{record.hPort, POLLIN, 0};
+        if (poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            record.failure = "the device hung up";
+            record.lost = true;
+            return false;
+        }
+        return true;
     }
     return false;
 }

@@ -38,6 +38,9 @@ bool CClientSock::Create(std::uint16_t localPort)
     setsockopt(created, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
     u_long nonBlocking = 1;
     ioctlsocket(created, FIONBIO, &nonBlocking);
+    // Room for bursts while the window is busy.
+    const int receiveBuffer = kReceiveBufferBytes;
+    setsockopt(created, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);

@@ -59,6 +59,7 @@ int OpenSerialPort(int portNumber, SerialPort& record)
     record.device = SerialDeviceName(portNumber);
     record.failure.clear();
     record.unsentRest.clear();
+    record.lost = false;
     const HANDLE port = CreateFileA(record.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
     const DWORD error = GetLastError();
@@ -79,13 +80,30 @@ int SetSerialParams(SerialPort& record, int baud)
     if (!GetCommState(AsHandle(record.hPort), &settings))
         return Fail(record, "the port's settings could not be read: " + SystemErrorText(GetLastError()));
     settings.fAbortOnError = TRUE;
+    // The line as the Linux port sets it, whatever the port held before:
+    // binary, no software flow control either way (a device's stray XOFF
+    // must not silence the frames), nothing stripped or replaced in what
+    // arrives, DSR ignored as CLOCAL ignores the modem lines. Hardware flow
+    // control (CTS, RTS) stays as the port has it, as on Linux.
+    settings.fBinary = TRUE;
+    settings.fOutX = FALSE;
+    settings.fInX = FALSE;
+    settings.fTXContinueOnXoff = TRUE;
+    settings.fNull = FALSE;
+    settings.fErrorChar = FALSE;
+    settings.fOutxDsrFlow = FALSE;
+    settings.fDsrSensitivity = FALSE;
     settings.BaudRate = static_cast<DWORD>(baud);
     settings.ByteSize = 8;
     settings.Parity = EVENPARITY;
     settings.StopBits = ONESTOPBIT;
-    if (SetCommState(AsHandle(record.hPort), &settings))
-        return 0;
+    const bool set = SetCommState(AsHandle(record.hPort), &settings);
     const DWORD error = GetLastError();
+    // A stray XOFF from the device may have stopped output while the port
+    // still obeyed it.
+    EscapeCommFunction(AsHandle(record.hPort), SETXON);
+    if (set)
+        return 0;
     // A driver that cannot hold even parity (a pseudo-terminal behind Wine,
     // some USB adapters) refuses the whole call yet takes the rest: what
     // matters is read back, as on Linux, and parity alone may be missing.
@@ -123,6 +141,7 @@ void CloseSerialPort(SerialPort& record)
     std::erase(OpenPorts(), record.hPort);
     record.hPort = kNoSerialHandle;
     record.unsentRest.clear();
+    record.lost = false;
 }
 
 void ReleaseAllSerialPorts()
@@ -137,8 +156,12 @@ void ReleaseAllSerialPorts()
 std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
 {
     DWORD written = 0;
-    if (!WriteFile(AsHandle(record.hPort), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+    if (!WriteFile(AsHandle(record.hPort), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        // A port whose device went away (an adapter pulled) fails every
+        // write from then on: it is closed and opened afresh.
         why = "write failed: " + SystemErrorText(GetLastError());
+        record.lost = true;
+    }
     else if (written < text.size())
         why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
     return written;

@@ -1,0 +1,105 @@
+#include "transport/posix/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_fd < 0)
+        return;
+    close(m_fd);
+    unlink(m_temporary.c_str());
+}
+
+bool AtomicFileWriter::Failed(const std::string& what, int error, std::string& why)
+{
+    why = what + ": " + std::strerror(error);
+    if (m_fd >= 0) {
+        close(m_fd);
+        unlink(m_temporary.c_str());
+        m_fd = -1;
+    }
+    return false;
+}
+
+bool AtomicFileWriter::Open(std::string& why)
+{
+    const std::size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash == 0 ? 1 : slash);
+    // A name of this run's own beside the file; created with the user's
+    // umask applied, as readable as any file the user makes.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = m_path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0)
+        return Failed(folder, errno, why);
+    m_buffer.reserve(kBufferBytes);
+    return true;
+}
+
+bool AtomicFileWriter::Flush(std::string& why)
+{
+    std::size_t done = 0;
+    while (done < m_buffer.size()) {
+        const ssize_t n = write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Failed(m_path, n < 0 ? errno : EIO, why);
+        done += static_cast<std::size_t>(n);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes, std::string& why)
+{
+    if (m_fd < 0) {
+        why = m_path + ": not open";
+        return false;
+    }
+    m_buffer.append(bytes);
+    return m_buffer.size() < kBufferBytes || Flush(why);
+}
+
+bool AtomicFileWriter::Commit(std::string& why)
+{
+    if (m_fd < 0) {
+        why = m_path + ": not open";
+        return false;
+    }
+    if (!Flush(why))
+        return false;
+    if (fsync(m_fd) != 0)
+        return Failed(m_path, errno, why);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0) {
+        const int error = errno;
+        unlink(m_temporary.c_str());
+        return Failed(m_path, error, why);
+    }
+    if (rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        const int error = errno;
+        unlink(m_temporary.c_str());
+        return Failed(m_path, error, why);
+    }
+    return true;
+}
