@@ -9,6 +9,7 @@ target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=2001
 add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
   src/transport/windows/client_sock.cpp
   src/transport/windows/serial_port.cpp
+  src/transport/windows/system_error_text.cpp
   src/transport/windows/wake_signal.cpp
 )
 target_include_directories(morvane_logic PUBLIC src/transport/windows)

@@ -105,6 +105,15 @@ void CTrafficLog::Record(const TrafficReport& report)
         m_listener();
 }
 
+std::vector<TrafficEvent> CTrafficLog::Snapshot() const
+{
+    std::vector<TrafficEvent> events;
+    events.reserve(m_size);
+    for (std::size_t i = 0; i < m_size; ++i)
+        events.push_back(At(i));
+    return events;
+}
+
 void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
 {
     if (total == m_droppedUnreadTotal)

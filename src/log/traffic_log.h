@@ -38,6 +38,9 @@ public:
     std::size_t Size() const { return m_size; }
     // Event i, 0 the oldest kept.
     const TrafficEvent& At(std::size_t i) const { return m_ring[(m_head + i) % m_capacity]; }
+    // A copy of the events kept now, oldest first: what a save writes while
+    // the log goes on recording.
+    std::vector<TrafficEvent> Snapshot() const;
     // Events that fell out of the ring since the last clear.
     std::uint64_t Dropped() const { return m_dropped; }
     // Events whose bytes were cut to make room, since the last clear.

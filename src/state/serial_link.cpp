@@ -49,9 +49,10 @@ int CMorvaneDlg::SendSerialFrame(ControlId row)
     if (RefuseUnreadableRow(TrafficRoute::Serial, rowText))
         return 0;
     if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete) {
-        ReportSerialFailure(*m_pSerial);
         if (m_pSerial->lost)
-            CloseLostSerialPort();
+            CloseLostSerialPort();  // says why, once
+        else
+            ReportSerialFailure(*m_pSerial);
     }
     return 0;
 }

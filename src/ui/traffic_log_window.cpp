@@ -29,16 +29,6 @@ namespace {
 
 QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The log's events as they stand, for a save that runs on while new ones come.
-std::vector<TrafficEvent> Snapshot(const CTrafficLog& log)
-{
-    std::vector<TrafficEvent> events;
-    events.reserve(log.Size());
-    for (std::size_t i = 0; i < log.Size(); ++i)
-        events.push_back(log.At(i));
-    return events;
-}
-
 bool WriteTsv(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
 {
     AtomicFileWriter file(path);
@@ -144,7 +134,7 @@ bool TrafficLogWindow::StartSave(const QString& path)
     m_save->setEnabled(false);
     // A copy of the events is taken here, on the window's thread; the
     // formatting and the writing, which take longer, run beside it.
-    m_saver = std::thread([this, path, events = Snapshot(m_log)] {
+    m_saver = std::thread([this, path, events = m_log.Snapshot()] {
         std::string why;
         const bool ok = WriteTsv(path.toStdString(), events, why);
         QMetaObject::invokeMethod(

@@ -2,11 +2,15 @@
 
 #include <commdlg.h>
 
+#include <malloc.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "log/traffic_format.h"
+#include "transport/windows/system_error_text.h"
 #include "win32/wide_text.h"
 #include "win32/win32_form.h"
 
@@ -17,6 +21,42 @@ constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT kRefreshMs = 100;
 enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103 };
 constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
+constexpr UINT kSaveDone = WM_APP + 1;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// The events written to the file beside it, then put in its place in one
+// step: a failed save leaves the earlier file as it was.
+bool WriteTsv(const std::wstring& path, const std::vector<TrafficEvent>& events, std::string& why)
+{
+    const std::wstring partial = path + L".partial";
+    FILE* file = _wfopen(partial.c_str(), L"wb");
+    if (file == nullptr) {
+        why = ErrnoText(errno);
+        return false;
+    }
+    bool written = std::fputs((TrafficTsvHeader() + "\n").c_str(), file) >= 0;
+    std::string line;
+    for (std::size_t i = 0; written && i < events.size(); ++i) {
+        line = TrafficTsvLine(events[i]);
+        line.push_back('\n');
+        written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    }
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        DeleteFileW(partial.c_str());
+        why = ErrnoText(!written ? writeError : closeError);
+        return false;
+    }
+    if (!MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        why = SystemErrorText(GetLastError());
+        DeleteFileW(partial.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -27,6 +67,8 @@ Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& lo
 
 Win32TrafficLogWindow::~Win32TrafficLogWindow()
 {
+    if (m_saver.joinable())
+        m_saver.join();  // the file is finished, never left half-written
     m_log.SetChangeListener({});
     if (m_window != nullptr)
         DestroyWindow(m_window);
@@ -111,33 +153,40 @@ void Win32TrafficLogWindow::Refresh()
     InvalidateRect(m_list, nullptr, FALSE);
     if (follow && count > 0)
         ListView_EnsureVisible(m_list, count - 1, FALSE);
-    wchar_t text[128];
-    std::swprintf(text, 128, L"기록 %d건, 넘쳐서 버린 기록 %llu건", count,
-                  static_cast<unsigned long long>(m_log.Dropped()));
-    SetWindowTextW(m_counts, text);
+    std::wstring text = L"기록 " + std::to_wstring(count) + L"건, 넘쳐서 버린 기록 " + std::to_wstring(m_log.Dropped()) + L"건";
+    if (m_log.Cut() > 0)
+        text += L", 메모리 한도로 바이트를 줄인 기록 " + std::to_wstring(m_log.Cut()) + L"건";
+    SetWindowTextW(m_counts, text.c_str());
 }
 
 bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
 {
-    // Written beside the file, then put in its place in one step: a failed
-    // save leaves the earlier file as it was.
-    const std::wstring partial = path + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"wb");
-    if (file == nullptr) {
-        why = "the file could not be written";
+    return WriteTsv(path, m_log.Snapshot(), why);
+}
+
+bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
+{
+    if (Saving() || m_window == nullptr)
         return false;
-    }
-    std::string text = TrafficTsvHeader() + "\n";
-    for (std::size_t i = 0; i < m_log.Size(); ++i)
-        text += TrafficTsvLine(m_log.At(i)) + "\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(partial.c_str());
-        why = "the file could not be written whole";
-        return false;
-    }
+    m_savePath = path;
+    EnableWindow(m_buttons[0], FALSE);
+    m_saver = std::thread([this, events = m_log.Snapshot()] {
+        m_saveOk = WriteTsv(m_savePath, events, m_saveWhy);
+        PostMessageW(m_window, kSaveDone, 0, 0);
+    });
     return true;
+}
+
+void Win32TrafficLogWindow::OnSaveDone()
+{
+    if (!Saving())
+        return;
+    m_saver.join();
+    EnableWindow(m_buttons[0], TRUE);
+    if (!m_saveOk)
+        MessageBoxW(m_window,
+                    (m_savePath + L" 에 저장하지 못했습니다: " + Wide(m_saveWhy) + L"\n이전 파일은 그대로 있습니다.").c_str(),
+                    L"통신 기록", MB_OK | MB_ICONWARNING);
 }
 
 std::string Win32TrafficLogWindow::SelectedLines() const
@@ -163,10 +212,7 @@ void Win32TrafficLogWindow::OnSave()
     choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     if (!GetSaveFileNameW(&choice))
         return;
-    std::string why;
-    if (!SaveTo(path, why))
-        MessageBoxW(m_window, (std::wstring(path) + L" 에 저장하지 못했습니다: " + Wide(why) + L"\n이전 파일은 그대로 있습니다.").c_str(),
-                    L"통신 기록", MB_OK | MB_ICONWARNING);
+    StartSave(path);
 }
 
 void Win32TrafficLogWindow::OnCopy()
@@ -200,12 +246,17 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_SIZE: Layout(); return 0;
     case WM_TIMER: Refresh(); return 0;
+    case kSaveDone: OnSaveDone(); return 0;
     case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;  // kept, with its place, for the next opening
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kSave: OnSave(); break;
         case kCopy: OnCopy(); break;
-        case kClear: m_log.Clear(); Refresh(); break;
+        case kClear:
+            m_log.Clear();
+            _heapmin();  // the events' memory back to the system
+            Refresh();
+            break;
         default: break;
         }
         return 0;

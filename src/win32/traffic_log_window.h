@@ -1,15 +1,18 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "log/traffic_log.h"
 #include "win32/windows_api.h"
 
 // The window "통신 기록" on Windows: the traffic log in the platform's list
-// view (a virtual list, so 100,000 events cost nothing to show), the counts,
-// and 저장 (tab-separated text), 복사 (the chosen lines) and 지우기. It
-// takes the log's changes at most every 100 ms and follows the newest line
-// while the last one is in sight.
+// view (a virtual list, so 100,000 events cost nothing to show; a cell shows
+// the first bytes and the length), the counts, and 저장 (tab-separated text,
+// written away from the window's thread so that arrivals keep being read),
+// 복사 (the chosen lines, whole) and 지우기. It takes the log's changes at
+// most every 100 ms and follows the newest line while the last one is in
+// sight.
 class Win32TrafficLogWindow {
 public:
     Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log);
@@ -25,6 +28,11 @@ public:
     void Refresh();
     // Writes every line to the file, replacing it whole or not at all.
     bool SaveTo(const std::wstring& path, std::string& why) const;
+    // The same away from the window's thread: the log as it stands now is
+    // written while the window goes on; the end is said in a message box
+    // on failure. False while a save is under way.
+    bool StartSave(const std::wstring& path);
+    bool Saving() const { return m_saver.joinable(); }
     std::string SelectedLines() const;
 
 private:
@@ -34,6 +42,7 @@ private:
     void Layout();
     void OnSave();
     void OnCopy();
+    void OnSaveDone();
 
     HINSTANCE m_instance;
     CTrafficLog& m_log;
@@ -43,4 +52,8 @@ private:
     HWND m_buttons[3] = {};
     bool m_changed = true;
     std::wstring m_cell;  // the text a list cell asked for, kept while the list draws it
+    std::thread m_saver;
+    std::wstring m_savePath;
+    bool m_saveOk = false;
+    std::string m_saveWhy;  // written by the saver, read once it has ended
 };

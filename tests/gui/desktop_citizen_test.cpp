@@ -21,11 +21,12 @@ struct Run {
     QString err;
 };
 
-Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               const QString& binary = QStringLiteral(MORVANE_BINARY))
 {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(MORVANE_BINARY), arguments);
+    program.start(binary, arguments);
     program.waitForFinished(10000);
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
             QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
@@ -51,6 +52,46 @@ private slots:
                                           << "morvane: unknown argument '-platform'; see 'morvane --help'\n";
         QTest::newRow("version and more") << QStringList{"--version", "x"} << 2 << ""
                                           << "morvane: unknown argument 'x'; see 'morvane --help'\n";
+        QTest::newRow("terminal escapes in an argument")
+            << QStringList{"\x1b]0;pwned\x07\x1b[2J"} << 2 << ""
+            << "morvane: unknown argument '\\e]0;pwned\\x07\\e[2J'; see 'morvane --help'\n";
+    }
+
+    // What cannot be written is no success: a full disk, a closed output.
+    void aFailedWriteOfTheAnswerIsAnError_data()
+    {
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << ">/dev/full" << "No space left on device";
+        QTest::newRow("output closed") << ">&-" << "Bad file descriptor";
+    }
+
+    void aFailedWriteOfTheAnswerIsAnError()
+    {
+        QFETCH(QString, redirection);
+        QFETCH(QString, reason);
+        for (const char* option : {"--version", "--help"}) {
+            const Run run = RunProgram({"-c", QStringLiteral("exec \"$0\" %1 %2").arg(option, redirection),
+                                        QStringLiteral(MORVANE_BINARY)},
+                                       QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/sh"));
+            QCOMPARE(run.status, 1);
+            QCOMPARE(run.err, QStringLiteral("morvane: cannot write to standard output: %1\n").arg(reason));
+        }
+    }
+
+    // DISPLAY names a display that is not there: one line, exit status 1.
+    void aDisplayThatIsNotThereIsSaidInOneLine()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("DISPLAY", ":77");
+        const Run run = RunProgram({}, environment);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith("morvane: cannot open the display ':77' (") && run.err.count('\n') == 1 &&
+                     run.err.endsWith("; start it, or unset DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM to run on "
+                                      "the offscreen platform\n"),
+                 qPrintable(run.err));
     }
 
     void theCommandLine()

@@ -81,25 +81,48 @@ SocatPort::SocatPort(int portNumber)
     const QString folder = QStringLiteral("/tmp/morvane-socat-%1-%2").arg(getpid()).arg(++made);
     mkdir(qPrintable(folder), 0700);
     m_portLink = folder + "/port";
-    const QString farLink = folder + "/far";
-    QProcess::startDetached(QStringLiteral("socat"),
-                            {QStringLiteral("pty,raw,echo=0,link=%1").arg(m_portLink),
-                             QStringLiteral("pty,raw,echo=0,link=%1").arg(farLink)},
-                            QString(), &m_pid);
-    QElapsedTimer clock;
-    clock.start();
-    while ((access(qPrintable(m_portLink), F_OK) != 0 || access(qPrintable(farLink), F_OK) != 0) &&
-           clock.elapsed() < 5000)
-        QTest::qWait(10);
-    m_far = open(qPrintable(farLink), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_far < 0)
-        qFatal("socat made no port (is socat installed?)");
+    m_farLink = folder + "/far";
+    Start();
     qputenv(qPrintable(QStringLiteral("MORVANE_COM%1").arg(portNumber)), m_portLink.toLocal8Bit());
 }
 
-SocatPort::~SocatPort()
+void SocatPort::Start()
+{
+    QProcess::startDetached(QStringLiteral("socat"),
+                            {QStringLiteral("pty,raw,echo=0,link=%1").arg(m_portLink),
+                             QStringLiteral("pty,raw,echo=0,link=%1").arg(m_farLink)},
+                            QString(), &m_pid);
+    QElapsedTimer clock;
+    clock.start();
+    while ((access(qPrintable(m_portLink), F_OK) != 0 || access(qPrintable(m_farLink), F_OK) != 0) &&
+           clock.elapsed() < 5000)
+        QTest::qWait(10);
+    m_far = open(qPrintable(m_farLink), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_far < 0)
+        qFatal("socat made no port (is socat installed?)");
+}
+
+void SocatPort::Vanish()
 {
     close(m_far);
+    m_far = -1;
+    if (m_pid > 0) {
+        kill(static_cast<pid_t>(m_pid), SIGTERM);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+        m_pid = 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (access(qPrintable(m_portLink), F_OK) == 0 && clock.elapsed() < 5000)
+        QTest::qWait(10);
+}
+
+void SocatPort::Return() { Start(); }
+
+SocatPort::~SocatPort()
+{
+    if (m_far >= 0)
+        close(m_far);
     if (m_pid > 0) {
         kill(static_cast<pid_t>(m_pid), SIGTERM);
         waitpid(static_cast<pid_t>(m_pid), nullptr, 0);

@@ -43,11 +43,18 @@ public:
 
     QString Path() const { return m_portLink; }
     QByteArray Read(int milliseconds = 100);
+    // The device goes away (socat ends: the port hangs up and its name
+    // disappears), and comes back under the same name.
+    void Vanish();
+    void Return();
 
 private:
+    void Start();
+
     qint64 m_pid = 0;
     int m_far = -1;
     QString m_portLink;
+    QString m_farLink;
 };
 
 // Collects what the program writes to standard output (or another

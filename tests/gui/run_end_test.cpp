@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "gui/process_memory.h"
 #include "gui/pty_device.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
@@ -139,6 +140,33 @@ private slots:
         next.Click(C::SendRow2);
         QVERIFY(next.messages.texts.isEmpty());
         QCOMPARE(device.Read(), QByteArray("$000006140#"));
+    }
+
+    // A device that stopped reading, and a burst of presses queued behind
+    // a frame waiting out its bound: a signal still ends the run within a
+    // second, and the port is free afterwards.
+    void aSignalDoesNotWaitForQueuedPressesOnAStalledPort()
+    {
+        PtyDevice device(1);  // never read: the line fills up
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MORVANE_COM1", device.Path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationDirPath() + "/morvane_run_child", {"stall"});
+        QByteArray said;
+        while (!said.contains("presses queued\n") && program.waitForReadyRead(30000))
+            said += program.readAllStandardOutput();
+        QVERIFY2(said.contains("port open\npresses queued\n"), said.constData());
+        QTest::qWait(500);  // the presses are being worked through, each holding the line
+        QElapsedTimer clock;
+        clock.start();
+        kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(60000));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < (ResidentSizeShowsGrowth() ? 1000 : 2500), qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(StateOf(device.Path()).lockFree);
     }
 
     void aSignalDoesNotWaitForALookUp()

@@ -1,6 +1,9 @@
 // The direct connection: a serial port opened on the first send, ASCII frames
 // on it, and every way the port can fail, with pseudo-terminals as devices.
+#include <sched.h>
+#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,11 +18,14 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
 #include "gui/pty_device.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
+#include "log/traffic_log.h"
+#include "transport/posix/device_holders.h"
 #include "transport/posix/serial_line_settings.h"
 #include "transport/serial_port.h"
 
@@ -113,6 +119,79 @@ void ActAsRootAgain()
 {
     setfsuid(0);
     setfsgid(0);
+}
+
+constexpr int kNoPtyInstances = 10;
+
+// A fresh pseudo-terminal instance on /dev/pts, in a mount namespace of the
+// calling process's own; its first pty's port side is /dev/pts/0.
+bool OwnPtyInstance()
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("devpts", "/dev/pts", "devpts", 0, "newinstance,ptmxmode=0666") == 0;
+}
+
+// A process that holds a port side open, as another program would, until killed.
+pid_t HoldPort(bool inAnotherInstance)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != ready[1])
+                close(fd);
+        int master = -1;
+        if (inAnotherInstance) {
+            if (!OwnPtyInstance() || (master = open("/dev/pts/ptmx", O_RDWR | O_NOCTTY)) < 0 || unlockpt(master) != 0)
+                _exit(1);
+        }
+        const int port = open("/dev/pts/0", O_RDWR | O_NOCTTY);
+        if (master >= 0)
+            close(master);  // only the port side is held, as a user of it holds it
+        if (port >= 0)
+            (void)!write(ready[1], "1", 1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    const bool held = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    close(ready[1]);
+    if (!held) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        return -1;
+    }
+    return holder;
+}
+
+// In a child process of the test: our port is /dev/pts/0 of an instance of
+// our own; a holder of another instance's /dev/pts/0 is not named, a holder
+// of ours is. 0 when both hold.
+int CheckHoldersAcrossPtyInstances()
+{
+    if (!OwnPtyInstance())
+        return kNoPtyInstances;
+    const int master = open("/dev/pts/ptmx", O_RDWR | O_NOCTTY);
+    if (master < 0 || unlockpt(master) != 0)
+        return kNoPtyInstances;
+    const pid_t stranger = HoldPort(true);
+    if (stranger < 0)
+        return 2;
+    const bool strangerNamed = !OtherDeviceHolders("/dev/pts/0").empty();
+    kill(stranger, SIGKILL);
+    waitpid(stranger, nullptr, 0);
+    const pid_t user = HoldPort(false);
+    if (user < 0)
+        return 3;
+    const std::vector<std::string> holders = OtherDeviceHolders("/dev/pts/0");
+    kill(user, SIGKILL);
+    waitpid(user, nullptr, 0);
+    if (strangerNamed)
+        return 4;
+    return holders.size() == 1 ? 0 : 5;
 }
 
 // Frames as the device reads them: nothing but whole frames, back to back.
@@ -441,10 +520,108 @@ private slots:
         f.Click(C::GatewayButton);  // the window still answers
         QCOMPARE(f.Dlg().m_nProductKind, 1);
 
+        // The port was closed when the device went, and the next send opens
+        // it again as the first send did: no choosing the port again.
+        QVERIFY(!f.Dlg().m_bSerialOpen);
         PtyDevice replugged(6);
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 1);
+        f.Choose(C::SerialPortList, 5);
+        f.Choose(C::SerialBaud, 0);
+        const QString complaints = ComplaintsOf([&] { f.Click(C::SendRow2); });
+        QCOMPARE(replugged.Read(), QByteArray("$000006140#"));
+        QVERIFY2(!complaints.contains("write failed"), qPrintable(complaints));
+    }
+
+    // A write into a device that has gone fails for good (EIO): the port is
+    // closed, said once, and the next send opens the port again.
+    void aFailedWriteClosesThePortAndTheNextSendOpensItAgain()
+    {
+        PtyDevice device(6);
+        WindowFixture f;
         ChooseDirect(f, 5, 0);
         f.Click(C::SendRow2);
+        QCOMPARE(device.Read(), QByteArray("$000006140#"));
+        device.Unplug();
+        const QString said = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });  // before the window hears of the hang-up
+        QCOMPARE(said, QStringLiteral("COM6 (%1): write failed: Input/output error; 0 of 11 characters went out; the "
+                                      "port is closed and opens again at the next send\n").arg(device.Path()));
+        QVERIFY(!f.Dlg().m_bSerialOpen);
+        PtyDevice replugged(6);
+        f.Click(C::SendRow2);
         QCOMPARE(replugged.Read(), QByteArray("$000006140#"));
+        QVERIFY(f.messages.texts.isEmpty());
+    }
+
+    // A USB adapter pulled and plugged in again comes back under the same
+    // name: the window notices the hang-up by itself, says so once, and the
+    // next send reaches the device again.
+    void aDeviceThatVanishesAndReturnsOnTheSamePathIsUsedAgain()
+    {
+        SocatPort port(5);
+        WindowFixture f;
+        ChooseDirect(f, 4, 0);
+        f.Click(C::SendRow2);
+        QCOMPARE(port.Read(), QByteArray("$000006140#"));
+        StderrCapture err;
+        port.Vanish();
+        QTRY_VERIFY(!f.Dlg().m_bSerialOpen);
+        QTest::qWait(100);
+        QCOMPARE(err.Text().count(QStringLiteral("the port is closed and opens again at the next send")), 1);
+        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficEvent& gone = log.At(log.Size() - 1);
+        QCOMPARE(gone.kind, TrafficKind::Failed);
+        QCOMPARE(gone.length, std::size_t{0});
+
+        port.Return();
+        f.Type(C::CommandRow2, "20 00 05 00");
+        f.Click(C::SendRow2);
+        QCOMPARE(port.Read(), QByteArray("$00000614420000500#"));
+        QVERIFY(f.messages.texts.isEmpty());
+        QVERIFY(!err.Text().contains("write failed"));
+    }
+
+    // A device that answers in bursts seconds apart: every burst is read
+    // when it comes, logged at its own time, in order, with no send between.
+    void repliesInBurstsAreEachLoggedWhenTheyArrive()
+    {
+        PtyDevice device(4);
+        WindowFixture f;
+        ChooseDirect(f, 3, 0);
+        f.Click(C::SendRow2);
+        QCOMPARE(device.Read(), QByteArray("$000006140#"));
+        const CTrafficLog& log = f.Window().TrafficLog();
+        const QByteArray bursts[] = {"OK 1\r\n", "OK 2\r\n", "OK 3\r\n"};
+        for (const QByteArray& burst : bursts) {
+            const auto written = std::chrono::system_clock::now();
+            const std::size_t before = log.Size();
+            device.Write(burst);
+            QTRY_COMPARE_WITH_TIMEOUT(log.Size(), before + 1, 1000);
+            const TrafficEvent& event = log.At(before);
+            QCOMPARE(event.kind, TrafficKind::Received);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(event.bytes.data()), static_cast<int>(event.bytes.size())),
+                     burst);
+            QVERIFY(event.time - written < std::chrono::milliseconds(300));
+            QTest::qWait(1200);
+        }
+        QVERIFY(f.Dlg().m_bSerialOpen);
+    }
+
+    // Holders are told by the device node itself: another pseudo-terminal
+    // instance (a container's own /dev/pts) has a /dev/pts/0 of the same
+    // numbers, and whoever holds that one holds nothing of ours.
+    void aPortOfAnotherPtyInstanceHasNoHolderHere()
+    {
+        if (getuid() != 0)
+            QSKIP("needs root to make pseudo-terminal instances");
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(CheckHoldersAcrossPtyInstances());
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPtyInstances)
+            QSKIP("no pseudo-terminal instance of its own can be made here");
+        QCOMPARE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     }
 
     void aStalledDeviceHoldsTheWindowNoLongerThanTheWriteBound()

@@ -77,6 +77,15 @@ void PostClick(QWidget* button)
 // as the machine allows.
 const int kSlowdown = ResidentSizeShowsGrowth() ? 1 : 3;
 
+// 저장 pressed with the file chosen: true when the save went through.
+bool SaveFromTheWindow(TrafficLogWindow& window, const QString& path)
+{
+    window.SetSavePathChooser([path] { return path; });
+    QSignalSpy saved(&window, &TrafficLogWindow::Saved);
+    ButtonLabelled(window, "저장")->click();
+    return saved.wait(30000) && saved[0][0].toBool();
+}
+
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
 QStringList WithoutTime(const QStringList& line) { return line.mid(1, 6); }
 
@@ -293,10 +302,7 @@ private slots:
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QTemporaryDir folder;
         const QString path = folder.filePath("log.tsv");
-        window.SetSavePathChooser([&] { return path; });
-        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
-        ButtonLabelled(window, "저장")->click();
-        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(SaveFromTheWindow(window, path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList expected{QStringLiteral("시각\t종류\t경로\t상대\t길이\t바이트\t의미\t비고")};
@@ -530,10 +536,7 @@ private slots:
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QTemporaryDir folder;
         const QString path = folder.filePath("log.tsv");
-        window.SetSavePathChooser([&] { return path; });
-        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
-        ButtonLabelled(window, "저장")->click();
-        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(SaveFromTheWindow(window, path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -571,10 +574,7 @@ private slots:
         f.Click(C::SendRow1);
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         const QString path = folder.filePath("log.tsv");
-        window.SetSavePathChooser([&] { return path; });
-        QSignalSpy saved(&window, &TrafficLogWindow::Saved);
-        ButtonLabelled(window, "저장")->click();
-        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(SaveFromTheWindow(window, path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray earlier = file.readAll();
@@ -584,9 +584,7 @@ private slots:
         for (int i = 0; i < 100; ++i)
             f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = TrafficRoute::Arrival,
                                                          .address = 0x7F000001, .port = 8000, .bytes = large});
-        ButtonLabelled(window, "저장")->click();
-        QTRY_COMPARE(saved.size(), 2);
-        QCOMPARE(saved[1][0].toBool(), false);
+        QVERIFY(!SaveFromTheWindow(window, path));
         QTRY_COMPARE(f.messages.texts.size(), 1);
         QCOMPARE(f.messages.texts[0], QStringLiteral("%1 에 저장하지 못했습니다: %1: No space left on device\n이전 파일은 "
                                                      "그대로 있습니다.").arg(path));

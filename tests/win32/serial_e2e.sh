@@ -1,8 +1,10 @@
 #!/bin/sh
-# A serial frame from the Windows window under Wine, end to end: COM1 of a
+# Serial frames from the Windows window under Wine, end to end: COM1 of a
 # private copy of the build's Wine prefix is mapped to a pseudo-terminal
-# (socat), the window test's COM1 case sends row 2, and the frame must
-# arrive whole at the other end with the line settings of the direct route.
+# (socat) whose line had software flow control on before, the window test's
+# COM1 case sends row 2, the device answers with a stray XOFF, the window
+# sends again, and both frames must arrive whole at the other end with the
+# line settings of the direct route (software flow control off).
 # Usage: serial_e2e.sh <test_win32_window.exe>
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,7 +16,11 @@ socat_pid=$!
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e "$work/far" ] && break; sleep 0.1; done
 
-timeout 60 head -c 19 "$work/far" > "$work/arrived" &
+# The port as another program may have left it: obeying XON/XOFF.
+stty -F "$work/port" ixon ixoff
+( timeout 60 head -c 19 "$work/far" > "$work/arrived" &&
+  printf '\023' > "$work/far" &&
+  timeout 60 head -c 19 "$work/far" >> "$work/arrived" ) &
 reader=$!
 # COM1 of a private prefix names the pty, set before Wine starts the program.
 # (Both under the display: the prefix's desktop starts with the first of them.)
@@ -26,15 +32,15 @@ reader=$!
 wait "$reader" || true
 
 arrived="$(cat "$work/arrived")"
-if [ "$arrived" != '$00000614420000500#' ]; then
+if [ "$arrived" != '$00000614420000500#$00000614420001500#' ]; then
   echo "the device read '$arrived'" >&2
   exit 1
 fi
 settings="$(stty -a -F "$work/port")"
-for wanted in "speed 115200 baud" " cs8 " "-cstopb"; do
+for wanted in "speed 115200 baud" " cs8 " "-cstopb" "-ixon" "-ixoff"; do
   case "$settings" in
     *"$wanted"*) ;;
     *) echo "line settings lack '$wanted': $settings" >&2; exit 1 ;;
   esac
 done
-echo "the device read $arrived at 115200 baud, 8 data bits, one stop bit"
+echo "the device read $arrived at 115200 baud, 8 data bits, one stop bit, no software flow control"

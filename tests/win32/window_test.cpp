@@ -2,6 +2,7 @@
 // buttons, characters typed into edits, list items chosen with the keyboard.
 #include <doctest/doctest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -192,6 +193,11 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     f.Click(C::SendRow2);
     CHECK(f.messages.empty());
     CHECK(f.window.Dlg().m_bSerialOpen == 1);
+    // Meanwhile the device sends a stray XOFF, which must stop nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    f.window.Form().SetText(C::CommandRow2, "20 00 15 00");
+    f.Click(C::SendRow2);
+    CHECK(f.messages.empty());
     // The port stays open while the device reads, as it would in a session.
     std::this_thread::sleep_for(std::chrono::seconds(1));
 }
@@ -255,6 +261,43 @@ TEST_CASE("the traffic log lists a send with its bytes and meaning, from the sys
     SendMessageW(FindWindowExW(log.Window(), nullptr, L"Button", L"지우기"), BM_CLICK, 0, 0);
     f.Settle();
     CHECK(ListView_GetItemCount(log.List()) == 0);
+}
+
+// With the log open, the largest datagrams at 200 a second: the list shows
+// the first bytes of each, so drawing keeps up and the arrivals are read.
+TEST_CASE("with the traffic log open, a flood of the largest datagrams is read as it comes")
+{
+    UdpPeer gateway(0);
+    WindowDriver f;
+    Win32TrafficLogWindow& log = f.window.ShowTrafficLog();
+    constexpr int kDatagrams = 1000;
+    std::atomic<bool> done{false};
+    std::thread flood([&] {
+        const std::vector<std::uint8_t> largest(65507, 0x5A);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kDatagrams; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(5 * i));
+            gateway.SendToProgram(largest);
+        }
+        done = true;
+    });
+    while (!done) {
+        f.Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    flood.join();
+    for (int i = 0; i < 50; ++i) {
+        f.Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    log.Refresh();
+    const CTrafficLog& events = f.window.TrafficLog();
+    CHECK(events.Size() >= kDatagrams * 95 / 100);  // all but what the system itself may drop
+    CHECK(events.KeptBytes() <= CTrafficLog::kByteBudget);
+    CHECK(events.At(events.Size() - 1).length == 65507);
+    const std::string cell = ListCell(log.List(), static_cast<int>(events.Size()) - 1, TrafficColumn::Bytes);
+    CHECK(cell.size() < 200);
+    CHECK(cell.find("(65507바이트)") != std::string::npos);
 }
 
 TEST_CASE("a socket library that does not start shows the message with an exclamation icon, and no window")

@@ -35,8 +35,29 @@ std::vector<int>& OpenPorts()
     return *ports;
 }
 
+// What the driver still holds to send gets a frame's bound to go out, then
+// is dropped: a stalled line would otherwise hold close() (a serial driver
+// waits up to 30 s for it) and with it the end of the program.
+void DrainWithinBound(int fd)
+{
+    constexpr int kMostMs = 300;
+    int pending = 0;
+    if (ioctl(fd, TIOCOUTQ, &pending) != 0 || pending <= 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::min(kSerialWriteMsPerChar * pending + kSerialWriteMsConstant, kMostMs));
+    while (pending > 0 && std::chrono::steady_clock::now() < deadline) {
+        usleep(2000);
+        if (ioctl(fd, TIOCOUTQ, &pending) != 0)
+            return;
+    }
+    if (pending > 0)
+        tcflush(fd, TCOFLUSH);
+}
+
 void GiveUpPort(int fd)
 {
+    DrainWithinBound(fd);
     // Exclusive use belongs to the terminal, not to the descriptor: give it
     // up first, or the port would stay barred while anyone else has it open.
     ioctl(fd, TIOCNXCL);
