@@ -137,7 +137,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
 std::string Length(const TrafficEvent& event)
 {
     std::string text = std::to_string(event.length);
-    if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed)
+    if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed && event.length > 0)
         text = std::to_string(event.written) + "/" + text;
     if (IsCut(event))
         text += " (앞 " + std::to_string(event.bytes.size()) + "바이트만 보관)";
