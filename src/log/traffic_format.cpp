@@ -150,9 +150,7 @@ std::string BytesColumn(const TrafficEvent& event, TrafficText use)
         return BytesAreText(event) ? std::string(AsText(event.bytes)) : HexBytes(event.bytes);
     bool more = false;
     const std::span<const std::uint8_t> bytes = CellBytes(event, more);
-    std::string text = BytesAreText(event)
-                           ? Utf8Prefix({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, bytes.size())
-                           : HexBytes(bytes);
+    std::string text = BytesAreText(event) ? Utf8Prefix(AsText(event.bytes), kTrafficCellBytes) : HexBytes(bytes);
     if (more)
         text += " … (" + std::to_string(event.length) + "바이트)";
     return text;
