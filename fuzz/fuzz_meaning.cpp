@@ -19,7 +19,13 @@ namespace {
 using Kind = CommandMeaning::Kind;
 using Bytes = std::vector<std::uint8_t>;
 
-CommandMeaning ReadBack(const std::string& row) { return DecodeCommand(ParseCommandRow(row)); }
+// A composed row read back by the receiver it is composed for.
+CommandMeaning ReadBack(const std::string& row)
+{
+    const std::vector<std::uint8_t> bytes = ParseCommandRow(row);
+    const bool forTheGateway = !bytes.empty() && bytes[0] == 0xFC;
+    return DecodeCommand(bytes, forTheGateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice);
+}
 
 // The input as settings: one byte at a time, zero once it runs out.
 struct Settings {
@@ -128,12 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Any bytes: as a command, a datagram and a serial frame's text.
     const Bytes bytes(data, data + size);
-    const CommandMeaning any = DecodeCommand(bytes);
-    FUZZ_CHECK(!any.words.empty());
-    FUZZ_CHECK(!DescribeDatagram(bytes).empty());
+    const CommandMeaning toGateway = DecodeCommand(bytes, CommandReceiver::Gateway);
+    const CommandMeaning toDevice = DecodeCommand(bytes, CommandReceiver::FieldDevice);
+    FUZZ_CHECK(!toGateway.words.empty() && !toDevice.words.empty());
+    // No command means something to both receivers.
+    FUZZ_CHECK(toGateway.kind == Kind::Unknown || toDevice.kind == Kind::Unknown);
+    FUZZ_CHECK(!DescribeGatewayDatagram(bytes).empty());
+    FUZZ_CHECK(!DescribeCanEnvelope(bytes).empty());
     FUZZ_CHECK(!DescribeSerialFrame(std::string(reinterpret_cast<const char*>(data), size)).empty());
-    FUZZ_CHECK(DescribeDatagram(BuildCanEnvelope(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min<std::size_t>(size, 255)))))
-                   .starts_with("CAN 0x614"));
+    const Bytes command(bytes.begin(), bytes.begin() + static_cast<long>(std::min<std::size_t>(size, 255)));
+    FUZZ_CHECK(ReadCanEnvelope(BuildCanEnvelope(command)) == command);
+    FUZZ_CHECK(DescribeCanEnvelope(BuildCanEnvelope(command)).starts_with("CAN 0x614"));
     FUZZ_CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)).starts_with("CAN 0x614"));
 
     ComposedCommandsReadBack(Settings{data, size});

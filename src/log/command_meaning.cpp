@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "form/layout.h"
+#include "transport/frames.h"
 
 namespace {
 
@@ -19,6 +20,15 @@ std::string Item(ControlId list, int index, int code)
 }
 
 std::string Item(ControlId list, int index) { return Item(list, index, index); }
+
+// A baud code: the rate of the list's item, or the code where the list has none (no rate, so no "bps").
+std::string Baud(int code)
+{
+    const auto items = ItemList(C::ChannelBaud);
+    if (code >= 0 && static_cast<std::size_t>(code) < items.size())
+        return std::string(items[static_cast<std::size_t>(code)]) + " bps";
+    return "코드 " + std::to_string(code);
+}
 
 std::string Hex(std::span<const std::uint8_t> bytes, const char* separator = " ")
 {
@@ -98,8 +108,9 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
         if (b.size() != 3 + shown)
             return {};
         const std::vector<std::uint8_t> data(b.begin() + 3, b.end());
+        // The length as the window's value field takes it: two hex digits.
         return Make(Kind::ConfigSendData, {b[2]}, data,
-                    category + ": 길이 " + std::to_string(b[2]) + (data.empty() ? "" : ", 데이터 " + Hex(data)));
+                    category + ": 길이 " + Hex(b.subspan(2, 1)) + (data.empty() ? "" : ", 데이터 " + Hex(data)));
     }
     if (b[1] == 0x40 && b.size() == 4) {
         const int period = b[2] * 256 + b[3];
@@ -114,7 +125,7 @@ CommandMeaning DecodeChannel(std::span<const std::uint8_t> b)
         const int mode = b[2] >> 4;
         const int baud = b[2] & 0x0F;
         return Make(Kind::ChannelModeBaud, {mode, baud, b[3]}, {},
-                    "직렬통신 설정: " + Item(C::Mode, mode - 1, mode) + ", " + Item(C::ChannelBaud, baud) + " bps, 개수 " +
+                    "직렬통신 설정: " + Item(C::Mode, mode - 1, mode) + ", " + Baud(baud) + ", 개수 " +
                         std::to_string(b[3]));
     }
     if (b[1] == 0x20 && b.size() == 4)
@@ -136,18 +147,37 @@ std::string Words(const CommandMeaning& meaning)
     return meaning.kind == Kind::Unknown ? std::string(kUnknownCommand) : meaning.words;
 }
 
+// A field device's command as the CAN bus carries it to the device.
+std::string OnTheBus(const std::vector<std::uint8_t>& command)
+{
+    char identifier[16];
+    std::snprintf(identifier, sizeof identifier, "CAN 0x%X, ", static_cast<unsigned>(kFieldDeviceCanId));
+    return identifier + std::to_string(command.size()) + "바이트: " +
+           Words(DecodeCommand(command, CommandReceiver::FieldDevice));
+}
+
 }  // namespace
 
-CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes)
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceiver receiver)
 {
     CommandMeaning meaning;
     if (bytes.size() >= 2) {
+        const bool toGateway = receiver == CommandReceiver::Gateway;
         switch (bytes[0]) {
-        case 0xFC: meaning = DecodeGateway(bytes); break;
-        case 0x10: meaning = DecodeConfigRecord(bytes); break;
-        case 0x20: meaning = DecodeChannel(bytes); break;
+        case 0xFC:
+            if (toGateway)
+                meaning = DecodeGateway(bytes);
+            break;
+        case 0x10:
+            if (!toGateway)
+                meaning = DecodeConfigRecord(bytes);
+            break;
+        case 0x20:
+            if (!toGateway)
+                meaning = DecodeChannel(bytes);
+            break;
         case 0x80:
-            if (bytes.size() == 2 && bytes[1] <= 10)
+            if (!toGateway && bytes.size() == 2 && bytes[1] <= 10)
                 meaning = Make(Kind::ChannelValue, {bytes[1]}, {}, "값 " + std::to_string(bytes[1]));
             break;
         default: break;
@@ -158,37 +188,19 @@ CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes)
     return meaning;
 }
 
-std::string DescribeDatagram(std::span<const std::uint8_t> payload)
+std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload)
 {
-    const bool isEnvelope = payload.size() >= 5 && payload[0] == 0x00 && payload[1] == 0x00 &&
-                            payload[2] == 0x06 && payload[3] == 0x14 && payload[4] == payload.size() - 5;
-    if (!isEnvelope)
-        return Words(DecodeCommand(payload));
-    return "CAN 0x614, " + std::to_string(payload[4]) + "바이트: " + Words(DecodeCommand(payload.subspan(5)));
+    return Words(DecodeCommand(payload, CommandReceiver::Gateway));
+}
+
+std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload)
+{
+    const std::optional<std::vector<std::uint8_t>> command = ReadCanEnvelope(payload);
+    return command ? OnTheBus(*command) : std::string(kUnknownCommand);
 }
 
 std::string DescribeSerialFrame(std::string_view frame)
 {
-    const auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    if (frame.size() < 11 || frame.substr(0, 9) != "$00000614" || frame.back() != '#' || frame[9] < '0' ||
-        frame[9] > '8')
-        return std::string(kUnknownCommand);
-    const std::size_t count = static_cast<std::size_t>(frame[9] - '0');
-    if (frame.size() != 11 + 2 * count)
-        return std::string(kUnknownCommand);
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = hexValue(frame[10 + 2 * i]);
-        const int low = hexValue(frame[11 + 2 * i]);
-        if (high < 0 || low < 0)
-            return std::string(kUnknownCommand);
-        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    }
-    return "CAN 0x614, " + std::to_string(count) + "바이트: " + Words(DecodeCommand(bytes));
+    const std::optional<std::vector<std::uint8_t>> command = ReadSerialFrame(frame);
+    return command ? OnTheBus(*command) : std::string(kUnknownCommand);
 }

@@ -35,12 +35,22 @@ struct CommandMeaning {
 
 inline constexpr std::string_view kUnknownCommand = "알 수 없는 명령";
 
-// One command as a row holds it.
-CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes);
+// Who a command goes to decides what it means: the gateway takes only its
+// own commands (FC 01, 02, 03); a field device, reached through the CAN
+// envelope or on a serial cable, takes only the configuration record (10),
+// the serial-channel commands (20) and the value (80). The same bytes sent
+// to the other receiver are unknown there.
+enum class CommandReceiver { Gateway, FieldDevice };
 
-// A datagram to the gateway: a CAN frame envelope for a field device, or a
-// gateway command itself. The envelope's identifier and count, then the command.
-std::string DescribeDatagram(std::span<const std::uint8_t> payload);
+// One command as a row holds it, for its receiver.
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceiver receiver);
 
-// A serial frame as written ("$00000614" count hex "#"): identifier, count and command.
+// A datagram to the gateway itself: its command.
+std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload);
+// A datagram carrying a CAN frame envelope: the identifier, the count, and
+// the field device's command.
+std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload);
+
+// A serial frame as written ("$00000614" count hex "#"): identifier, count
+// and the field device's command.
 std::string DescribeSerialFrame(std::string_view frame);

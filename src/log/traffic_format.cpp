@@ -118,8 +118,8 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
     if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed && event.length == 0)
         return "장치 연결 끊김";  // the port itself failed, with no frame
     switch (event.route) {
-    case TrafficRoute::Gateway:
-    case TrafficRoute::Envelope: return DescribeDatagram(event.bytes);
+    case TrafficRoute::Gateway: return DescribeGatewayDatagram(event.bytes);
+    case TrafficRoute::Envelope: return DescribeCanEnvelope(event.bytes);
     case TrafficRoute::Serial:
         if (event.kind == TrafficKind::Received) {
             bool more = false;

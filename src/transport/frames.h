@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Both carry a command to a field device under the CAN identifier 0x614.
@@ -16,3 +19,9 @@ std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes);
 // The datagram payload for a field device behind the gateway: the identifier
 // as four bytes, most significant first, the count, the bytes.
 std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& bytes);
+
+// The command a frame or an envelope carries, read back exactly as the
+// builders above write it; nothing for anything else (another identifier,
+// a count that disagrees with the length, lower-case digits, no "#").
+std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame);
+std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::uint8_t> payload);

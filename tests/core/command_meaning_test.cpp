@@ -77,11 +77,11 @@ TEST_CASE("every composed command reads back")
         {"send address", FormatConfigRecord(Record(3, "0102"), 3), Kind::ConfigSendAddress, {}, "01020000",
          "송신주소설정: 01020000"},
         {"send data, two bytes", FormatConfigRecord(Record(2, "02ABCD"), 2), Kind::ConfigSendData, {2}, "ABCD",
-         "송신데이터설정: 길이 2, 데이터 AB CD"},
+         "송신데이터설정: 길이 02, 데이터 AB CD"},
         {"send data, length above 4", FormatConfigRecord(Record(2, "0911223344"), 2), Kind::ConfigSendData, {9},
-         "11223344", "송신데이터설정: 길이 9, 데이터 11 22 33 44"},
+         "11223344", "송신데이터설정: 길이 09, 데이터 11 22 33 44"},
         {"send data, none", FormatConfigRecord(Record(2, "00"), 2), Kind::ConfigSendData, {0}, "",
-         "송신데이터설정: 길이 0"},
+         "송신데이터설정: 길이 00"},
         {"send period", FormatConfigRecord(Record(4, "1000"), 4), Kind::ConfigSendPeriod, {1000}, "",
          "송신주기설정: 1000"},
         {"mode and baud rate after the reset", ChannelCommand(ChannelByte(1, 5), 0), Kind::ChannelModeBaud,
@@ -102,17 +102,47 @@ TEST_CASE("every composed command reads back")
     for (const auto& c : cases) {
         CAPTURE(c.name);
         const std::vector<std::uint8_t> bytes = ParseCommandRow(c.row);
-        const CommandMeaning meaning = DecodeCommand(bytes);
+        const bool forTheGateway = c.row.starts_with("FC");
+        const CommandReceiver receiver = forTheGateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
+        const CommandMeaning meaning = DecodeCommand(bytes, receiver);
         CHECK(meaning.kind == c.kind);
         CHECK(meaning.values == c.values);
         CHECK(UpperHex(meaning.data) == c.data);
         CHECK(meaning.words == c.words);
 
-        // The same command through the gateway and on a serial cable.
-        CHECK(DescribeDatagram(BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), c.words));
+        // Where it goes: the gateway's own datagram, or the field device
+        // through the gateway's envelope and on a serial cable. At the other
+        // receiver the same bytes mean nothing.
+        const std::string atGateway = forTheGateway ? c.words : "알 수 없는 명령";
+        const std::string atDevice = forTheGateway ? "알 수 없는 명령" : c.words;
+        CHECK(DescribeGatewayDatagram(bytes) == atGateway);
+        CHECK(DescribeCanEnvelope(BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), atDevice));
         if (bytes.size() <= kSerialFrameMaxBytes)
-            CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)) == OnTheWire(bytes.size(), c.words));
+            CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)) == OnTheWire(bytes.size(), atDevice));
+        CHECK(DecodeCommand(bytes, forTheGateway ? CommandReceiver::FieldDevice : CommandReceiver::Gateway).kind ==
+              Kind::Unknown);
     }
+}
+
+TEST_CASE("a baud code the list does not have reads as a code, not a rate")
+{
+    CHECK(DecodeCommand(ParseCommandRow("20 00 1F 00"), CommandReceiver::FieldDevice).words ==
+          "직렬통신 설정: Gateway Mode 1, 코드 15, 개수 0");
+}
+
+TEST_CASE("frames and envelopes read back exactly as they are built")
+{
+    const std::vector<std::vector<std::uint8_t>> commands{{}, {0x80, 0x07}, {0x20, 0x00, 0x15, 0x00},
+                                                          {1, 2, 3, 4, 5, 6, 7, 8}};
+    for (const auto& command : commands) {
+        CHECK(ReadSerialFrame(BuildSerialFrame(command)) == command);
+        CHECK(ReadCanEnvelope(BuildCanEnvelope(command)) == command);
+    }
+    const std::vector<std::uint8_t> otherIdentifier{0x00, 0x00, 0x06, 0x15, 0x01, 0x80};
+    const std::vector<std::uint8_t> countTooLarge{0x00, 0x00, 0x06, 0x14, 0x02, 0x80};
+    CHECK_FALSE(ReadCanEnvelope(otherIdentifier));
+    CHECK_FALSE(ReadCanEnvelope(countTooLarge));
+    CHECK_FALSE(ReadCanEnvelope(std::vector<std::uint8_t>{0x00, 0x00, 0x06, 0x14}));
 }
 
 TEST_CASE("what no composer writes is unknown")
@@ -130,9 +160,11 @@ TEST_CASE("what no composer writes is unknown")
                           "55 AA"};                      // another first byte
     for (const char* row : rows) {
         CAPTURE(row);
-        const CommandMeaning meaning = DecodeCommand(ParseCommandRow(row));
-        CHECK(meaning.kind == Kind::Unknown);
-        CHECK(meaning.words == "알 수 없는 명령");
+        for (CommandReceiver receiver : {CommandReceiver::Gateway, CommandReceiver::FieldDevice}) {
+            const CommandMeaning meaning = DecodeCommand(ParseCommandRow(row), receiver);
+            CHECK(meaning.kind == Kind::Unknown);
+            CHECK(meaning.words == "알 수 없는 명령");
+        }
     }
 }
 

@@ -139,6 +139,14 @@ private slots:
             << QList<QStringList>{{"송신", "게이트웨이 경유 CAN 프레임", "192.168.0.8:8000", "9",
                                    "00 00 06 14 04 20 00 15 00",
                                    "CAN 0x614, 4바이트: 직렬통신 설정: Gateway Mode 1, 115200 bps, 개수 0"}};
+        // What a command means depends on who receives it.
+        QTest::newRow("a gateway's command sent to a field device")
+            << false << "FC 02 06"
+            << QList<QStringList>{{"송신", "게이트웨이 경유 CAN 프레임", "192.168.0.8:8000", "8", "00 00 06 14 03 FC 02 06",
+                                   "CAN 0x614, 3바이트: 알 수 없는 명령"}};
+        const QStringList channel{"송신", "게이트웨이 데이터그램", "192.168.0.8:8000", "4", "20 00 15 00", "알 수 없는 명령"};
+        QTest::newRow("a field device's command sent to the gateway") << true << "20 00 15 00"
+                                                                       << QList<QStringList>{channel, channel};
         QTest::newRow("bytes no window writes")
             << false << "55 AA"
             << QList<QStringList>{{"송신", "게이트웨이 경유 CAN 프레임", "192.168.0.8:8000", "7", "00 00 06 14 02 55 AA",
