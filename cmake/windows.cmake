@@ -18,7 +18,6 @@ target_link_libraries(morvane_logic PUBLIC morvane_core Threads::Threads ws2_32)
 # The program: the window on the platform's own dialog controls.
 enable_language(RC)
 add_library(morvane_win32 STATIC
-  src/app/event_table.cpp
   src/win32/about_box.cpp
   src/win32/app.cpp
   src/win32/dialog_template.cpp

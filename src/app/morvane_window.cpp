@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "app/event_table.h"
+#include "state/event_table.h"
 #include "app/termination_signals.h"
 #include "log/traffic_log.h"
 #include "ui/port_settings_window.h"

@@ -59,5 +59,14 @@ public:
     virtual void FocusFirstTabStop() = 0;
     virtual void RunAboutBox() = 0;
     virtual void DefaultSystemCommand(unsigned command) = 0;
+    // Ends the window's run with a result (kRunResultOk or kRunResultCancel).
     virtual void EndRun(int result) = 0;
 };
+
+// How a run ends, numbered as the window platform numbers dialog results.
+inline constexpr int kRunResultOk = 1;      // the end button
+inline constexpr int kRunResultCancel = 2;  // the close item, Alt+F4, Escape
+
+// System menu commands, numbered as the window platform numbers them.
+inline constexpr unsigned kSystemCommandMinimize = 0xF020;
+inline constexpr unsigned kSystemCommandClose = 0xF060;

@@ -44,9 +44,9 @@ void CMorvaneDlg::OnSysCommand(unsigned command)
         m_form.DefaultSystemCommand(command);
 }
 
-void CMorvaneDlg::OnOK() { m_form.EndRun(1); }
+void CMorvaneDlg::OnOK() { m_form.EndRun(kRunResultOk); }
 
-void CMorvaneDlg::OnCancel() { m_form.EndRun(2); }
+void CMorvaneDlg::OnCancel() { m_form.EndRun(kRunResultCancel); }
 
 void CMorvaneDlg::OnDestroy()
 {

@@ -27,8 +27,6 @@ public:
     static constexpr int kLinkGateway = 0;
     static constexpr int kLinkSerial = 1;
     static constexpr unsigned kAboutCommand = 16;
-    static constexpr unsigned kCloseCommand = 0xF060;
-    static constexpr unsigned kMinimizeCommand = 0xF020;
 
     explicit CMorvaneDlg(IForm& form);
     ~CMorvaneDlg();
@@ -95,7 +93,8 @@ public:
 
     // Serial link.
     void EnsureSerialOpen();
-    int SendSerialFrame(ControlId row);
+    // The row as one frame on the open port; a device found gone closes the port.
+    void SendSerialFrame(ControlId row);
 
     // Send dispatch.
     void OnSendRow1();

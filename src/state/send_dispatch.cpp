@@ -174,7 +174,7 @@ void CMorvaneDlg::RefuseWithoutRoute(ControlId row)
 
 void CMorvaneDlg::OnSendRow1()
 {
-    if (m_nLinkMode > 10) {
+    if (m_nLinkMode == kNothingChosen) {
         RefuseWithoutRoute(ControlId::CommandRow1);
         return;
     }
@@ -191,7 +191,7 @@ void CMorvaneDlg::OnSendRow1()
 
 void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
 {
-    if (m_nLinkMode > 10) {
+    if (m_nLinkMode == kNothingChosen) {
         RefuseWithoutRoute(row);
         return;
     }

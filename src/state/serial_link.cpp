@@ -43,18 +43,17 @@ void CMorvaneDlg::EnsureSerialOpen()
     m_form.MessageBox(kConnectionCancelled);
 }
 
-int CMorvaneDlg::SendSerialFrame(ControlId row)
+void CMorvaneDlg::SendSerialFrame(ControlId row)
 {
     const std::string rowText = m_form.GetText(row, kSerialRowRoom);
     if (RefuseUnreadableRow(TrafficRoute::Serial, rowText))
-        return 0;
+        return;
     if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete) {
         if (m_pSerial->lost)
             CloseLostSerialPort();  // says why, once
         else
             ReportSerialFailure(*m_pSerial);
     }
-    return 0;
 }
 
 bool CMorvaneDlg::OnSerialInput()

@@ -50,8 +50,8 @@ MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
     setFont(LayoutFont());
     // No title bar shows it; the taskbar and the window switcher do.
     setWindowTitle(QStringLiteral("Morvane"));
-    AddSystemMenuCommand(QStringLiteral("최소화(&N)"), 0xF020);
-    AddSystemMenuCommand(QStringLiteral("닫기(&C)\tAlt+F4"), 0xF060);
+    AddSystemMenuCommand(QStringLiteral("최소화(&N)"), kSystemCommandMinimize);
+    AddSystemMenuCommand(QStringLiteral("닫기(&C)\tAlt+F4"), kSystemCommandClose);
     CreateControls();
 
     auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
@@ -60,7 +60,7 @@ MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
     auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(closeKey, &QShortcut::activated, this, [this] {
         if (m_onSystemCommand)
-            m_onSystemCommand(0xF060);
+            m_onSystemCommand(kSystemCommandClose);
     });
 }
 
@@ -376,11 +376,11 @@ void MainFormWidget::RunAboutBox()
 void MainFormWidget::DefaultSystemCommand(unsigned command)
 {
     switch (command & 0xFFF0u) {
-    case 0xF060:  // close: the window's cancel
+    case kSystemCommandClose:  // the window's cancel
         if (m_onCancel)
             m_onCancel();
         break;
-    case 0xF020: showMinimized(); break;
+    case kSystemCommandMinimize: showMinimized(); break;
     default: break;
     }
 }
@@ -463,5 +463,5 @@ void MainFormWidget::closeEvent(QCloseEvent* event)
     // A close request from the desktop (Alt+F4) is the system menu's close item.
     event->ignore();
     if (m_onSystemCommand)
-        m_onSystemCommand(0xF060);
+        m_onSystemCommand(kSystemCommandClose);
 }

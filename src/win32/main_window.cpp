@@ -1,6 +1,6 @@
 #include "win32/main_window.h"
 
-#include "app/event_table.h"
+#include "state/event_table.h"
 #include "form/layout.h"
 #include "win32/dialog_template.h"
 #include "win32/wide_text.h"

@@ -1,4 +1,4 @@
-#include "app/event_table.h"
+#include "state/event_table.h"
 
 #include <array>
 
