@@ -1,5 +1,7 @@
 // A key typed into the new-address field until row 1 is rewritten, through
-// the real widgets, against a bare set-text on an edit.
+// the real widgets, against its floor: a key typed into a bare edit whose
+// change rewrites a second edit's text, the least work a typed key that
+// rewrites a row can do.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -22,16 +24,16 @@ void TypeDigitThenBackspace(benchmark::State& state, QWidget* field)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BareSetText(benchmark::State& state)
+void BM_TypedKeyAndSetText(benchmark::State& state)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
+    auto* row = new QLineEdit(&window);
+    QObject::connect(edit, &QLineEdit::textEdited, row, [row](const QString& text) { row->setText(text); });
     window.show();
-    const QString texts[2] = {QStringLiteral("192.168.0.1"), QStringLiteral("192.168.0.10")};
-    int i = 0;
-    for (auto _ : state)
-        edit->setText(texts[++i & 1]);
-    state.SetItemsProcessed(state.iterations());
+    edit->setText(QStringLiteral("192.168.0.1"));
+    edit->setFocus();
+    TypeDigitThenBackspace(state, edit);
 }
 
 void BM_TypedKeyToRow1(benchmark::State& state)
@@ -58,7 +60,7 @@ void BM_TypedKeyBareEdit(benchmark::State& state)
     TypeDigitThenBackspace(state, edit);
 }
 
-BENCHMARK(BM_BareSetText)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedKeyAndSetText)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TypedKeyBareEdit)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TypedKeyToRow1)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -68,6 +70,6 @@ int main(int argc, char* argv[])
 {
     return RunBenchmarksWithRatios(
         argc, argv,
-        {{"BM_TypedKeyToRow1/min_time:0.500/repeats:5_median", "BM_BareSetText/min_time:0.500/repeats:5_median", false, 3.0},
+        {{"BM_TypedKeyToRow1/min_time:0.500/repeats:5_median", "BM_TypedKeyAndSetText/min_time:0.500/repeats:5_median", false, 1.3},
          {"BM_TypedKeyToRow1/min_time:0.500/repeats:5_median", "BM_TypedKeyBareEdit/min_time:0.500/repeats:5_median", false, 3.0}});
 }
