@@ -13,7 +13,7 @@
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
 #include "bench/full_log.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 

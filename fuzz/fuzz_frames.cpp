@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }

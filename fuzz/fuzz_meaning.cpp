@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/address_command.h"
+#include "commands/gateway_commands.h"
 #include "commands/channel_commands.h"
 #include "commands/config_record.h"
 #include "commands/protocol_builder.h"
 #include "fuzz/fuzz_check.h"
 #include "log/command_meaning.h"
 #include "transport/codec.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 

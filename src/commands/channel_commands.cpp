@@ -1,5 +1,6 @@
 #include "commands/channel_commands.h"
 
+#include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
 std::uint8_t ChannelByte(int modeNumber, int baudIndex)
@@ -7,9 +8,21 @@ std::uint8_t ChannelByte(int modeNumber, int baudIndex)
     return static_cast<std::uint8_t>(((modeNumber & 0x0F) << 4) | (baudIndex & 0x0F));
 }
 
+namespace {
+
+// "%02X %02X " of a command's first two bytes.
+std::string Head(std::uint8_t command, std::uint8_t code)
+{
+    std::string row;
+    AppendHexBytes(row, {command, code});
+    return row;
+}
+
+}  // namespace
+
 std::string ChannelCommand(std::uint8_t channelByte, std::int32_t count)
 {
-    std::string row = "20 00 ";
+    std::string row = Head(tavik::kChannelCommand, tavik::kChannelModeBaud);
     AppendHex(row, channelByte);
     row.push_back(' ');
     AppendHex(row, static_cast<std::uint32_t>(count));
@@ -18,7 +31,7 @@ std::string ChannelCommand(std::uint8_t channelByte, std::int32_t count)
 
 std::string DataTypeCommand(int dataTypeSelection)
 {
-    std::string row = "20 20 ";
+    std::string row = Head(tavik::kChannelCommand, tavik::kChannelDataType);
     AppendHex(row, static_cast<std::uint32_t>(dataTypeSelection + 1));
     row += " 00";
     return row;
@@ -32,11 +45,12 @@ std::string DataTypeValueCommand(std::string_view row3, std::int32_t value)
     return row;
 }
 
-bool IsValueCommandInRange(std::int32_t value) { return static_cast<std::uint32_t>(value) <= 10; }
+bool IsValueCommandInRange(std::int32_t value) { return static_cast<std::uint32_t>(value) <= tavik::kValueMax; }
 
 std::string ValueCommand(std::int32_t value)
 {
-    std::string row = "80 ";
+    std::string row;
+    AppendHexBytes(row, {tavik::kValueCommand});
     AppendHex(row, static_cast<std::uint32_t>(value));
     return row;
 }

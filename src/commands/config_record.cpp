@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
 namespace {
 
-constexpr std::uint8_t kClassByte = 0x10;
-constexpr std::array<std::uint8_t, 5> kCategoryCodes{0x00, 0x10, 0x20, 0x31, 0x40};
 
 char CharAt(std::string_view text, std::size_t pos) { return pos < text.size() ? text[pos] : '0'; }
 
@@ -19,8 +18,8 @@ void WriteConfigHeader(ConfigRecord& record, int category)
 {
     if (!HasConfigRecord(category))
         return;
-    record[0] = kClassByte;
-    record[1] = kCategoryCodes[static_cast<std::size_t>(category)];
+    record[0] = tavik::kConfigRecord;
+    record[1] = tavik::kConfigCategoryCodes[static_cast<std::size_t>(category)];
 }
 
 void SetCanRateBits(ConfigRecord& record, int selection)
@@ -78,7 +77,8 @@ int ConfigRecordLength(const ConfigRecord& record, int category)
     case kCategoryCommunication: return 3;
     case kCategoryReceiveAddress:
     case kCategorySendAddress: return 6;
-    case kCategorySendData: return record[2] <= 4 ? record[2] + 3 : 7;
+    case kCategorySendData:
+        return record[2] <= tavik::kConfigSendDataShown ? record[2] + 3 : static_cast<int>(tavik::kConfigRecordBytes);
     case kCategorySendPeriod: return 4;
     default: return 0;
     }

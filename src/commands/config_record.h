@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/tavik_protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,7 @@
 // The field device's configuration record: class byte 0x10, a category
 // code, then up to five value bytes. Row 1 shows the part of it that belongs
 // to the chosen category.
-using ConfigRecord = std::array<std::uint8_t, 7>;
+using ConfigRecord = std::array<std::uint8_t, tavik::kConfigRecordBytes>;
 
 enum ConfigCategory : int {
     kCategoryCommunication = 0,

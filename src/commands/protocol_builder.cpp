@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
 std::vector<std::uint8_t> SendProtocolBytes(std::string_view text, int packing)
@@ -38,10 +39,12 @@ int MarkedSpanCount(std::string_view text)
 
 std::vector<std::string> ProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t headerBase)
 {
-    constexpr std::size_t kBytesPerLine = 6;
+    constexpr std::size_t kBytesPerLine = tavik::kProtocolLineBytes;
     std::vector<std::string> lines;
     for (std::size_t first = 0;; first += kBytesPerLine) {
-        std::string line = "20 ";
+        std::string line;
+        AppendHex(line, tavik::kChannelCommand);
+        line.push_back(' ');
         AppendHex(line, static_cast<std::uint8_t>(headerBase + (lines.size() % 16)));
         line.push_back(' ');
         const std::size_t end = std::min(first + kBytesPerLine, bytes.size());

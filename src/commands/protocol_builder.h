@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/tavik_protocol.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,8 +10,8 @@
 // The send and receive protocols a user types for the response and the
 // continuous modes, cut into numbered protocol lines of up to six bytes.
 
-inline constexpr std::uint8_t kSendLineHeader = 0x10;
-inline constexpr std::uint8_t kReceiveLineHeader = 0x30;
+inline constexpr std::uint8_t kSendLineHeader = tavik::kSendProtocolLine;
+inline constexpr std::uint8_t kReceiveLineHeader = tavik::kReceiveProtocolLine;
 
 enum PackingIndex : int { kPackingAscii = 0, kPackingHex = 1 };
 

@@ -1,9 +1,12 @@
 #include "log/command_meaning.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "commands/config_record.h"
 #include "form/layout.h"
-#include "transport/frames.h"
+#include "protocol/tavik_protocol.h"
+#include "protocol/frames.h"
 
 namespace {
 
@@ -65,32 +68,27 @@ CommandMeaning Make(Kind kind, std::vector<int> values, std::vector<std::uint8_t
 
 CommandMeaning DecodeGateway(std::span<const std::uint8_t> b)
 {
-    if (b[1] == 0x01 && b.size() == 6) {
+    if (b[1] == tavik::kGatewayAddress && b.size() == tavik::kGatewayAddressLength) {
         const std::vector<int> address{b[2], b[3], b[4], b[5]};
         return Make(Kind::GatewayAddress, address, {},
                     "IP 설정: 게이트웨이 새 주소 " + std::to_string(b[2]) + "." + std::to_string(b[3]) + "." +
                         std::to_string(b[4]) + "." + std::to_string(b[5]));
     }
-    if (b[1] == 0x02 && b.size() == 3 && b[2] < ItemList(C::CanSpeed).size())
+    if (b[1] == tavik::kGatewayCanRate && b.size() == 3 && b[2] < ItemList(C::CanSpeed).size())
         return Make(Kind::GatewayCanRate, {b[2]}, {}, "CAN 설정: " + Item(C::CanSpeed, b[2]));
-    if (b[1] == 0x03 && b.size() == 3 && (b[2] == 0x00 || b[2] == 0xFF))
-        return Make(Kind::GatewayLed, {b[2]}, {}, "상태LED 설정: " + Item(C::Led, b[2] == 0 ? 0 : 1));
+    if (b[1] == tavik::kGatewayLed && b.size() == 3 && (b[2] == tavik::kLedOff || b[2] == tavik::kLedOn))
+        return Make(Kind::GatewayLed, {b[2]}, {}, "상태LED 설정: " + Item(C::Led, b[2] == tavik::kLedOff ? 0 : 1));
     return {};
 }
 
 CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
 {
-    const std::string category = [&] {
-        switch (b[1]) {
-        case 0x00: return Item(C::ConfigCategory, 0);
-        case 0x10: return Item(C::ConfigCategory, 1);
-        case 0x20: return Item(C::ConfigCategory, 2);
-        case 0x31: return Item(C::ConfigCategory, 3);
-        case 0x40: return Item(C::ConfigCategory, 4);
-        default: return std::string();
-        }
-    }();
-    if (b[1] == 0x00 && b.size() == 3) {
+    // The category's index in the window's list is its code's place.
+    const auto& codes = tavik::kConfigCategoryCodes;
+    const auto code = std::find(codes.begin(), codes.end(), b[1]);
+    const int index = static_cast<int>(code - codes.begin());
+    const std::string category = code == codes.end() ? std::string() : Item(C::ConfigCategory, index);
+    if (index == kCategoryCommunication && b.size() == 3) {
         const int rate = b[2] & 0x0F;
         const int format = (b[2] >> 4) & 0x01;
         const int reply = b[2] >> 5;
@@ -98,13 +96,13 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
                     category + ": CAN " + Item(C::CanSpeed, rate) + ", " + Item(C::FrameFormat, format) + ", " +
                         Item(C::ResponseKind, reply - 2, reply));
     }
-    if ((b[1] == 0x10 || b[1] == 0x31) && b.size() == 6) {
+    if ((index == kCategoryReceiveAddress || index == kCategorySendAddress) && b.size() == 6) {
         const std::vector<std::uint8_t> address(b.begin() + 2, b.end());
-        return Make(b[1] == 0x10 ? Kind::ConfigReceiveAddress : Kind::ConfigSendAddress, {}, address,
+        return Make(index == kCategoryReceiveAddress ? Kind::ConfigReceiveAddress : Kind::ConfigSendAddress, {}, address,
                     category + ": " + Hex(address, ""));
     }
-    if (b[1] == 0x20 && b.size() >= 3) {
-        const std::size_t shown = b[2] <= 4 ? b[2] : 4u;
+    if (index == kCategorySendData && b.size() >= 3) {
+        const std::size_t shown = std::min<std::size_t>(b[2], tavik::kConfigSendDataShown);
         if (b.size() != 3 + shown)
             return {};
         const std::vector<std::uint8_t> data(b.begin() + 3, b.end());
@@ -112,7 +110,7 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
         return Make(Kind::ConfigSendData, {b[2]}, data,
                     category + ": 길이 " + Hex(b.subspan(2, 1)) + (data.empty() ? "" : ", 데이터 " + Hex(data)));
     }
-    if (b[1] == 0x40 && b.size() == 4) {
+    if (index == kCategorySendPeriod && b.size() == 4) {
         const int period = b[2] * 256 + b[3];
         return Make(Kind::ConfigSendPeriod, {period}, {}, category + ": " + std::to_string(period));
     }
@@ -121,18 +119,18 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
 
 CommandMeaning DecodeChannel(std::span<const std::uint8_t> b)
 {
-    if (b[1] == 0x00 && b.size() == 4) {
+    if (b[1] == tavik::kChannelModeBaud && b.size() == 4) {
         const int mode = b[2] >> 4;
         const int baud = b[2] & 0x0F;
         return Make(Kind::ChannelModeBaud, {mode, baud, b[3]}, {},
                     "직렬통신 설정: " + Item(C::Mode, mode - 1, mode) + ", " + Baud(baud) + ", 개수 " +
                         std::to_string(b[3]));
     }
-    if (b[1] == 0x20 && b.size() == 4)
+    if (b[1] == tavik::kChannelDataType && b.size() == 4)
         return Make(Kind::ChannelDataType, {b[2], b[3]}, {},
                     "데이터형 " + Item(C::DataType, b[2] - 1, b[2]) + ", 값 " + std::to_string(b[3]));
-    const bool sendLine = (b[1] & 0xF0) == 0x10;
-    if ((sendLine || (b[1] & 0xF0) == 0x30) && b.size() <= 8) {
+    const bool sendLine = (b[1] & 0xF0) == tavik::kSendProtocolLine;
+    if ((sendLine || (b[1] & 0xF0) == tavik::kReceiveProtocolLine) && b.size() <= 2 + tavik::kProtocolLineBytes) {
         const int line = b[1] & 0x0F;
         const std::vector<std::uint8_t> data(b.begin() + 2, b.end());
         return Make(sendLine ? Kind::SendProtocolLine : Kind::ReceiveProtocolLine, {line}, data,
@@ -151,7 +149,7 @@ std::string Words(const CommandMeaning& meaning)
 std::string OnTheBus(const std::vector<std::uint8_t>& command)
 {
     char identifier[16];
-    std::snprintf(identifier, sizeof identifier, "CAN 0x%X, ", static_cast<unsigned>(kFieldDeviceCanId));
+    std::snprintf(identifier, sizeof identifier, "CAN 0x%X, ", static_cast<unsigned>(tavik::kFieldDeviceCanId));
     return identifier + std::to_string(command.size()) + "바이트: " +
            Words(DecodeCommand(command, CommandReceiver::FieldDevice));
 }
@@ -164,20 +162,20 @@ CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceive
     if (bytes.size() >= 2) {
         const bool toGateway = receiver == CommandReceiver::Gateway;
         switch (bytes[0]) {
-        case 0xFC:
+        case tavik::kGatewayCommand:
             if (toGateway)
                 meaning = DecodeGateway(bytes);
             break;
-        case 0x10:
+        case tavik::kConfigRecord:
             if (!toGateway)
                 meaning = DecodeConfigRecord(bytes);
             break;
-        case 0x20:
+        case tavik::kChannelCommand:
             if (!toGateway)
                 meaning = DecodeChannel(bytes);
             break;
-        case 0x80:
-            if (!toGateway && bytes.size() == 2 && bytes[1] <= 10)
+        case tavik::kValueCommand:
+            if (!toGateway && bytes.size() == 2 && bytes[1] <= tavik::kValueMax)
                 meaning = Make(Kind::ChannelValue, {bytes[1]}, {}, "값 " + std::to_string(bytes[1]));
             break;
         default: break;

@@ -1,4 +1,5 @@
 #include "commands/channel_commands.h"
+#include "protocol/tavik_protocol.h"
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 
@@ -87,8 +88,9 @@ void CMorvaneDlg::OnChangeValue80()
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::Value80, kNumberRoom));
     if (!IsValueCommandInRange(value)) {
         m_form.MessageBox(kValueFaultMessage);
-        m_form.SetText(ControlId::Value80, "10");  // runs this handler again, which writes 80 0A
-        m_form.SetText(ControlId::CommandRow3, "80 0A");
+        // Runs this handler again, which writes the same row.
+        m_form.SetText(ControlId::Value80, std::to_string(tavik::kValueMax));
+        m_form.SetText(ControlId::CommandRow3, ValueCommand(tavik::kValueMax));
         return;
     }
     m_form.SetText(ControlId::CommandRow3, ValueCommand(value));

@@ -1,4 +1,4 @@
-#include "commands/address_command.h"
+#include "commands/gateway_commands.h"
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 
@@ -6,13 +6,13 @@ namespace {
 
 constexpr std::size_t kNewAddrRoom = 31;
 constexpr int kCanSpeed1M = 6;
-constexpr int kLedOn = 1;
+constexpr int kLedOnItem = 1;  // "0xFF" in the LED list
 
 }  // namespace
 
 void CMorvaneDlg::OnIpSet()
 {
-    m_form.SetText(ControlId::CommandRow1, "FC 01");
+    m_form.SetText(ControlId::CommandRow1, GatewayAddressHead());
     // Emptying the field runs its change handler, which writes "FC 01 ".
     m_form.SetText(ControlId::NewAddr, "");
 }
@@ -23,7 +23,7 @@ void CMorvaneDlg::OnCanSet()
     if (m_nProductKind != kProductGateway)
         return;
     m_form.Show(ControlId::CanSpeed);
-    m_form.SetText(ControlId::CommandRow1, "FC 02 06");
+    m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
 }
 
 void CMorvaneDlg::OnLedSet()
@@ -31,8 +31,8 @@ void CMorvaneDlg::OnLedSet()
     if (m_nProductKind != kProductGateway)
         return;
     m_form.Show(ControlId::Led);
-    m_form.SetSelection(ControlId::Led, kLedOn);
-    m_form.SetText(ControlId::CommandRow1, "FC 03 FF");
+    m_form.SetSelection(ControlId::Led, kLedOnItem);
+    m_form.SetText(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
 }
 
 void CMorvaneDlg::OnChangeNewAddr()
@@ -43,9 +43,7 @@ void CMorvaneDlg::OnChangeNewAddr()
 void CMorvaneDlg::OnSelChangeCanSpeed()
 {
     if (m_nProductKind == kProductGateway) {
-        std::string row = "FC 02 ";
-        AppendHex(row, static_cast<std::uint32_t>(m_form.GetSelection(ControlId::CanSpeed)));
-        m_form.SetText(ControlId::CommandRow1, row);
+        m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
     } else if (m_nProductKind == kProductFieldDevice) {
         OnSelChangeCanSpeedFieldDevice();
     }
@@ -53,9 +51,5 @@ void CMorvaneDlg::OnSelChangeCanSpeed()
 
 void CMorvaneDlg::OnSelChangeLed()
 {
-    switch (m_form.GetSelection(ControlId::Led)) {
-    case 0: m_form.SetText(ControlId::CommandRow1, "FC 03 00"); break;
-    case 1: m_form.SetText(ControlId::CommandRow1, "FC 03 FF"); break;
-    default: m_form.SetText(ControlId::CommandRow1, ""); break;
-    }
+    m_form.SetText(ControlId::CommandRow1, GatewayLedCommand(m_form.GetSelection(ControlId::Led)));
 }

@@ -1,7 +1,8 @@
+#include "protocol/tavik_protocol.h"
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 
@@ -13,10 +14,8 @@ constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소
 // The longest host name there can be; a longer address text is no address.
 constexpr std::size_t kHostNameRoom = 253;
 // The envelope's count is one byte; the raw route keeps the same bound.
-constexpr std::size_t kDatagramCommandMaxBytes = 255;
-
-constexpr std::uint8_t kAddressCommandCode = 0x01;
-constexpr std::size_t kAddressCommandLength = 6;
+constexpr std::size_t kDatagramCommandMaxBytes = tavik::kDatagramCommandMaxBytes;
+constexpr std::size_t kAddressCommandLength = tavik::kGatewayAddressLength;
 
 }  // namespace
 
@@ -147,7 +146,7 @@ void CMorvaneDlg::SendGatewayRow()
 {
     const std::string rowText = m_form.GetText(ControlId::CommandRow1);
     const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
-    const bool isAddressCommand = bytes.size() >= 2 && bytes[1] == kAddressCommandCode;
+    const bool isAddressCommand = bytes.size() >= 2 && bytes[1] == tavik::kGatewayAddress;
     // An address part outside 0..255 is written wider than a byte and would
     // reach the gateway as another address.
     if (isAddressCommand && (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||

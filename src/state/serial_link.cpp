@@ -3,7 +3,7 @@
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/address_command.h"
+#include "commands/gateway_commands.h"
 #include "commands/channel_commands.h"
 #include "commands/config_record.h"
 #include "commands/protocol_builder.h"
 #include "log/command_meaning.h"
 #include "transport/codec.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_CASE("every composed command reads back")
         const std::string atDevice = forTheGateway ? "알 수 없는 명령" : c.words;
         CHECK(DescribeGatewayDatagram(bytes) == atGateway);
         CHECK(DescribeCanEnvelope(BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), atDevice));
-        if (bytes.size() <= kSerialFrameMaxBytes)
+        if (bytes.size() <= tavik::kSerialFrameMaxBytes)
             CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)) == OnTheWire(bytes.size(), atDevice));
         CHECK(DecodeCommand(bytes, forTheGateway ? CommandReceiver::FieldDevice : CommandReceiver::Gateway).kind ==
               Kind::Unknown);

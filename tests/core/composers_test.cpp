@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/address_command.h"
 #include "commands/channel_commands.h"
+#include "commands/gateway_commands.h"
 #include "commands/config_record.h"
 #include "commands/protocol_builder.h"
 #include "form/dialog_units.h"
 #include "transport/codec.h"
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 namespace {
 
@@ -45,6 +45,16 @@ TEST_CASE("the new-address command from typed text")
         CAPTURE(c.name);
         CHECK(ComposeAddressCommand(c.text) == c.row);
     }
+}
+
+TEST_CASE("the gateway's CAN rate and LED commands from the lists' items")
+{
+    CHECK(GatewayAddressHead() == "FC 01");
+    CHECK(GatewayCanRateCommand(6) == "FC 02 06");
+    CHECK(GatewayCanRateCommand(0) == "FC 02 00");
+    CHECK(GatewayLedCommand(0) == "FC 03 00");
+    CHECK(GatewayLedCommand(1) == "FC 03 FF");
+    CHECK(GatewayLedCommand(-1).empty());  // no item chosen: an empty row
 }
 
 TEST_CASE("the configuration record from a category and typed value")

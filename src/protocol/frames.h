@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Both carry a command to a field device under the CAN identifier 0x614.
-inline constexpr std::uint32_t kFieldDeviceCanId = 0x614;
-inline constexpr std::size_t kSerialFrameMaxBytes = 8;
+#include "protocol/tavik_protocol.h"
+
+// Both carry a command to a field device under its CAN identifier.
 
 // The ASCII frame for the serial line: "$", the identifier as eight hex
 // digits, the count as one decimal digit, "%02X" per byte, "#". Only the

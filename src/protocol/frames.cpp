@@ -1,4 +1,4 @@
-#include "transport/frames.h"
+#include "protocol/frames.h"
 
 #include <algorithm>
 
@@ -22,13 +22,13 @@ int UpperHexValue(char c)
 
 std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes)
 {
-    const std::size_t count = std::min(bytes.size(), kSerialFrameMaxBytes);
+    const std::size_t count = std::min(bytes.size(), tavik::kSerialFrameMaxBytes);
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string frame;
     frame.reserve(3 + kIdentifierDigits + 2 * count);
     frame.push_back('$');
     for (int shift = 28; shift >= 0; shift -= 4)  // the identifier as eight hex digits
-        frame.push_back(kDigits[(kFieldDeviceCanId >> shift) & 0x0Fu]);
+        frame.push_back(kDigits[(tavik::kFieldDeviceCanId >> shift) & 0x0Fu]);
     frame.push_back(static_cast<char>('0' + count));
     for (std::size_t i = 0; i < count; ++i)
         AppendHex(frame, bytes[i]);
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& byte
     std::vector<std::uint8_t> payload;
     payload.reserve(kEnvelopeHead + bytes.size());
     for (int shift = 24; shift >= 0; shift -= 8)
-        payload.push_back(static_cast<std::uint8_t>(kFieldDeviceCanId >> shift));
+        payload.push_back(static_cast<std::uint8_t>(tavik::kFieldDeviceCanId >> shift));
     payload.push_back(static_cast<std::uint8_t>(bytes.size()));
     for (std::uint8_t b : bytes)
         payload.push_back(b);
@@ -53,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame)
     const std::string head = BuildSerialFrame({}).substr(0, 1 + kIdentifierDigits);  // "$" and the identifier
     const std::size_t countAt = head.size();
     if (frame.size() < countAt + 2 || frame.substr(0, countAt) != head || frame.back() != '#' ||
-        frame[countAt] < '0' || frame[countAt] > static_cast<char>('0' + kSerialFrameMaxBytes))
+        frame[countAt] < '0' || frame[countAt] > static_cast<char>('0' + tavik::kSerialFrameMaxBytes))
         return std::nullopt;
     const std::size_t count = static_cast<std::size_t>(frame[countAt] - '0');
     if (frame.size() != countAt + 2 + 2 * count)
@@ -76,7 +76,7 @@ std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::ui
     std::uint32_t identifier = 0;
     for (std::size_t i = 0; i < 4; ++i)
         identifier = identifier << 8 | payload[i];
-    if (identifier != kFieldDeviceCanId || payload[4] != payload.size() - kEnvelopeHead)
+    if (identifier != tavik::kFieldDeviceCanId || payload[4] != payload.size() - kEnvelopeHead)
         return std::nullopt;
     return std::vector<std::uint8_t>(payload.begin() + kEnvelopeHead, payload.end());
 }

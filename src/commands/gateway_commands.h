@@ -5,6 +5,11 @@
 #include <string_view>
 #include <vector>
 
+// The Tavik-510 gateway's own commands, as row 1 shows them.
+
+// "FC 01": the address command before any number of the new address.
+std::string GatewayAddressHead();
+
 // The numbers of a dotted address as the new-address field is read: up to
 // three dots close a part each; once three parts are taken, all the rest of
 // the text (further dots included) is the fourth. With fewer than three dots
@@ -14,3 +19,10 @@ std::vector<std::int32_t> ParseAddressNumbers(std::string_view text);
 
 // "FC 01 " followed by "%02X " per number of the text.
 std::string ComposeAddressCommand(std::string_view text);
+
+// "FC 02 %02X" with the CAN rate list's item index.
+std::string GatewayCanRateCommand(int rateIndex);
+
+// "FC 03 00" for the LED list's first item, "FC 03 FF" for its second,
+// nothing for no item.
+std::string GatewayLedCommand(int selection);
