@@ -79,7 +79,7 @@ void BM_SerialSendHandler(benchmark::State& state)
     window.Form().SetSelection(ControlId::SerialBaud, 5);
     window.Form().SetText(ControlId::CommandRow2, "20 00 05 00");
     dlg.OnSendRow2();  // opens the port
-    if (!dlg.m_bSerialOpen)
+    if (!dlg.State().m_bSerialOpen)
         state.SkipWithError("the port did not open");
     for (auto _ : state)
         dlg.OnSendRow2();

@@ -25,8 +25,8 @@ MorvaneWindow::MorvaneWindow()
     CMorvaneDlg& dlg = *m_dlg;
     m_lookupDeadline->setSingleShot(true);
     QObject::connect(m_lookupDeadline.get(), &QTimer::timeout, [this] { OnLookupsProgress(); });
-    if (dlg.m_lookups.WakeHandle() >= 0) {
-        m_lookupAnswers = std::make_unique<QSocketNotifier>(dlg.m_lookups.WakeHandle(), QSocketNotifier::Read);
+    if (dlg.Lookups().WakeHandle() >= 0) {
+        m_lookupAnswers = std::make_unique<QSocketNotifier>(dlg.Lookups().WakeHandle(), QSocketNotifier::Read);
         QObject::connect(m_lookupAnswers.get(), &QSocketNotifier::activated, [this] { OnLookupsProgress(); });
     }
     m_form->SetControlEventSink([this, &dlg](ControlId id, ControlEvent event) {
@@ -58,8 +58,8 @@ MorvaneWindow::MorvaneWindow()
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
-    if (dlg.m_pSocket && dlg.m_pSocket->Handle() >= 0) {
-        m_arrivals = std::make_unique<QSocketNotifier>(dlg.m_pSocket->Handle(), QSocketNotifier::Read);
+    if (dlg.Socket() && dlg.Socket()->Handle() >= 0) {
+        m_arrivals = std::make_unique<QSocketNotifier>(dlg.Socket()->Handle(), QSocketNotifier::Read);
         QObject::connect(m_arrivals.get(), &QSocketNotifier::activated, [&dlg] { dlg.DrainReceive(); });
     }
 }
@@ -78,7 +78,7 @@ void MorvaneWindow::AfterEvent()
 
 void MorvaneWindow::FollowSerialPort()
 {
-    const int fd = m_dlg->m_bSerialOpen && m_dlg->m_pSerial ? m_dlg->m_pSerial->hPort : -1;
+    const int fd = m_dlg->State().m_bSerialOpen && m_dlg->Serial() ? m_dlg->Serial()->hPort : -1;
     if (m_serialInput && m_serialInput->isEnabled() && static_cast<int>(m_serialInput->socket()) == fd)
         return;
     m_serialInput.reset();
@@ -112,7 +112,7 @@ TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 
 void MorvaneWindow::FollowLookups()
 {
-    const auto deadline = m_dlg->m_lookups.NextDeadline();
+    const auto deadline = m_dlg->Lookups().NextDeadline();
     if (!deadline) {
         if (m_lookupDeadline->isActive())
             m_lookupDeadline->stop();

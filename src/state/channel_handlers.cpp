@@ -26,7 +26,7 @@ constexpr int kProtocolTextExtraWidth = 100;
 
 void CMorvaneDlg::WriteChannelCommand(std::int32_t count)
 {
-    m_form.SetText(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_nMode, m_nBaudIndex), count));
+    m_form.SetText(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
 }
 
 void CMorvaneDlg::OnSerialSet()
@@ -37,7 +37,7 @@ void CMorvaneDlg::OnSerialSet()
 
 void CMorvaneDlg::OnSelChangeChannelBaud()
 {
-    m_nBaudIndex = m_form.GetSelection(ControlId::ChannelBaud);
+    m_state.m_nBaudIndex = m_form.GetSelection(ControlId::ChannelBaud);
     WriteChannelCommand(0);
 }
 
@@ -45,13 +45,13 @@ void CMorvaneDlg::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::M
 
 void CMorvaneDlg::ApplyMode(int modeNumber)
 {
-    m_nMode = modeNumber;
+    m_state.m_nMode = modeNumber;
     WriteChannelCommand(0);
     for (ControlId id : {ControlId::SendProtocolButton, ControlId::ProtocolText, ControlId::DataType,
                          ControlId::Packing, ControlId::ReceiveProtocolButton, ControlId::DataTypeValue})
         m_form.Hide(id);
 
-    const bool supported = (modeNumber != kEncoderMode && modeNumber != kSsiMode) || m_nModel == kModelWithEncoder;
+    const bool supported = (modeNumber != kEncoderMode && modeNumber != kSsiMode) || m_state.m_nModel == kModelWithEncoder;
     if (!supported) {
         m_form.MessageBox(kUnsupportedMessage);
         // Fall back to "Gateway Mode 1" whole, row 2 and the count field
@@ -69,15 +69,15 @@ void CMorvaneDlg::ApplyMode(int modeNumber)
     if (modeNumber == kResponseMode) {
         m_form.Show(ControlId::SendProtocolButton);
         m_form.Show(ControlId::ProtocolText);
-        m_form.Move(ControlId::ProtocolText, m_rcProtocolText);
+        m_form.Move(ControlId::ProtocolText, m_state.m_rcProtocolText);
         m_form.Show(ControlId::Packing);
     } else if (modeNumber == kContinuousMode) {
         m_form.Show(ControlId::DataType);
         m_form.Show(ControlId::ReceiveProtocolButton);
         m_form.Show(ControlId::ProtocolText);
         m_form.Move(ControlId::ProtocolText,
-                    Rect::FromSize(m_rcProtocolText.left, m_rcProtocolText.top,
-                                   m_rcProtocolText.Width() + kProtocolTextExtraWidth, m_rcProtocolText.Height()));
+                    Rect::FromSize(m_state.m_rcProtocolText.left, m_state.m_rcProtocolText.top,
+                                   m_state.m_rcProtocolText.Width() + kProtocolTextExtraWidth, m_state.m_rcProtocolText.Height()));
     }
 }
 

@@ -20,7 +20,7 @@ void CMorvaneDlg::OnIpSet()
 void CMorvaneDlg::OnCanSet()
 {
     m_form.SetSelection(ControlId::CanSpeed, kCanSpeed1M);
-    if (m_nProductKind != kProductGateway)
+    if (m_state.m_nProductKind != kProductGateway)
         return;
     m_form.Show(ControlId::CanSpeed);
     m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
@@ -28,7 +28,7 @@ void CMorvaneDlg::OnCanSet()
 
 void CMorvaneDlg::OnLedSet()
 {
-    if (m_nProductKind != kProductGateway)
+    if (m_state.m_nProductKind != kProductGateway)
         return;
     m_form.Show(ControlId::Led);
     m_form.SetSelection(ControlId::Led, kLedOnItem);
@@ -42,9 +42,9 @@ void CMorvaneDlg::OnChangeNewAddr()
 
 void CMorvaneDlg::OnSelChangeCanSpeed()
 {
-    if (m_nProductKind == kProductGateway) {
+    if (m_state.m_nProductKind == kProductGateway) {
         m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
-    } else if (m_nProductKind == kProductFieldDevice) {
+    } else if (m_state.m_nProductKind == kProductFieldDevice) {
         OnSelChangeCanSpeedFieldDevice();
     }
 }

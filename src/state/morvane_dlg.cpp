@@ -20,9 +20,9 @@ bool CMorvaneDlg::OnInitDialog()
 
     // Where the layout puts these three; handlers place controls relative to
     // them long after the first reset has hidden the controls themselves.
-    m_rcCanSpeed = m_form.GetRect(ControlId::CanSpeed);
-    m_rcTargetAddr = m_form.GetRect(ControlId::TargetAddr);
-    m_rcProtocolText = m_form.GetRect(ControlId::ProtocolText);
+    m_state.m_rcCanSpeed = m_form.GetRect(ControlId::CanSpeed);
+    m_state.m_rcTargetAddr = m_form.GetRect(ControlId::TargetAddr);
+    m_state.m_rcProtocolText = m_form.GetRect(ControlId::ProtocolText);
 
     m_form.PreparePicture();
 

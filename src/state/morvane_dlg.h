@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/config_record.h"
 #include "form/form.h"
-#include "form/rect.h"
+#include "state/working_state.h"
 #include "transport/client_sock.h"
 #include "transport/host_lookup.h"
 #include "transport/traffic_observer.h"
@@ -21,11 +20,11 @@
 // subsystem they belong to (state/, commands/, transport/).
 class CMorvaneDlg {
 public:
-    static constexpr int kNothingChosen = 100;
-    static constexpr int kProductGateway = 1;
-    static constexpr int kProductFieldDevice = 2;
-    static constexpr int kLinkGateway = 0;
-    static constexpr int kLinkSerial = 1;
+    static constexpr int kNothingChosen = CWorkingState::kNothingChosen;
+    static constexpr int kProductGateway = CWorkingState::kProductGateway;
+    static constexpr int kProductFieldDevice = CWorkingState::kProductFieldDevice;
+    static constexpr int kLinkGateway = CWorkingState::kLinkGateway;
+    static constexpr int kLinkSerial = CWorkingState::kLinkSerial;
     static constexpr unsigned kAboutCommand = 16;
 
     explicit CMorvaneDlg(IForm& form);
@@ -106,22 +105,14 @@ public:
     void OnSendRow7();
     void OnSendRow8();
 
-    // The working state.
-    std::unique_ptr<CClientSock> m_pSocket;
-    CHostLookups m_lookups;
-    FontHandle m_fontLarge = kNoFont;
-    int m_nProductKind = kNothingChosen;
-    int m_nModel = kNothingChosen;
-    int m_nBaudIndex = 5;
-    int m_nMode = 1;
-    int m_nConfigCategory = -1;
-    Rect m_rcCanSpeed;
-    Rect m_rcTargetAddr;
-    Rect m_rcProtocolText;
-    ConfigRecord m_cfg{};  // zeros until a category writes it: no row shows bytes nobody wrote
-    int m_nLinkMode = kNothingChosen;
-    std::unique_ptr<SerialPort> m_pSerial;
-    std::uint8_t m_bSerialOpen = 0;
+    // The working state, for the front ends and the tests to read.
+    const CWorkingState& State() const { return m_state; }
+    // What the logic holds beside it: the endpoint (none when port 6500
+    // could not be bound), the host look-ups, the serial port and the large font.
+    CClientSock* Socket() { return m_pSocket.get(); }
+    CHostLookups& Lookups() { return m_lookups; }
+    SerialPort* Serial() { return m_pSerial.get(); }
+    FontHandle LargeFont() const { return m_fontLarge; }
 
 private:
     // A send refused before anything went on the wire, for the traffic log.
@@ -145,6 +136,11 @@ private:
     void CloseLostSerialPort();
 
     IForm& m_form;
+    CWorkingState m_state;
+    std::unique_ptr<CClientSock> m_pSocket;
+    CHostLookups m_lookups;
+    FontHandle m_fontLarge = kNoFont;
+    std::unique_ptr<SerialPort> m_pSerial;
     ITrafficObserver* m_pTraffic = nullptr;
     std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
 };

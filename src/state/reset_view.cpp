@@ -21,18 +21,18 @@ constexpr std::string_view kDefaultGatewayAddress = "192.168.0.8";
 
 void CMorvaneDlg::ResetView()
 {
-    m_nProductKind = kNothingChosen;
-    m_nBaudIndex = 5;
-    m_nMode = 1;
-    m_nModel = kNothingChosen;
-    m_nLinkMode = kNothingChosen;
+    m_state.m_nProductKind = kNothingChosen;
+    m_state.m_nBaudIndex = 5;
+    m_state.m_nMode = 1;
+    m_state.m_nModel = kNothingChosen;
+    m_state.m_nLinkMode = kNothingChosen;
 
     // Close the port first, so that the next send opens it with the choices then shown.
     if (m_pSerial)
         CloseSerialPort(*m_pSerial);
     m_pSerial = std::make_unique<SerialPort>();
     m_pSerial->observer = m_pTraffic;
-    m_bSerialOpen = 0;
+    m_state.m_bSerialOpen = 0;
 
     for (ControlId row : kCommandRows)
         m_form.SetText(row, "");

@@ -173,15 +173,15 @@ void CMorvaneDlg::RefuseWithoutRoute(ControlId row)
 
 void CMorvaneDlg::OnSendRow1()
 {
-    if (m_nLinkMode == kNothingChosen) {
+    if (m_state.m_nLinkMode == kNothingChosen) {
         RefuseWithoutRoute(ControlId::CommandRow1);
         return;
     }
-    if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductGateway) {
+    if (m_state.m_nLinkMode == kLinkGateway && m_state.m_nProductKind == kProductGateway) {
         SendGatewayRow();
-    } else if (m_nLinkMode == kLinkGateway && m_nProductKind == kProductFieldDevice) {
+    } else if (m_state.m_nLinkMode == kLinkGateway && m_state.m_nProductKind == kProductFieldDevice) {
         SendEnvelope(ControlId::CommandRow1);
-    } else if (m_nLinkMode == kLinkSerial && m_nProductKind == kProductFieldDevice) {
+    } else if (m_state.m_nLinkMode == kLinkSerial && m_state.m_nProductKind == kProductFieldDevice) {
         // The configuration record lives in row 1, and a device on a serial
         // cable has no other way to receive it.
         SendFieldDeviceRow(ControlId::CommandRow1);
@@ -190,17 +190,17 @@ void CMorvaneDlg::OnSendRow1()
 
 void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
 {
-    if (m_nLinkMode == kNothingChosen) {
+    if (m_state.m_nLinkMode == kNothingChosen) {
         RefuseWithoutRoute(row);
         return;
     }
-    if (m_nProductKind != kProductFieldDevice)
+    if (m_state.m_nProductKind != kProductFieldDevice)
         return;
-    if (m_nLinkMode == kLinkGateway) {
+    if (m_state.m_nLinkMode == kLinkGateway) {
         SendEnvelope(row);
-    } else if (m_nLinkMode == kLinkSerial) {
+    } else if (m_state.m_nLinkMode == kLinkSerial) {
         EnsureSerialOpen();
-        if (m_bSerialOpen)
+        if (m_state.m_bSerialOpen)
             SendSerialFrame(row);
         else
             RecordRefusal(TrafficRoute::Serial, m_form.GetText(row), kConnectionCancelledMessage, m_serialOpenFailure);

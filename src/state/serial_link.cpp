@@ -21,7 +21,7 @@ void ReportSerialFailure(const SerialPort& port)
 
 void CMorvaneDlg::EnsureSerialOpen()
 {
-    if (m_bSerialOpen)
+    if (m_state.m_bSerialOpen)
         return;
     const int baud = ReadDecimalInt(m_form.GetText(ControlId::SerialBaud, kBaudRoom));
     const int port = m_form.GetSelection(ControlId::SerialPortList);
@@ -37,7 +37,7 @@ void CMorvaneDlg::EnsureSerialOpen()
         ReportSerialFailure(*m_pSerial);
         CloseSerialPort(*m_pSerial);
     } else {
-        m_bSerialOpen = 1;
+        m_state.m_bSerialOpen = 1;
         return;
     }
     m_form.MessageBox(kConnectionCancelled);
@@ -58,7 +58,7 @@ void CMorvaneDlg::SendSerialFrame(ControlId row)
 
 bool CMorvaneDlg::OnSerialInput()
 {
-    if (!m_pSerial || !m_bSerialOpen)
+    if (!m_pSerial || !m_state.m_bSerialOpen)
         return false;
     if (ReadSerialInput(*m_pSerial))
         return true;
@@ -83,5 +83,5 @@ void CMorvaneDlg::CloseLostSerialPort()
                                          .device = m_pSerial->device,
                                          .note = note});
     CloseSerialPort(*m_pSerial);
-    m_bSerialOpen = 0;
+    m_state.m_bSerialOpen = 0;
 }

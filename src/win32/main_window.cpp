@@ -146,8 +146,8 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING,
                     kTrafficLogCommand, L"통신 기록(&L)...");
         // Arrivals are taken on this thread, as the window's own messages.
-        if (m_dlg->m_pSocket && m_dlg->m_pSocket->Handle() != kNoSocket)
-            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->m_pSocket->Handle()), Window(), kSocketReady, FD_READ);
+        if (m_dlg->Socket() && m_dlg->Socket()->Handle() != kNoSocket)
+            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->Socket()->Handle()), Window(), kSocketReady, FD_READ);
         return FALSE;  // the focus is set already
     }
     case WM_COMMAND:
@@ -211,7 +211,7 @@ void Win32MainWindow::OnCommand(WORD id, WORD code)
 // While a host name is being looked up, the window looks for the answer on a short timer.
 void Win32MainWindow::WatchLookups()
 {
-    if (m_dlg && !m_dlg->m_lookups.Idle())
+    if (m_dlg && !m_dlg->Lookups().Idle())
         SetTimer(Window(), kLookupTimer, kLookupPollMs, nullptr);
     else
         KillTimer(Window(), kLookupTimer);

@@ -56,7 +56,7 @@ private slots:
         f.Choose(C::Mode, 3);  // start from a mode with controls to hide
         f.Choose(C::Mode, modeItem);
         QCOMPARE(ShownBuilderControls(f), shown);
-        const Rect layout = f.Dlg().m_rcProtocolText;
+        const Rect layout = f.Dlg().State().m_rcProtocolText;
         if (modeItem == 3)
             QCOMPARE(f.Form().GetRect(C::ProtocolText), layout);
         if (modeItem == 4)
@@ -89,7 +89,7 @@ private slots:
         f.Choose(C::Mode, modeItem);
         QCOMPARE(f.messages.texts, QStringList{kUnsupported});
         QCOMPARE(f.Combo(C::Mode)->currentIndex(), 0);
-        QCOMPARE(f.Dlg().m_nMode, 1);
+        QCOMPARE(f.Dlg().State().m_nMode, 1);
         // Row 2 and the count field show what "Gateway Mode 1" shows.
         QCOMPARE(f.Text(C::CommandRow2), QStringLiteral("20 00 15 00"));
         QCOMPARE(ShownBuilderControls(f), QList<int>{});

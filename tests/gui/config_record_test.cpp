@@ -36,7 +36,7 @@ private slots:
     {
         WindowFixture f;
         ChooseFieldDevice(f);
-        const Rect rc = f.Dlg().m_rcCanSpeed;
+        const Rect rc = f.Dlg().State().m_rcCanSpeed;
         const int w = rc.Width();
         f.Choose(C::ConfigCategory, 0);
         QCOMPARE(f.Form().GetRect(C::CanSpeed).left, rc.right + 60);
@@ -116,7 +116,7 @@ private slots:
         f.Type(C::ConfigValue, "11");
         f.Choose(C::ConfigCategory, 5);
         QCOMPARE(f.Text(C::CommandRow1), QString());
-        QCOMPARE(f.Dlg().m_nConfigCategory, 5);
+        QCOMPARE(f.Dlg().State().m_nConfigCategory, 5);
     }
 };
 

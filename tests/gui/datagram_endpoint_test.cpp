@@ -37,7 +37,7 @@ private slots:
     void aFloodIsDrainedWhileTheWindowAnswers()
     {
         WindowFixture f;
-        const int endpoint = f.Dlg().m_pSocket->Handle();
+        const int endpoint = f.Dlg().Socket()->Handle();
         QVERIFY(endpoint >= 0);
 
         UdpFlood flood(100000);
@@ -49,7 +49,7 @@ private slots:
             slowest.start();
             f.Click(clicks % 2 ? C::GatewayButton : C::FieldDeviceButton);
             worstClickMs = std::max(worstClickMs, slowest.elapsed());
-            QCOMPARE(f.Dlg().m_nProductKind, clicks % 2 ? 1 : 2);
+            QCOMPARE(f.Dlg().State().m_nProductKind, clicks % 2 ? 1 : 2);
             ++clicks;
             QTest::qWait(1);
         }
@@ -74,7 +74,7 @@ private slots:
         UdpPeer holder(6500);  // another program holds the port
         UdpPeer gateway;
         WindowFixture f;
-        QCOMPARE(f.Dlg().m_pSocket->Handle(), -1);
+        QCOMPARE(f.Dlg().Socket()->Handle(), -1);
         f.Click(C::GatewayButton);
         f.Click(C::CanSetButton);
         f.Click(C::SendRow1);

@@ -130,7 +130,7 @@ private slots:
         QVERIFY(StoredPortMapping().empty());
         WindowFixture f;  // the window works as ever
         f.Click(C::GatewayButton);
-        QCOMPARE(f.Dlg().m_nProductKind, 1);
+        QCOMPARE(f.Dlg().State().m_nProductKind, 1);
     }
 
     // What is no settings file at all stands in its place: read without
@@ -168,7 +168,7 @@ private slots:
             QDir(SettingsPath()).removeRecursively();
         WindowFixture f;
         f.Click(C::GatewayButton);
-        QCOMPARE(f.Dlg().m_nProductKind, 1);
+        QCOMPARE(f.Dlg().State().m_nProductKind, 1);
     }
 
     // A path pasted with a line break in it would write a line for another

@@ -60,7 +60,7 @@ private slots:
                 f.Choose(C::Route, -step - 1);
         }
         QCOMPARE(ShownWorkingControls(f), shown);
-        QCOMPARE(f.Dlg().m_nLinkMode, linkMode);
+        QCOMPARE(f.Dlg().State().m_nLinkMode, linkMode);
     }
 
     void gatewayPutsItsControlsBackOnTheirLayoutPlaces()
@@ -70,18 +70,18 @@ private slots:
         f.Choose(C::Route, 0);
         f.Choose(C::ConfigCategory, 0);  // moves 1012 beside the category list
         f.Click(C::GatewayButton);
-        QCOMPARE(f.Dlg().m_nProductKind, 1);
-        QCOMPARE(f.Form().GetRect(C::TargetAddr), f.Dlg().m_rcTargetAddr);
-        QCOMPARE(f.Form().GetRect(C::CanSpeed).left, f.Dlg().m_rcCanSpeed.left);
-        QCOMPARE(f.Form().GetRect(C::CanSpeed).Width(), f.Dlg().m_rcCanSpeed.Width());
+        QCOMPARE(f.Dlg().State().m_nProductKind, 1);
+        QCOMPARE(f.Form().GetRect(C::TargetAddr), f.Dlg().State().m_rcTargetAddr);
+        QCOMPARE(f.Form().GetRect(C::CanSpeed).left, f.Dlg().State().m_rcCanSpeed.left);
+        QCOMPARE(f.Form().GetRect(C::CanSpeed).Width(), f.Dlg().State().m_rcCanSpeed.Width());
     }
 
     void movesAreComputedFromTheLayoutNotFromWhereControlsStand()
     {
         WindowFixture f;
         f.Click(C::FieldDeviceButton);
-        const Rect& target = f.Dlg().m_rcTargetAddr;
-        const Rect& canSpeed = f.Dlg().m_rcCanSpeed;
+        const Rect& target = f.Dlg().State().m_rcTargetAddr;
+        const Rect& canSpeed = f.Dlg().State().m_rcCanSpeed;
         const Rect category = f.Form().GetRect(C::ConfigCategory);
         QCOMPARE(category.left, canSpeed.left);
         QCOMPARE(category.top, canSpeed.top);
@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(f.Combo(C::Model)->currentIndex(), 3);
         QCOMPARE(f.Combo(C::ChannelBaud)->currentText(), QStringLiteral("115200"));
         QCOMPARE(f.Combo(C::Mode)->currentText(), QStringLiteral("Gateway Mode 1"));
-        QCOMPARE(f.Dlg().m_nModel, 100);
-        QCOMPARE(f.Dlg().m_nLinkMode, 100);
+        QCOMPARE(f.Dlg().State().m_nModel, 100);
+        QCOMPARE(f.Dlg().State().m_nLinkMode, 100);
         for (ControlId row : kCommandRows)
             QCOMPARE(f.Text(row), QString());
         // The presets follow the working state, which the reset put back.
@@ -132,7 +132,7 @@ private slots:
         f.Click(C::FieldDeviceButton);
         const IdList before = ShownWorkingControls(f);
         f.Choose(C::Model, item);
-        QCOMPARE(f.Dlg().m_nModel, item);
+        QCOMPARE(f.Dlg().State().m_nModel, item);
         QCOMPARE(ShownWorkingControls(f), before);
         QCOMPARE(f.Text(C::CommandRow1), QString());
     }

@@ -27,7 +27,7 @@ void OpenCom1(MorvaneWindow& window)
     window.Form().SetSelection(ControlId::SerialPortList, 0);
     window.Form().SetSelection(ControlId::SerialBaud, 0);
     dlg.OnSendRow2();
-    std::printf(dlg.m_bSerialOpen ? "port open\n" : "port not open\n");
+    std::printf(dlg.State().m_bSerialOpen ? "port open\n" : "port not open\n");
 }
 
 // Sends until a frame meets a full line and waits out its bound, then
@@ -58,7 +58,7 @@ void StallCom1(MorvaneWindow& window)
 void HangOnALookUp(MorvaneWindow& window)
 {
     CMorvaneDlg& dlg = window.Dlg();
-    dlg.m_lookups.SetLookupFunction([](const std::string&, std::string&) -> std::optional<in_addr> {
+    dlg.Lookups().SetLookupFunction([](const std::string&, std::string&) -> std::optional<in_addr> {
         for (;;)
             sleep(60);
     });

@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(device.Read(), frame);
         QCOMPARE(printed, QStringLiteral("trying to open port: %1 # 3\n").arg(device.Path()));
         QVERIFY(f.messages.texts.isEmpty());
-        QCOMPARE(f.Dlg().m_bSerialOpen, 1);
+        QCOMPARE(f.Dlg().State().m_bSerialOpen, 1);
     }
 
     void theLineIsSetTo8DataBitsOneStopBitAndTheChosenSpeed_data()
@@ -297,8 +297,8 @@ private slots:
         QCOMPARE(printed.count(QStringLiteral("trying to open port")), 1);
 
         f.Click(C::StartOverButton);
-        QCOMPARE(f.Dlg().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().m_pSerial->hPort, -1);
+        QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
+        QCOMPARE(f.Dlg().Serial()->hPort, -1);
         ChooseDirect(f, -1, -1);  // the lists keep showing COM5 and 19200
         f.Type(C::CommandRow2, "20 00 05 00");
         printed = PrintedBy([&] { f.Click(C::SendRow2); });
@@ -359,8 +359,8 @@ private slots:
         ActAsRootAgain();
         QCOMPARE(f.messages.texts, QStringList{kCancelled});
         QVERIFY(device.Read().isEmpty());
-        QCOMPARE(f.Dlg().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().m_pSerial->hPort, -1);
+        QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
+        QCOMPARE(f.Dlg().Serial()->hPort, -1);
         QCOMPARE(printed.count(QStringLiteral("trying to open port")), why == "none" ? 0 : 1);
         if (why == "control")  // one line, whatever the path holds
             QVERIFY2(printed.contains("trying to open port: /dev/morvane\\nno\\x01such # 4\n"), qPrintable(printed));
@@ -518,11 +518,11 @@ private slots:
         f.Click(C::SendRow2);
         QVERIFY2(clock.elapsed() < 10 * 11 + 50 + 200, qPrintable(QString::number(clock.elapsed())));
         f.Click(C::GatewayButton);  // the window still answers
-        QCOMPARE(f.Dlg().m_nProductKind, 1);
+        QCOMPARE(f.Dlg().State().m_nProductKind, 1);
 
         // The port was closed when the device went, and the next send opens
         // it again as the first send did: no choosing the port again.
-        QVERIFY(!f.Dlg().m_bSerialOpen);
+        QVERIFY(!f.Dlg().State().m_bSerialOpen);
         PtyDevice replugged(6);
         f.Click(C::FieldDeviceButton);
         f.Choose(C::Route, 1);
@@ -546,7 +546,7 @@ private slots:
         const QString said = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });  // before the window hears of the hang-up
         QCOMPARE(said, QStringLiteral("COM6 (%1): write failed: Input/output error; 0 of 11 characters went out; the "
                                       "port is closed and opens again at the next send\n").arg(device.Path()));
-        QVERIFY(!f.Dlg().m_bSerialOpen);
+        QVERIFY(!f.Dlg().State().m_bSerialOpen);
         PtyDevice replugged(6);
         f.Click(C::SendRow2);
         QCOMPARE(replugged.Read(), QByteArray("$000006140#"));
@@ -565,7 +565,7 @@ private slots:
         QCOMPARE(port.Read(), QByteArray("$000006140#"));
         StderrCapture err;
         port.Vanish();
-        QTRY_VERIFY(!f.Dlg().m_bSerialOpen);
+        QTRY_VERIFY(!f.Dlg().State().m_bSerialOpen);
         QTest::qWait(100);
         QCOMPARE(err.Text().count(QStringLiteral("the port is closed and opens again at the next send")), 1);
         const CTrafficLog& log = f.Window().TrafficLog();
@@ -604,7 +604,7 @@ private slots:
             QVERIFY(event.time - written < std::chrono::milliseconds(300));
             QTest::qWait(1200);
         }
-        QVERIFY(f.Dlg().m_bSerialOpen);
+        QVERIFY(f.Dlg().State().m_bSerialOpen);
     }
 
     // Holders are told by the device node itself: another pseudo-terminal

@@ -359,7 +359,7 @@ private slots:
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         constexpr int kDatagrams = 110000;
-        UdpFlood flood(kDatagrams, f.Dlg().m_pSocket->Handle());
+        UdpFlood flood(kDatagrams, f.Dlg().Socket()->Handle());
         const long before = ResidentKilobytes();
         qint64 worstClickMs = 0;
         int clicks = 0;

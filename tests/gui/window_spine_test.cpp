@@ -56,7 +56,7 @@ QString Snapshot(WindowFixture& f)
                      .arg(r.right)
                      .arg(r.bottom);
     }
-    const CMorvaneDlg& d = f.Dlg();
+    const CWorkingState& d = f.Dlg().State();
     parts << QStringLiteral("state:%1,%2,%3,%4,%5,%6")
                  .arg(d.m_nProductKind)
                  .arg(d.m_nModel)
@@ -77,12 +77,12 @@ void VerifyInitialView(WindowFixture& f)
     for (ControlId row : kCommandRows)
         QCOMPARE(f.Text(row), QString());
     QCOMPARE(f.Text(ControlId::TargetAddr), QStringLiteral("192.168.0.8"));
-    QCOMPARE(f.Dlg().m_nProductKind, 100);
-    QCOMPARE(f.Dlg().m_nModel, 100);
-    QCOMPARE(f.Dlg().m_nLinkMode, 100);
-    QCOMPARE(f.Dlg().m_nBaudIndex, 5);
-    QCOMPARE(f.Dlg().m_nMode, 1);
-    QCOMPARE(f.Dlg().m_bSerialOpen, 0);
+    QCOMPARE(f.Dlg().State().m_nProductKind, 100);
+    QCOMPARE(f.Dlg().State().m_nModel, 100);
+    QCOMPARE(f.Dlg().State().m_nLinkMode, 100);
+    QCOMPARE(f.Dlg().State().m_nBaudIndex, 5);
+    QCOMPARE(f.Dlg().State().m_nMode, 1);
+    QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
 }
 
 }  // namespace
@@ -125,12 +125,12 @@ private slots:
         f.Click(ControlId::GatewayButton);
         // A list's closed height follows its font, which the reset enlarges; its place does not change.
         const Rect canSpeed = f.Form().GetRect(ControlId::CanSpeed);
-        QCOMPARE(canSpeed.left, f.Dlg().m_rcCanSpeed.left);
-        QCOMPARE(canSpeed.top, f.Dlg().m_rcCanSpeed.top);
-        QCOMPARE(canSpeed.Width(), f.Dlg().m_rcCanSpeed.Width());
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().m_rcTargetAddr);
-        QVERIFY(f.Dlg().m_rcProtocolText.Width() > 0);
-        QCOMPARE(f.Dlg().m_rcCanSpeed.left, f.Form().GetRect(ControlId::NewAddr).left);
+        QCOMPARE(canSpeed.left, f.Dlg().State().m_rcCanSpeed.left);
+        QCOMPARE(canSpeed.top, f.Dlg().State().m_rcCanSpeed.top);
+        QCOMPARE(canSpeed.Width(), f.Dlg().State().m_rcCanSpeed.Width());
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().State().m_rcTargetAddr);
+        QVERIFY(f.Dlg().State().m_rcProtocolText.Width() > 0);
+        QCOMPARE(f.Dlg().State().m_rcCanSpeed.left, f.Form().GetRect(ControlId::NewAddr).left);
     }
 
     void startOverRestoresTheInitialViewAndKeepsWhatItShould()
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(f.Text(ControlId::Count), QStringLiteral("7"));
         QCOMPARE(f.Combo(ControlId::Mode)->currentIndex(), 3);
         QCOMPARE(f.Combo(ControlId::CanSpeed)->currentIndex(), 3);
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().m_rcTargetAddr.bottom + 10);
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().State().m_rcTargetAddr.bottom + 10);
 
         const QString once = Snapshot(f);
         f.Click(ControlId::StartOverButton);

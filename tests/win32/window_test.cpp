@@ -103,7 +103,7 @@ TEST_CASE("start over twice leaves one large font")
     for (int i = 0; i < 50; ++i)
         f.Click(C::StartOverButton);
     CHECK(f.window.Form().LiveFontCount() == 1);
-    CHECK(f.window.Dlg().m_fontLarge == FontHandle{1});
+    CHECK(f.window.Dlg().LargeFont() == FontHandle{1});
 }
 
 namespace {
@@ -192,7 +192,7 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     f.Type(C::CommandRow2, "20 00 05 00");
     f.Click(C::SendRow2);
     CHECK(f.messages.empty());
-    CHECK(f.window.Dlg().m_bSerialOpen == 1);
+    CHECK(f.window.Dlg().State().m_bSerialOpen == 1);
     // Meanwhile the device sends a stray XOFF, which must stop nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     f.window.Form().SetText(C::CommandRow2, "20 00 15 00");
