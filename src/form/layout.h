@@ -25,12 +25,20 @@ struct DialogRect {
     int x, y, width, height;
 };
 
+// One row per control: everything the window and its logic know of it.
 struct ControlTemplate {
     ControlId id;  // ControlId::None for the unnamed labels
     ControlKind kind;
     std::string_view caption;
     DialogRect rect;
     bool shownAfterReset;
+    // A list's items, in list order; none for any other control.
+    std::span<const std::string_view> items = {};
+    // What a screen reader calls an edit, list or send button, in the
+    // window's own words; empty where the caption names the control.
+    std::string_view accessibleName = {};
+    // Drawn in the window's large font (the rows, fields, lists and titles).
+    bool largeFont = false;
 };
 
 struct DialogTemplate {

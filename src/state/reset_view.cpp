@@ -1,17 +1,7 @@
+#include "form/layout.h"
 #include "state/morvane_dlg.h"
 
 namespace {
-
-// The 28 controls that carry the large font, in the order it is applied.
-constexpr ControlId kLargeFontControls[] = {
-    ControlId::NewAddr,        ControlId::CommandRow1,   ControlId::CommandRow2,    ControlId::CommandRow3,
-    ControlId::CommandRow4,    ControlId::CommandRow5,   ControlId::CommandRow6,    ControlId::CommandRow7,
-    ControlId::CommandRow8,    ControlId::SendLabel,     ControlId::TargetAddr,     ControlId::CanSpeed,
-    ControlId::Led,            ControlId::ChannelBaud,   ControlId::Mode,           ControlId::Count,
-    ControlId::ConfigCategory, ControlId::ResponseKind,  ControlId::FrameFormat,    ControlId::ConfigValue,
-    ControlId::Value80,        ControlId::Model,         ControlId::Route,          ControlId::TitleLabel,
-    ControlId::ProtocolText,   ControlId::DataType,      ControlId::DataTypeValue,  ControlId::Packing,
-};
 
 constexpr FontSpec kLargeFont{30, 700, true, "돋음체"};
 
@@ -39,12 +29,10 @@ void CMorvaneDlg::ResetView()
 
     m_form.SetText(ControlId::TargetAddr, kDefaultGatewayAddress);
 
-    for (ControlId id : {ControlId::TargetAddr, ControlId::NewAddr, ControlId::IpSetButton, ControlId::SerialSetButton,
-                         ControlId::CanSetButton, ControlId::LedSetButton, ControlId::CanSpeed,
-                         ControlId::ChannelBaud, ControlId::Led})
-        m_form.Hide(id);
-    for (int id = ToInt(ControlId::ProductPromptButton); id <= ToInt(ControlId::ReceiveProtocolButton); ++id)
-        m_form.Hide(static_cast<ControlId>(id));
+    // The start view: what the window's table shows after a reset, nothing more.
+    for (const ControlTemplate& control : MainWindowTemplate().controls)
+        if (control.id != ControlId::None && !control.shownAfterReset)
+            m_form.Hide(control.id);
 
     // After the hiding, so that the controls the reset hides take the font
     // only when they are shown again: the start-up pays for the shown ones alone.
@@ -55,8 +43,9 @@ void CMorvaneDlg::ApplyLargeFont()
 {
     if (m_fontLarge == kNoFont)
         m_fontLarge = m_form.CreateFont(kLargeFont);
-    for (ControlId id : kLargeFontControls)
-        m_form.SetFont(id, m_fontLarge);
+    for (const ControlTemplate& control : MainWindowTemplate().controls)
+        if (control.largeFont)
+            m_form.SetFont(control.id, m_fontLarge);
 }
 
 void CMorvaneDlg::OnStartOver() { ResetView(); }

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "form/accessible_names.h"
 #include "form/dialog_units.h"
 #include "form/utf8_prefix.h"
 #include "ui/about_box.h"
@@ -79,8 +78,8 @@ void MainFormWidget::CreateControls()
         // A combo box's layout height includes its list; the closed field takes what its font needs.
         const int height = control.kind == ControlKind::ComboBox ? widget->sizeHint().height() : r.Height();
         widget->setGeometry(r.left, r.top, r.Width(), height);
-        if (const std::string_view name = AccessibleName(control.id); !name.empty())
-            widget->setAccessibleName(Qs(name));
+        if (!control.accessibleName.empty())
+            widget->setAccessibleName(Qs(control.accessibleName));
         if (control.id != ControlId::None)
             m_controls[static_cast<std::size_t>(ToInt(control.id) - kFirstId)] = widget;
         if (widget->focusPolicy() & Qt::TabFocus) {
