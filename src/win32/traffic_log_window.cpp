@@ -22,6 +22,18 @@ constexpr UINT kRefreshMs = 100;
 enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103 };
 constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
 constexpr UINT kSaveDone = WM_APP + 1;
+constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
+
+// The detail view's frame: its one child, the text, fills it.
+LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE) {
+        if (const HWND text = GetWindow(window, GW_CHILD))
+            MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -189,6 +201,43 @@ void Win32TrafficLogWindow::OnSaveDone()
                     L"통신 기록", MB_OK | MB_ICONWARNING);
 }
 
+HWND Win32TrafficLogWindow::ShowDetail(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_log.Size())
+        return nullptr;
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    if (!GetClassInfoExW(m_instance, kDetailClassName, &kind)) {
+        kind.lpfnWndProc = DetailProc;
+        kind.hInstance = m_instance;
+        kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        kind.lpszClassName = kDetailClassName;
+        RegisterClassExW(&kind);
+    }
+    const HWND frame = CreateWindowExW(0, kDetailClassName, L"통신 기록 상세", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, 760, 480, m_window, nullptr, m_instance, nullptr);
+    if (frame == nullptr)
+        return nullptr;
+    // The platform's edit control holds the text: read-only, scrolled,
+    // selected and copied as the user likes. Line ends as it wants them.
+    std::wstring text;
+    for (wchar_t c : Wide(TrafficEventDetail(m_log.At(static_cast<std::size_t>(row))))) {
+        if (c == L'\n')
+            text += L'\r';
+        text += c;
+    }
+    RECT client{};
+    GetClientRect(frame, &client);
+    const HWND edit = CreateWindowExW(0, L"EDIT", text.c_str(),
+                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                          ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                      0, 0, client.right, client.bottom, frame, nullptr, m_instance, nullptr);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    ShowWindow(frame, SW_SHOW);
+    return frame;
+}
+
 std::string Win32TrafficLogWindow::SelectedLines() const
 {
     std::string text;
@@ -262,6 +311,10 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom == m_list && header->code == LVN_ITEMACTIVATE) {
+            ShowDetail(reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem);
+            return 0;
+        }
         if (header->hwndFrom == m_list && header->code == LVN_GETDISPINFOW) {
             auto* item = reinterpret_cast<NMLVDISPINFOW*>(lParam);
             if ((item->item.mask & LVIF_TEXT) && static_cast<std::size_t>(item->item.iItem) < m_log.Size()) {

@@ -8,7 +8,8 @@
 
 // The window "통신 기록" on Windows: the traffic log in the platform's list
 // view (a virtual list, so 100,000 events cost nothing to show; a cell shows
-// the first bytes and the length), the counts, and 저장 (tab-separated text,
+// the first bytes and the length, a double-click all of it), the counts, and
+// 저장 (tab-separated text,
 // written away from the window's thread so that arrivals keep being read),
 // 복사 (the chosen lines, whole) and 지우기. It takes the log's changes at
 // most every 100 ms and follows the newest line while the last one is in
@@ -34,6 +35,10 @@ public:
     bool StartSave(const std::wstring& path);
     bool Saving() const { return m_saver.joinable(); }
     std::string SelectedLines() const;
+    // The detail view of a line (double-click or Enter on it): every column
+    // and a hex dump of all bytes kept, in a window of its own whose one
+    // child holds the text. Null for a line that has left the log.
+    HWND ShowDetail(int row);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

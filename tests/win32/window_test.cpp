@@ -298,6 +298,14 @@ TEST_CASE("with the traffic log open, a flood of the largest datagrams is read a
     const std::string cell = ListCell(log.List(), static_cast<int>(events.Size()) - 1, TrafficColumn::Bytes);
     CHECK(cell.size() < 200);
     CHECK(cell.find("(65507바이트)") != std::string::npos);
+    // The detail view holds every byte kept: the last line of the dump too.
+    const HWND detail = log.ShowDetail(static_cast<int>(events.Size()) - 1);
+    REQUIRE(detail != nullptr);
+    const HWND text = GetWindow(detail, GW_CHILD);
+    std::wstring dump(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+    GetWindowTextW(text, dump.data(), static_cast<int>(dump.size()));
+    CHECK(dump.find(L"00FFD0  5A 5A 5A") != std::wstring::npos);
+    DestroyWindow(detail);
 }
 
 TEST_CASE("a socket library that does not start shows the message with an exclamation icon, and no window")
