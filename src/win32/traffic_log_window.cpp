@@ -24,6 +24,21 @@ constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 3
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
 
+// A window class of this program's, registered at its first use.
+void RegisterClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, int backgroundColour)
+{
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    if (GetClassInfoExW(instance, name, &kind))
+        return;
+    kind.lpfnWndProc = procedure;
+    kind.hInstance = instance;
+    kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(backgroundColour + 1));
+    kind.lpszClassName = name;
+    RegisterClassExW(&kind);
+}
+
 // The detail view's frame: its one child, the text, fills it.
 LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -97,16 +112,7 @@ void Win32TrafficLogWindow::Show(HWND owner)
 
 void Win32TrafficLogWindow::Create(HWND owner)
 {
-    WNDCLASSEXW kind{};
-    kind.cbSize = sizeof kind;
-    if (!GetClassInfoExW(m_instance, kClassName, &kind)) {
-        kind.lpfnWndProc = WindowProc;
-        kind.hInstance = m_instance;
-        kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        kind.lpszClassName = kClassName;
-        RegisterClassExW(&kind);
-    }
+    RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
     m_window = CreateWindowExW(0, kClassName, L"통신 기록", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1000,
                                600, owner, nullptr, m_instance, this);
     const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -205,16 +211,7 @@ HWND Win32TrafficLogWindow::ShowDetail(int row)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= m_log.Size())
         return nullptr;
-    WNDCLASSEXW kind{};
-    kind.cbSize = sizeof kind;
-    if (!GetClassInfoExW(m_instance, kDetailClassName, &kind)) {
-        kind.lpfnWndProc = DetailProc;
-        kind.hInstance = m_instance;
-        kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        kind.lpszClassName = kDetailClassName;
-        RegisterClassExW(&kind);
-    }
+    RegisterClassOnce(m_instance, kDetailClassName, DetailProc, COLOR_WINDOW);
     const HWND frame = CreateWindowExW(0, kDetailClassName, L"통신 기록 상세", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                        CW_USEDEFAULT, 760, 480, m_window, nullptr, m_instance, nullptr);
     if (frame == nullptr)
