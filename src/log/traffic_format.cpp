@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "form/utf8_prefix.h"
-#include "log/command_meaning.h"
+#include "protocol/command_meaning.h"
 #include "transport/diagnostic_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/channel_commands.h"
+#include "protocol/channel_commands.h"
 #include "protocol/tavik_protocol.h"
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"

@@ -1,4 +1,4 @@
-#include "commands/config_record.h"
+#include "protocol/config_record.h"
 #include "state/morvane_dlg.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/gateway_commands.h"
+#include "protocol/gateway_commands.h"
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "commands/protocol_builder.h"
+#include "protocol/protocol_lines.h"
 #include "state/morvane_dlg.h"
 
 namespace {

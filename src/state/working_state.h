@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/config_record.h"
+#include "protocol/config_record.h"
 #include "form/rect.h"
 
 // The main window's working state as a value: what the user has chosen and

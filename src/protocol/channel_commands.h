@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "protocol/command_meaning.h"
 
 // Commands of a field device's serial channel (rows 2 and 3).
 
@@ -23,3 +26,7 @@ std::string DataTypeValueCommand(std::string_view row3, std::int32_t value);
 bool IsValueCommandInRange(std::int32_t value);
 // "80 %02X".
 std::string ValueCommand(std::int32_t value);
+
+// A serial-channel setting (20 00, 20 20) or a value command (80) read back;
+// anything else, protocol lines included, is unknown here.
+CommandMeaning DecodeChannelCommand(std::span<const std::uint8_t> bytes);

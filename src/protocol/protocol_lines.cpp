@@ -1,7 +1,8 @@
-#include "commands/protocol_builder.h"
+#include "protocol/protocol_lines.h"
 
 #include <algorithm>
 
+#include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
@@ -56,4 +57,19 @@ std::vector<std::string> ProtocolLines(const std::vector<std::uint8_t>& bytes, s
         if (end - first < kBytesPerLine)
             return lines;
     }
+}
+
+CommandMeaning DecodeProtocolLine(std::span<const std::uint8_t> b)
+{
+    using Kind = CommandMeaning::Kind;
+    if (b.size() < 2 || b[0] != tavik::kChannelCommand)
+        return {};
+    const bool sendLine = (b[1] & 0xF0) == tavik::kSendProtocolLine;
+    if (!(sendLine || (b[1] & 0xF0) == tavik::kReceiveProtocolLine) || b.size() > 2 + tavik::kProtocolLineBytes)
+        return {};
+    const int line = b[1] & 0x0F;
+    const std::vector<std::uint8_t> data(b.begin() + 2, b.end());
+    return MakeMeaning(sendLine ? Kind::SendProtocolLine : Kind::ReceiveProtocolLine, {line}, data,
+                       std::string(sendLine ? "송신" : "수신") + " 프로토콜 " + std::to_string(line) +
+                           "번 줄: " + (data.empty() ? "(바이트 없음)" : PrintableText(data)));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "protocol/command_meaning.h"
 
 // The Tavik-510 gateway's own commands, as row 1 shows them.
 
@@ -26,3 +29,7 @@ std::string GatewayCanRateCommand(int rateIndex);
 // "FC 03 00" for the LED list's first item, "FC 03 FF" for its second,
 // nothing for no item.
 std::string GatewayLedCommand(int selection);
+
+// A gateway command read back: FC 01 with four address bytes, FC 02 with a
+// rate of the CAN list, FC 03 with 00 or FF; anything else is unknown.
+CommandMeaning DecodeGatewayCommand(std::span<const std::uint8_t> bytes);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "protocol/tavik_protocol.h"
-
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "protocol/command_meaning.h"
+#include "protocol/tavik_protocol.h"
 
 // The send and receive protocols a user types for the response and the
 // continuous modes, cut into numbered protocol lines of up to six bytes.
@@ -30,3 +32,7 @@ int MarkedSpanCount(std::string_view text);
 // Line k: "20 %02X " with header base + (k mod 16), then "%02X " per byte,
 // six bytes a line; the last line holds the remaining 0..5 bytes.
 std::vector<std::string> ProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t headerBase);
+
+// A protocol line read back (20 1k or 20 3k with up to six bytes): its
+// direction, number and bytes; anything else is unknown here.
+CommandMeaning DecodeProtocolLine(std::span<const std::uint8_t> bytes);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "protocol/tavik_protocol.h"
-
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "protocol/command_meaning.h"
+#include "protocol/tavik_protocol.h"
 
 // The field device's configuration record: class byte 0x10, a category
 // code, then up to five value bytes. Row 1 shows the part of it that belongs
@@ -47,3 +49,7 @@ int ConfigRecordLength(const ConfigRecord& record, int category);
 
 // Row 1: "%02X " for each shown byte.
 std::string FormatConfigRecord(const ConfigRecord& record, int category);
+
+// A configuration record read back in its category's words; a record of no
+// category, or of the wrong length for its category, is unknown.
+CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> bytes);

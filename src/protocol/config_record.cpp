@@ -1,7 +1,9 @@
-#include "commands/config_record.h"
+#include "protocol/config_record.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
@@ -90,4 +92,46 @@ std::string FormatConfigRecord(const ConfigRecord& record, int category)
     std::string row;
     AppendHexBytes(row, std::vector<std::uint8_t>(record.begin(), record.begin() + length));
     return row;
+}
+
+CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
+{
+    using C = ControlId;
+    using Kind = CommandMeaning::Kind;
+    if (b.size() < 2 || b[0] != tavik::kConfigRecord)
+        return {};
+    // The category's index in the window's list is its code's place.
+    const auto& codes = tavik::kConfigCategoryCodes;
+    const auto code = std::find(codes.begin(), codes.end(), b[1]);
+    const int index = static_cast<int>(code - codes.begin());
+    const std::string category = code == codes.end() ? std::string() : ListItemText(C::ConfigCategory, index);
+    if (index == kCategoryCommunication && b.size() == 3) {
+        const int rate = b[2] & 0x0F;
+        const int format = (b[2] >> 4) & 0x01;
+        const int reply = b[2] >> 5;
+        return MakeMeaning(Kind::ConfigCommunication, {rate, format, reply}, {},
+                           category + ": CAN " + ListItemText(C::CanSpeed, rate) + ", " +
+                               ListItemText(C::FrameFormat, format) + ", " +
+                               ListItemText(C::ResponseKind, reply - 2, reply));
+    }
+    if ((index == kCategoryReceiveAddress || index == kCategorySendAddress) && b.size() == 6) {
+        const std::vector<std::uint8_t> address(b.begin() + 2, b.end());
+        return MakeMeaning(index == kCategoryReceiveAddress ? Kind::ConfigReceiveAddress : Kind::ConfigSendAddress,
+                           {}, address, category + ": " + HexText(address, ""));
+    }
+    if (index == kCategorySendData && b.size() >= 3) {
+        const std::size_t shown = std::min<std::size_t>(b[2], tavik::kConfigSendDataShown);
+        if (b.size() != 3 + shown)
+            return {};
+        const std::vector<std::uint8_t> data(b.begin() + 3, b.end());
+        // The length as the window's value field takes it: two hex digits.
+        return MakeMeaning(Kind::ConfigSendData, {b[2]}, data,
+                           category + ": 길이 " + HexText(b.subspan(2, 1)) +
+                               (data.empty() ? "" : ", 데이터 " + HexText(data)));
+    }
+    if (index == kCategorySendPeriod && b.size() == 4) {
+        const int period = b[2] * 256 + b[3];
+        return MakeMeaning(Kind::ConfigSendPeriod, {period}, {}, category + ": " + std::to_string(period));
+    }
+    return {};
 }

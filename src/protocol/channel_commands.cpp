@@ -1,5 +1,6 @@
-#include "commands/channel_commands.h"
+#include "protocol/channel_commands.h"
 
+#include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
@@ -53,4 +54,30 @@ std::string ValueCommand(std::int32_t value)
     AppendHexBytes(row, {tavik::kValueCommand});
     AppendHex(row, static_cast<std::uint32_t>(value));
     return row;
+}
+
+CommandMeaning DecodeChannelCommand(std::span<const std::uint8_t> b)
+{
+    using C = ControlId;
+    using Kind = CommandMeaning::Kind;
+    if (b.size() < 2)
+        return {};
+    if (b[0] == tavik::kValueCommand) {
+        if (b.size() == 2 && b[1] <= tavik::kValueMax)
+            return MakeMeaning(Kind::ChannelValue, {b[1]}, {}, "값 " + std::to_string(b[1]));
+        return {};
+    }
+    if (b[0] != tavik::kChannelCommand)
+        return {};
+    if (b[1] == tavik::kChannelModeBaud && b.size() == 4) {
+        const int mode = b[2] >> 4;
+        const int baud = b[2] & 0x0F;
+        return MakeMeaning(Kind::ChannelModeBaud, {mode, baud, b[3]}, {},
+                           "직렬통신 설정: " + ListItemText(C::Mode, mode - 1, mode) + ", " + BaudText(baud) +
+                               ", 개수 " + std::to_string(b[3]));
+    }
+    if (b[1] == tavik::kChannelDataType && b.size() == 4)
+        return MakeMeaning(Kind::ChannelDataType, {b[2], b[3]}, {},
+                           "데이터형 " + ListItemText(C::DataType, b[2] - 1, b[2]) + ", 값 " + std::to_string(b[3]));
+    return {};
 }

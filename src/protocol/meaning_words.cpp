@@ -1,0 +1,54 @@
+#include "protocol/meaning_words.h"
+
+#include <cstdio>
+
+#include "form/layout.h"
+
+std::string ListItemText(ControlId list, int index, int code)
+{
+    const auto items = ItemList(list);
+    if (index >= 0 && static_cast<std::size_t>(index) < items.size())
+        return std::string(items[static_cast<std::size_t>(index)]);
+    return "코드 " + std::to_string(code);
+}
+
+std::string BaudText(int code)
+{
+    const auto items = ItemList(ControlId::ChannelBaud);
+    if (code >= 0 && static_cast<std::size_t>(code) < items.size())
+        return std::string(items[static_cast<std::size_t>(code)]) + " bps";
+    return "코드 " + std::to_string(code);
+}
+
+std::string HexText(std::span<const std::uint8_t> bytes, const char* separator)
+{
+    std::string text;
+    char digits[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        text += (i == 0 ? "" : separator);
+        text += digits;
+    }
+    return text;
+}
+
+std::string PrintableText(std::span<const std::uint8_t> bytes)
+{
+    std::string text = "\"";
+    char escaped[8];
+    for (std::uint8_t b : bytes) {
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '<') {
+            text.push_back(static_cast<char>(b));
+        } else {
+            std::snprintf(escaped, sizeof escaped, "<%02X>", b);
+            text += escaped;
+        }
+    }
+    return text + "\"";
+}
+
+CommandMeaning MakeMeaning(CommandMeaning::Kind kind, std::vector<int> values, std::vector<std::uint8_t> data,
+                           std::string words)
+{
+    return CommandMeaning{kind, std::move(values), std::move(data), std::move(words)};
+}
