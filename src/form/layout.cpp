@@ -1,12 +1,14 @@
 #include "form/layout.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
 
 using K = ControlKind;
 using C = ControlId;
+using H = HandlerId;
+using V = View;
+using P = Place;
 
 constexpr std::array<std::string_view, 7> kCanSpeeds{"25K", "50K", "100K", "125K", "250K", "500K", "1M"};
 constexpr std::array<std::string_view, 2> kLedValues{"0", "0xFF"};
@@ -26,60 +28,77 @@ constexpr std::array<std::string_view, 12> kSerialPorts{"COM1", "COM2", "COM3", 
 constexpr std::array<std::string_view, 4> kDataTypes{"ASCII", "HEX", "NONE", "데이터형결정"};
 constexpr std::array<std::string_view, 2> kPackings{"ASCII", "HEX"};
 
+// Where each control stands in the views after the start view.
+constexpr ViewPlace kInGateway[]{{V::Gateway}};
+constexpr ViewPlace kInFieldDevice[]{{V::FieldDevice}};
+constexpr ViewPlace kInGatewayAndFieldDevice[]{{V::Gateway}, {V::FieldDevice}};
+constexpr ViewPlace kTargetAddrViews[]{{V::Gateway, P::AtLayout}, {V::RouteGateway, P::BelowRouteList}};
+constexpr ViewPlace kCanSpeedViews[]{{V::Gateway, P::AtLayout}, {V::CategoryCommunication, P::CommunicationRate}};
+constexpr ViewPlace kConfigCategoryViews[]{{V::FieldDevice, P::CategoryList}};
+constexpr ViewPlace kResponseKindViews[]{{V::CategoryCommunication, P::CommunicationResponse}};
+constexpr ViewPlace kFrameFormatViews[]{{V::CategoryCommunication, P::CommunicationFormat}};
+constexpr ViewPlace kConfigValueViews[]{{V::CategoryValue, P::ConfigValue}};
+constexpr ViewPlace kInRouteDirect[]{{V::RouteDirect}};
+constexpr ViewPlace kInModeCounted[]{{V::ModeCounted}};
+constexpr ViewPlace kInModeResponse[]{{V::ModeResponse}};
+constexpr ViewPlace kInModeContinuous[]{{V::ModeContinuous}};
+constexpr ViewPlace kProtocolTextViews[]{{V::ModeResponse, P::AtLayout}, {V::ModeContinuous, P::ProtocolTextWide}};
+constexpr ViewPlace kInDataTypeHex[]{{V::DataTypeHex}};
+
 constexpr bool kLarge = true;
 
 constexpr std::array kMainControls{
-    ControlTemplate{C::GatewayButton, K::PushButton, "Tavik-510 선택", {7, 40, 84, 24}, true},
+    ControlTemplate{C::GatewayButton, K::PushButton, "Tavik-510 선택", {7, 40, 84, 24}, true, {}, "", false, H::SelectGateway},
     ControlTemplate{C::SendLabel, K::StaticText, "SEND : ", {7, 215, 52, 14}, true, {}, "", kLarge},
-    ControlTemplate{C::ExitButton, K::PushButton, "종료", {51, 156, 40, 24}, true},
+    ControlTemplate{C::ExitButton, K::PushButton, "종료", {51, 156, 40, 24}, true, {}, "", false, H::Exit},
     ControlTemplate{C::TitleLabel, K::StaticText, "Tavik 제품 통신 설정 S/W", {15, 14, 307, 19}, true, {}, "", kLarge},
-    ControlTemplate{C::FieldDeviceButton, K::PushButton, "기타제품 선택", {7, 69, 84, 24}, true},
-    ControlTemplate{C::TargetAddr, K::EditScrolling, "", {7, 98, 84, 21}, false, {}, "게이트웨이 주소", kLarge},
-    ControlTemplate{C::IpSetButton, K::PushButton, "IP 설정", {99, 40, 84, 24}, false},
-    ControlTemplate{C::CanSetButton, K::PushButton, "CAN 설정", {99, 69, 84, 24}, false},
-    ControlTemplate{C::StartOverButton, K::PushButton, "처음으로", {7, 156, 40, 24}, true},
-    ControlTemplate{C::LedSetButton, K::PushButton, "상태LED 설정", {99, 98, 84, 24}, false},
-    ControlTemplate{C::NewAddr, K::Edit, "", {188, 40, 99, 21}, false, {}, "게이트웨이 새 IP 주소", kLarge},
+    ControlTemplate{C::FieldDeviceButton, K::PushButton, "기타제품 선택", {7, 69, 84, 24}, true, {}, "", false, H::SelectFieldDevice},
+    ControlTemplate{C::TargetAddr, K::EditScrolling, "", {7, 98, 84, 21}, false, {}, "게이트웨이 주소", kLarge, H::None, kTargetAddrViews},
+    ControlTemplate{C::IpSetButton, K::PushButton, "IP 설정", {99, 40, 84, 24}, false, {}, "", false, H::IpSet, kInGateway},
+    ControlTemplate{C::CanSetButton, K::PushButton, "CAN 설정", {99, 69, 84, 24}, false, {}, "", false, H::CanSet, kInGatewayAndFieldDevice},
+    ControlTemplate{C::StartOverButton, K::PushButton, "처음으로", {7, 156, 40, 24}, true, {}, "", false, H::StartOver},
+    ControlTemplate{C::LedSetButton, K::PushButton, "상태LED 설정", {99, 98, 84, 24}, false, {}, "", false, H::LedSet, kInGatewayAndFieldDevice},
+    ControlTemplate{C::NewAddr, K::Edit, "", {188, 40, 99, 21}, false, {}, "게이트웨이 새 IP 주소", kLarge, H::ChangeNewAddr, kInGateway},
     ControlTemplate{C::CommandRow1, K::Edit, "", {58, 215, 270, 19}, true, {}, "명령 1", kLarge},
-    ControlTemplate{C::CanSpeed, K::ComboBox, "", {188, 69, 92, 250}, false, kCanSpeeds, "CAN 속도", kLarge},
-    ControlTemplate{C::Led, K::ComboBox, "", {188, 98, 92, 250}, false, kLedValues, "상태LED 값", kLarge},
-    ControlTemplate{C::SerialSetButton, K::PushButton, "직렬통신 설정", {99, 40, 84, 24}, false},
+    ControlTemplate{C::CanSpeed, K::ComboBox, "", {188, 69, 92, 250}, false, kCanSpeeds, "CAN 속도", kLarge, H::SelChangeCanSpeed, kCanSpeedViews},
+    ControlTemplate{C::Led, K::ComboBox, "", {188, 98, 92, 250}, false, kLedValues, "상태LED 값", kLarge, H::SelChangeLed, kInGateway},
+    ControlTemplate{C::SerialSetButton, K::PushButton, "직렬통신 설정", {99, 40, 84, 24}, false, {}, "", false, H::SerialSet, kInFieldDevice},
     ControlTemplate{C::CommandRow2, K::Edit, "", {58, 238, 270, 19}, true, {}, "명령 2", kLarge},
     ControlTemplate{C::CommandRow3, K::Edit, "", {58, 261, 270, 19}, true, {}, "명령 3", kLarge},
     ControlTemplate{C::CommandRow4, K::Edit, "", {58, 285, 270, 19}, true, {}, "명령 4", kLarge},
     ControlTemplate{C::CommandRow5, K::Edit, "", {58, 309, 270, 19}, true, {}, "명령 5", kLarge},
-    ControlTemplate{C::ChannelBaud, K::ComboBox, "", {188, 40, 92, 250}, false, kChannelBauds, "직렬통신 속도", kLarge},
-    ControlTemplate{C::SendRow1, K::PushButton, "전송", {339, 214, 45, 19}, true, {}, "명령 1 전송"},
-    ControlTemplate{C::SendRow2, K::PushButton, "전송", {339, 238, 45, 19}, true, {}, "명령 2 전송"},
-    ControlTemplate{C::SendRow3, K::PushButton, "전송", {339, 261, 45, 19}, true, {}, "명령 3 전송"},
-    ControlTemplate{C::SendRow4, K::PushButton, "전송", {339, 285, 45, 19}, true, {}, "명령 4 전송"},
-    ControlTemplate{C::SendRow5, K::PushButton, "전송", {339, 309, 45, 19}, true, {}, "명령 5 전송"},
-    ControlTemplate{C::ProductPromptButton, K::PushButton, "제품선택", {99, 127, 84, 24}, false},
-    ControlTemplate{C::Mode, K::ComboBox, "", {285, 40, 136, 250}, false, kModes, "동작 모드", kLarge},
-    ControlTemplate{C::Count, K::Edit, "", {426, 40, 32, 21}, false, {}, "개수", kLarge},
-    ControlTemplate{C::ConfigCategory, K::ComboBox, "", {289, 71, 48, 250}, false, kCategories, "설정 항목", kLarge},
-    ControlTemplate{C::ResponseKind, K::ComboBox, "", {340, 71, 48, 250}, false, kResponseKinds, "응답 방식", kLarge},
-    ControlTemplate{C::FrameFormat, K::ComboBox, "", {391, 72, 48, 250}, false, kFrameFormats, "프레임 형식", kLarge},
-    ControlTemplate{C::ConfigValue, K::Edit, "", {405, 89, 27, 17}, false, {}, "설정 값", kLarge},
-    ControlTemplate{C::Value80, K::Edit, "", {188, 98, 32, 21}, false, {}, "값", kLarge},
-    ControlTemplate{C::Model, K::ComboBox, "", {188, 127, 92, 250}, false, kModels, "제품 모델", kLarge},
-    ControlTemplate{C::Route, K::ComboBox, "", {7, 98, 83, 250}, false, kRoutes, "연결방법", kLarge},
-    ControlTemplate{C::SerialBaud, K::ComboBox, "", {51, 124, 39, 58}, false, kSerialBauds, "통신 속도"},
-    ControlTemplate{C::SerialPortList, K::ComboBox, "", {8, 124, 39, 57}, false, kSerialPorts, "통신 포트"},
-    ControlTemplate{C::SendProtocolButton, K::PushButton, "송신 프로토콜 만들기", {99, 156, 84, 24}, false},
-    ControlTemplate{C::ProtocolText, K::Edit, "", {188, 156, 227, 21}, false, {}, "프로토콜", kLarge},
+    ControlTemplate{C::ChannelBaud, K::ComboBox, "", {188, 40, 92, 250}, false, kChannelBauds, "직렬통신 속도", kLarge, H::SelChangeChannelBaud, kInFieldDevice},
+    ControlTemplate{C::SendRow1, K::PushButton, "전송", {339, 214, 45, 19}, true, {}, "명령 1 전송", false, H::SendRow1},
+    ControlTemplate{C::SendRow2, K::PushButton, "전송", {339, 238, 45, 19}, true, {}, "명령 2 전송", false, H::SendRow2},
+    ControlTemplate{C::SendRow3, K::PushButton, "전송", {339, 261, 45, 19}, true, {}, "명령 3 전송", false, H::SendRow3},
+    ControlTemplate{C::SendRow4, K::PushButton, "전송", {339, 285, 45, 19}, true, {}, "명령 4 전송", false, H::SendRow4},
+    ControlTemplate{C::SendRow5, K::PushButton, "전송", {339, 309, 45, 19}, true, {}, "명령 5 전송", false, H::SendRow5},
+    ControlTemplate{C::ProductPromptButton, K::PushButton, "제품선택", {99, 127, 84, 24}, false, {}, "", false, H::None, kInFieldDevice},
+    ControlTemplate{C::Mode, K::ComboBox, "", {285, 40, 136, 250}, false, kModes, "동작 모드", kLarge, H::SelChangeMode, kInFieldDevice},
+    ControlTemplate{C::Count, K::Edit, "", {426, 40, 32, 21}, false, {}, "개수", kLarge, H::ChangeCount, kInModeCounted},
+    ControlTemplate{C::ConfigCategory, K::ComboBox, "", {289, 71, 48, 250}, false, kCategories, "설정 항목", kLarge, H::SelChangeConfigCategory, kConfigCategoryViews},
+    ControlTemplate{C::ResponseKind, K::ComboBox, "", {340, 71, 48, 250}, false, kResponseKinds, "응답 방식", kLarge, H::SelChangeResponseKind, kResponseKindViews},
+    ControlTemplate{C::FrameFormat, K::ComboBox, "", {391, 72, 48, 250}, false, kFrameFormats, "프레임 형식", kLarge, H::SelChangeFrameFormat, kFrameFormatViews},
+    ControlTemplate{C::ConfigValue, K::Edit, "", {405, 89, 27, 17}, false, {}, "설정 값", kLarge, H::ChangeConfigValue, kConfigValueViews},
+    ControlTemplate{C::Value80, K::Edit, "", {188, 98, 32, 21}, false, {}, "값", kLarge, H::ChangeValue80, kInFieldDevice},
+    ControlTemplate{C::Model, K::ComboBox, "", {188, 127, 92, 250}, false, kModels, "제품 모델", kLarge, H::SelChangeModel, kInFieldDevice},
+    ControlTemplate{C::Route, K::ComboBox, "", {7, 98, 83, 250}, false, kRoutes, "연결방법", kLarge, H::SelChangeRoute, kInFieldDevice},
+    ControlTemplate{C::SerialBaud, K::ComboBox, "", {51, 124, 39, 58}, false, kSerialBauds, "통신 속도", false, H::None, kInRouteDirect},
+    ControlTemplate{C::SerialPortList, K::ComboBox, "", {8, 124, 39, 57}, false, kSerialPorts, "통신 포트", false, H::None, kInRouteDirect},
+    ControlTemplate{C::SendProtocolButton, K::PushButton, "송신 프로토콜 만들기", {99, 156, 84, 24}, false, {}, "", false, H::BuildSendProtocol, kInModeResponse},
+    ControlTemplate{C::ProtocolText, K::Edit, "", {188, 156, 227, 21}, false, {}, "프로토콜", kLarge, H::ChangeProtocolText, kProtocolTextViews},
     ControlTemplate{C::None, K::StaticText, "V 1.0", {14, 389, 47, 10}, true},
     ControlTemplate{C::None, K::StaticTextRight, "2015. 05", {414, 389, 47, 10}, true},
-    ControlTemplate{C::DataType, K::ComboBox, "", {188, 186, 112, 250}, false, kDataTypes, "데이터형", kLarge},
-    ControlTemplate{C::DataTypeValue, K::Edit, "", {306, 186, 32, 21}, false, {}, "데이터형 값", kLarge},
-    ControlTemplate{C::Packing, K::ComboBox, "", {420, 156, 56, 250}, false, kPackings, "송신 형식", kLarge},
-    ControlTemplate{C::ReceiveProtocolButton, K::PushButton, "수신 프로토콜 만들기", {99, 156, 84, 24}, false},
+    ControlTemplate{C::DataType, K::ComboBox, "", {188, 186, 112, 250}, false, kDataTypes, "데이터형", kLarge, H::SelChangeDataType, kInModeContinuous},
+    ControlTemplate{C::DataTypeValue, K::Edit, "", {306, 186, 32, 21}, false, {}, "데이터형 값", kLarge, H::ChangeDataTypeValue, kInDataTypeHex},
+    ControlTemplate{C::Packing, K::ComboBox, "", {420, 156, 56, 250}, false, kPackings, "송신 형식", kLarge, H::None, kInModeResponse},
+    ControlTemplate{C::ReceiveProtocolButton, K::PushButton, "수신 프로토콜 만들기", {99, 156, 84, 24}, false, {}, "", false, H::BuildReceiveProtocol, kInModeContinuous},
     ControlTemplate{C::CommandRow6, K::Edit, "", {58, 332, 270, 19}, true, {}, "명령 6", kLarge},
-    ControlTemplate{C::SendRow6, K::PushButton, "전송", {339, 332, 45, 19}, true, {}, "명령 6 전송"},
+    ControlTemplate{C::SendRow6, K::PushButton, "전송", {339, 332, 45, 19}, true, {}, "명령 6 전송", false, H::SendRow6},
     ControlTemplate{C::CommandRow7, K::Edit, "", {58, 355, 270, 19}, true, {}, "명령 7", kLarge},
-    ControlTemplate{C::SendRow7, K::PushButton, "전송", {339, 355, 45, 19}, true, {}, "명령 7 전송"},
+    ControlTemplate{C::SendRow7, K::PushButton, "전송", {339, 355, 45, 19}, true, {}, "명령 7 전송", false, H::SendRow7},
     ControlTemplate{C::CommandRow8, K::Edit, "", {58, 377, 270, 19}, true, {}, "명령 8", kLarge},
-    ControlTemplate{C::SendRow8, K::PushButton, "전송", {339, 377, 45, 19}, true, {}, "명령 8 전송"},
+    ControlTemplate{C::SendRow8, K::PushButton, "전송", {339, 377, 45, 19}, true, {}, "명령 8 전송", false, H::SendRow8},
 };
 
 constexpr std::array kAboutControls{
@@ -103,11 +122,32 @@ std::span<const std::string_view> ItemList(ControlId id)
     return control == nullptr ? std::span<const std::string_view>() : control->items;
 }
 
+namespace {
+
+// The control table's place of each named control, by its ID's offset from
+// the first: a look-up for every event the window reports.
+constexpr int kFirstId = ToInt(C::GatewayButton);
+constexpr int kLastId = ToInt(C::SendRow8);
+
+constexpr std::array<int, kLastId - kFirstId + 1> PlacesById()
+{
+    std::array<int, kLastId - kFirstId + 1> places{};
+    places.fill(-1);
+    for (std::size_t i = 0; i < kMainControls.size(); ++i)
+        if (kMainControls[i].id != C::None)
+            places[static_cast<std::size_t>(ToInt(kMainControls[i].id) - kFirstId)] = static_cast<int>(i);
+    return places;
+}
+
+constexpr auto kPlacesById = PlacesById();
+
+}  // namespace
+
 const ControlTemplate* FindControl(ControlId id)
 {
-    if (id == C::None)
+    const int offset = ToInt(id) - kFirstId;
+    if (offset < 0 || offset > kLastId - kFirstId)
         return nullptr;
-    auto it = std::find_if(kMainControls.begin(), kMainControls.end(),
-                           [id](const ControlTemplate& c) { return c.id == id; });
-    return it == kMainControls.end() ? nullptr : &*it;
+    const int place = kPlacesById[static_cast<std::size_t>(offset)];
+    return place < 0 ? nullptr : &kMainControls[static_cast<std::size_t>(place)];
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "form/control_id.h"
+#include "form/handler_id.h"
+#include "form/view.h"
 
 // The two window layouts as data: template 102 (the main window) and
 // template 100 (the About box). Positions are in dialog units of the layout
@@ -39,7 +41,23 @@ struct ControlTemplate {
     std::string_view accessibleName = {};
     // Drawn in the window's large font (the rows, fields, lists and titles).
     bool largeFont = false;
+    // The handler the control's event runs (a click, a changed text, a
+    // user's choice: see EventOf); None for a control that runs nothing.
+    HandlerId handler = HandlerId::None;
+    // The views after the start view that show the control, and its place in each.
+    std::span<const ViewPlace> views = {};
 };
+
+// The one event a control of this kind reports to its handler.
+constexpr ControlEvent EventOf(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::EditScrolling: return ControlEvent::TextChanged;
+    case ControlKind::ComboBox: return ControlEvent::SelectionChanged;
+    default: return ControlEvent::Clicked;
+    }
+}
 
 struct DialogTemplate {
     int width;

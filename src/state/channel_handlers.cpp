@@ -20,7 +20,6 @@ enum ModeNumber : int {
 
 constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입니다. 제품을 확인하시기 바랍니다.";
 constexpr std::string_view kValueFaultMessage = "fault";
-constexpr int kProtocolTextExtraWidth = 100;
 
 }  // namespace
 
@@ -47,9 +46,7 @@ void CMorvaneDlg::ApplyMode(int modeNumber)
 {
     m_state.m_nMode = modeNumber;
     WriteChannelCommand(0);
-    for (ControlId id : {ControlId::SendProtocolButton, ControlId::ProtocolText, ControlId::DataType,
-                         ControlId::Packing, ControlId::ReceiveProtocolButton, ControlId::DataTypeValue})
-        m_form.Hide(id);
+    HideViews({View::ModeResponse, View::ModeContinuous, View::DataTypeHex});
 
     const bool supported = (modeNumber != kEncoderMode && modeNumber != kSsiMode) || m_state.m_nModel == kModelWithEncoder;
     if (!supported) {
@@ -62,23 +59,14 @@ void CMorvaneDlg::ApplyMode(int modeNumber)
     }
 
     if (modeNumber == kResponseMode || modeNumber == kSsiMode)
-        m_form.Show(ControlId::Count);
+        ShowView(View::ModeCounted);
     else
-        m_form.Hide(ControlId::Count);
+        HideViews({View::ModeCounted});
 
-    if (modeNumber == kResponseMode) {
-        m_form.Show(ControlId::SendProtocolButton);
-        m_form.Show(ControlId::ProtocolText);
-        m_form.Move(ControlId::ProtocolText, m_state.m_rcProtocolText);
-        m_form.Show(ControlId::Packing);
-    } else if (modeNumber == kContinuousMode) {
-        m_form.Show(ControlId::DataType);
-        m_form.Show(ControlId::ReceiveProtocolButton);
-        m_form.Show(ControlId::ProtocolText);
-        m_form.Move(ControlId::ProtocolText,
-                    Rect::FromSize(m_state.m_rcProtocolText.left, m_state.m_rcProtocolText.top,
-                                   m_state.m_rcProtocolText.Width() + kProtocolTextExtraWidth, m_state.m_rcProtocolText.Height()));
-    }
+    if (modeNumber == kResponseMode)
+        ShowView(View::ModeResponse);
+    else if (modeNumber == kContinuousMode)
+        ShowView(View::ModeContinuous);  // the protocol field wider
 }
 
 void CMorvaneDlg::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
@@ -100,9 +88,9 @@ void CMorvaneDlg::OnSelChangeDataType()
 {
     const int selection = m_form.GetSelection(ControlId::DataType);
     if (selection == kHexDataType)
-        m_form.Show(ControlId::DataTypeValue);
+        ShowView(View::DataTypeHex);
     else
-        m_form.Hide(ControlId::DataTypeValue);
+        HideViews({View::DataTypeHex});
     m_form.SetText(ControlId::CommandRow3, DataTypeCommand(selection));
 }
 

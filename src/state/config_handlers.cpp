@@ -12,26 +12,14 @@ constexpr std::size_t kValueRoom = 31;
 void CMorvaneDlg::OnSelChangeConfigCategory()
 {
     const int category = m_form.GetSelection(ControlId::ConfigCategory);
-    for (ControlId id : {ControlId::CanSpeed, ControlId::ResponseKind, ControlId::FrameFormat, ControlId::ConfigValue})
-        m_form.Hide(id);
+    HideViews({View::CategoryCommunication, View::CategoryValue});
     m_state.m_nConfigCategory = category;
-
-    const Rect& rc = m_state.m_rcCanSpeed;
-    const int w = rc.Width();
-    const int h = rc.Height();
     if (category == kCategoryCommunication) {
         WriteConfigHeader(m_state.m_cfg, category);
-        // Three lists side by side, 10 pixels apart, right of the category list.
-        m_form.Show(ControlId::CanSpeed);
-        m_form.Move(ControlId::CanSpeed, Rect::FromSize(rc.right + 60, rc.top, w - 100, h));
-        m_form.Show(ControlId::ResponseKind);
-        m_form.Move(ControlId::ResponseKind, Rect::FromSize(rc.left + 2 * w - 30, rc.top, w - 50, h));
-        m_form.Show(ControlId::FrameFormat);
-        m_form.Move(ControlId::FrameFormat, Rect::FromSize(rc.left + 3 * w - 70, rc.top, w - 70, h));
+        ShowView(View::CategoryCommunication);  // three lists right of the category list
     } else if (HasConfigRecord(category)) {
         WriteConfigHeader(m_state.m_cfg, category);
-        m_form.Show(ControlId::ConfigValue);
-        m_form.Move(ControlId::ConfigValue, Rect::FromSize(rc.right + 60, rc.top, w, h + 14));
+        ShowView(View::CategoryValue);
     }
     ShowConfigRecord();
 }

@@ -1,60 +1,83 @@
 #include "state/event_table.h"
 
 #include <array>
+#include <cstddef>
+
+#include "form/layout.h"
 
 namespace {
 
-using C = ControlId;
-using E = ControlEvent;
+using H = HandlerId;
 using D = CMorvaneDlg;
 
-constexpr std::array kEventTable{
-    EventBinding{C::GatewayButton, E::Clicked, &D::OnSelectGateway},
-    EventBinding{C::ExitButton, E::Clicked, &D::OnOK},
-    EventBinding{C::FieldDeviceButton, E::Clicked, &D::OnSelectFieldDevice},
-    EventBinding{C::IpSetButton, E::Clicked, &D::OnIpSet},
-    EventBinding{C::CanSetButton, E::Clicked, &D::OnCanSet},
-    EventBinding{C::StartOverButton, E::Clicked, &D::OnStartOver},
-    EventBinding{C::LedSetButton, E::Clicked, &D::OnLedSet},
-    EventBinding{C::NewAddr, E::TextChanged, &D::OnChangeNewAddr},
-    EventBinding{C::CanSpeed, E::SelectionChanged, &D::OnSelChangeCanSpeed},
-    EventBinding{C::Led, E::SelectionChanged, &D::OnSelChangeLed},
-    EventBinding{C::SerialSetButton, E::Clicked, &D::OnSerialSet},
-    EventBinding{C::SendRow1, E::Clicked, &D::OnSendRow1},
-    EventBinding{C::ChannelBaud, E::SelectionChanged, &D::OnSelChangeChannelBaud},
-    EventBinding{C::SendRow2, E::Clicked, &D::OnSendRow2},
-    EventBinding{C::SendRow3, E::Clicked, &D::OnSendRow3},
-    EventBinding{C::SendRow4, E::Clicked, &D::OnSendRow4},
-    EventBinding{C::SendRow5, E::Clicked, &D::OnSendRow5},
-    EventBinding{C::Mode, E::SelectionChanged, &D::OnSelChangeMode},
-    EventBinding{C::Count, E::TextChanged, &D::OnChangeCount},
-    EventBinding{C::ConfigCategory, E::SelectionChanged, &D::OnSelChangeConfigCategory},
-    EventBinding{C::ResponseKind, E::SelectionChanged, &D::OnSelChangeResponseKind},
-    EventBinding{C::FrameFormat, E::SelectionChanged, &D::OnSelChangeFrameFormat},
-    EventBinding{C::ConfigValue, E::TextChanged, &D::OnChangeConfigValue},
-    EventBinding{C::Value80, E::TextChanged, &D::OnChangeValue80},
-    EventBinding{C::Model, E::SelectionChanged, &D::OnSelChangeModel},
-    EventBinding{C::Route, E::SelectionChanged, &D::OnSelChangeRoute},
-    EventBinding{C::SendProtocolButton, E::Clicked, &D::OnBuildSendProtocol},
-    EventBinding{C::ProtocolText, E::TextChanged, &D::OnChangeProtocolText},
-    EventBinding{C::DataType, E::SelectionChanged, &D::OnSelChangeDataType},
-    EventBinding{C::DataTypeValue, E::TextChanged, &D::OnChangeDataTypeValue},
-    EventBinding{C::ReceiveProtocolButton, E::Clicked, &D::OnBuildReceiveProtocol},
-    EventBinding{C::SendRow6, E::Clicked, &D::OnSendRow6},
-    EventBinding{C::SendRow7, E::Clicked, &D::OnSendRow7},
-    EventBinding{C::SendRow8, E::Clicked, &D::OnSendRow8},
+struct Binding {
+    HandlerId id;
+    DlgHandler handler;
 };
+
+// In the order of the names, so that a name's place is its handler's.
+constexpr Binding kHandlers[]{
+    {H::None, nullptr},
+    {H::SelectGateway, &D::OnSelectGateway},
+    {H::SelectFieldDevice, &D::OnSelectFieldDevice},
+    {H::Exit, &D::OnOK},
+    {H::StartOver, &D::OnStartOver},
+    {H::IpSet, &D::OnIpSet},
+    {H::CanSet, &D::OnCanSet},
+    {H::LedSet, &D::OnLedSet},
+    {H::ChangeNewAddr, &D::OnChangeNewAddr},
+    {H::SelChangeCanSpeed, &D::OnSelChangeCanSpeed},
+    {H::SelChangeLed, &D::OnSelChangeLed},
+    {H::SerialSet, &D::OnSerialSet},
+    {H::SelChangeChannelBaud, &D::OnSelChangeChannelBaud},
+    {H::SelChangeMode, &D::OnSelChangeMode},
+    {H::ChangeCount, &D::OnChangeCount},
+    {H::SelChangeConfigCategory, &D::OnSelChangeConfigCategory},
+    {H::SelChangeResponseKind, &D::OnSelChangeResponseKind},
+    {H::SelChangeFrameFormat, &D::OnSelChangeFrameFormat},
+    {H::ChangeConfigValue, &D::OnChangeConfigValue},
+    {H::ChangeValue80, &D::OnChangeValue80},
+    {H::SelChangeModel, &D::OnSelChangeModel},
+    {H::SelChangeRoute, &D::OnSelChangeRoute},
+    {H::BuildSendProtocol, &D::OnBuildSendProtocol},
+    {H::BuildReceiveProtocol, &D::OnBuildReceiveProtocol},
+    {H::ChangeProtocolText, &D::OnChangeProtocolText},
+    {H::SelChangeDataType, &D::OnSelChangeDataType},
+    {H::ChangeDataTypeValue, &D::OnChangeDataTypeValue},
+    {H::SendRow1, &D::OnSendRow1},
+    {H::SendRow2, &D::OnSendRow2},
+    {H::SendRow3, &D::OnSendRow3},
+    {H::SendRow4, &D::OnSendRow4},
+    {H::SendRow5, &D::OnSendRow5},
+    {H::SendRow6, &D::OnSendRow6},
+    {H::SendRow7, &D::OnSendRow7},
+    {H::SendRow8, &D::OnSendRow8},
+};
+
+constexpr bool EveryNameInItsPlace()
+{
+    if (std::size(kHandlers) != static_cast<std::size_t>(H::Count))
+        return false;
+    for (std::size_t i = 0; i < std::size(kHandlers); ++i)
+        if (static_cast<std::size_t>(kHandlers[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(EveryNameInItsPlace(), "one handler for every name, in the names' order");
 
 }  // namespace
 
-std::span<const EventBinding> MainWindowEventTable() { return kEventTable; }
+DlgHandler HandlerFor(HandlerId id)
+{
+    const auto index = static_cast<std::size_t>(id);
+    return index < std::size(kHandlers) ? kHandlers[index].handler : nullptr;
+}
 
 void DispatchControlEvent(CMorvaneDlg& dlg, ControlId id, ControlEvent event)
 {
-    for (const EventBinding& binding : kEventTable) {
-        if (binding.id == id && binding.event == event) {
-            (dlg.*binding.handler)();
-            return;
-        }
-    }
+    const ControlTemplate* control = FindControl(id);
+    if (control == nullptr || EventOf(control->kind) != event)
+        return;
+    if (const DlgHandler handler = HandlerFor(control->handler))
+        (dlg.*handler)();
 }

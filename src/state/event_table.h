@@ -1,18 +1,13 @@
 #pragma once
 
-#include <span>
-
 #include "form/control_id.h"
+#include "form/handler_id.h"
 #include "state/morvane_dlg.h"
 
-// Which event of which control runs which handler of the main window.
-struct EventBinding {
-    ControlId id;
-    ControlEvent event;
-    void (CMorvaneDlg::*handler)();
-};
+// The handler of the main window's logic a handler name stands for; null for None.
+using DlgHandler = void (CMorvaneDlg::*)();
+DlgHandler HandlerFor(HandlerId id);
 
-std::span<const EventBinding> MainWindowEventTable();
-
-// Runs the handler bound to the event, if any; controls without a binding do nothing.
+// Runs the handler the control table binds to the control, when the event is
+// the one its kind reports; controls without a handler do nothing.
 void DispatchControlEvent(CMorvaneDlg& dlg, ControlId id, ControlEvent event);

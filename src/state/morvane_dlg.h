@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "form/form.h"
+#include "form/view.h"
 #include "state/working_state.h"
 #include "transport/client_sock.h"
 #include "transport/host_lookup.h"
@@ -17,7 +19,8 @@
 // The main window's logic: the working state, every handler of the event
 // table and the lifecycle steps. It reaches its controls only through IForm,
 // so it builds and runs without the toolkit. Handlers are defined beside the
-// subsystem they belong to (state/, commands/, transport/).
+// part of the window they serve (state/*_handlers.cpp, send_dispatch.cpp,
+// serial_link.cpp).
 class CMorvaneDlg {
 public:
     static constexpr int kNothingChosen = CWorkingState::kNothingChosen;
@@ -119,6 +122,12 @@ private:
     void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
                        const std::string& why);
     void ApplyLargeFont();
+    // Shows every control the control table lists for the view, each moved
+    // to its place there; hides every control of any of the views.
+    void ShowView(View view);
+    void HideViews(std::initializer_list<View> views);
+    // Where the layout put a control, in pixels, as taken at start.
+    Rect LayoutRect(ControlId id) const;
     void OnSelChangeCanSpeedFieldDevice();
     void ApplyMode(int modeNumber);
     void WriteChannelCommand(std::int32_t count);
