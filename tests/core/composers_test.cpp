@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/channel_commands.h"
-#include "commands/gateway_commands.h"
-#include "commands/config_record.h"
-#include "commands/protocol_builder.h"
+#include "protocol/channel_commands.h"
+#include "protocol/gateway_commands.h"
+#include "protocol/config_record.h"
+#include "protocol/protocol_lines.h"
 #include "form/dialog_units.h"
 #include "transport/codec.h"
 #include "protocol/frames.h"

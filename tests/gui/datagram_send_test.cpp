@@ -305,6 +305,31 @@ private slots:
         QCOMPARE(Payloads(peer.Collect()), expected);
         QCOMPARE(f.messages.texts, sent ? QStringList{} : QStringList{QStringLiteral("fault")});
     }
+
+    // A field device configured through the gateway: mode, protocol lines, sent in turn.
+    void aFieldDeviceConfiguredThroughTheGateway()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Model, 2);
+        f.Choose(C::Route, 0);
+        f.Choose(C::ChannelBaud, 0);
+        f.Choose(C::Mode, 3);  // response mode, 9600
+        f.Choose(C::Packing, 0);
+        f.Type(C::ProtocolText, "HELLO WORLD!");
+        f.Click(C::SendProtocolButton);
+        QCOMPARE(f.Text(C::CommandRow2), QStringLiteral("20 00 40 0C"));
+        for (C send : {C::SendRow2, C::SendRow3, C::SendRow4, C::SendRow5})
+            f.Click(send);
+        QCOMPARE(Payloads(gateway.Collect()), (QList<QByteArray>{
+                               Hex("00 00 06 14 04 20 00 40 0C"),
+                               Hex("00 00 06 14 08 20 10 48 45 4C 4C 4F 20"),
+                               Hex("00 00 06 14 08 20 11 57 4F 52 4C 44 21"),
+                               Hex("00 00 06 14 02 20 12"),
+                           }));
+        QVERIFY(f.messages.texts.isEmpty());
+    }
 };
 
 MORVANE_GUI_TEST_MAIN(DatagramSendTest)

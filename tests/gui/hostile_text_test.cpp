@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "commands/config_record.h"
+#include "protocol/config_record.h"
 #include "form/layout.h"
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"

@@ -45,9 +45,22 @@ void FormStandIn::Raise(ControlId id, ControlEvent event)
 
 void FormStandIn::Type(ControlId id, std::string_view text)
 {
-    At(id).text = std::string(text);
-    if (!IsEdit(id))
-        At(id).selection = -1;  // text typed over a list chooses no item
+    for (std::size_t i = 0; i < text.size();) {
+        // One character a key: a UTF-8 lead byte and its continuation bytes.
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        At(id).text += text.substr(i, end - i);
+        if (!IsEdit(id))
+            At(id).selection = -1;  // text typed over a list chooses no item
+        Raise(id, ControlEvent::TextChanged);
+        i = end;
+    }
+}
+
+void FormStandIn::Clear(ControlId id)
+{
+    At(id).text.clear();
     Raise(id, ControlEvent::TextChanged);
 }
 

@@ -22,7 +22,10 @@ public:
     void SetEventSink(EventSink sink) { m_sink = std::move(sink); }
 
     // What a user does.
-    void Type(ControlId id, std::string_view text);  // the field's whole new text
+    // Keys typed at the end of the field's text, one change event a character.
+    void Type(ControlId id, std::string_view text);
+    // Select all, delete: one change event, the field empty.
+    void Clear(ControlId id);
     void Choose(ControlId id, int index);
     void Click(ControlId id);
 
