@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "commands/gateway_commands.h"
+#include "protocol/gateway_commands.h"
 #include "fuzz/fuzz_check.h"
 #include "transport/codec.h"
 

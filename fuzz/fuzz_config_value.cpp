@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "commands/config_record.h"
+#include "protocol/config_record.h"
 #include "fuzz/fuzz_check.h"
 #include "transport/codec.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/gateway_commands.h"
-#include "commands/channel_commands.h"
-#include "commands/config_record.h"
-#include "commands/protocol_builder.h"
+#include "protocol/gateway_commands.h"
+#include "protocol/channel_commands.h"
+#include "protocol/config_record.h"
+#include "protocol/protocol_lines.h"
 #include "fuzz/fuzz_check.h"
-#include "log/command_meaning.h"
+#include "protocol/command_meaning.h"
 #include "transport/codec.h"
 #include "protocol/frames.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/protocol_builder.h"
+#include "protocol/protocol_lines.h"
 #include "fuzz/fuzz_check.h"
 #include "transport/codec.h"
 
