@@ -18,12 +18,6 @@ bool CMorvaneDlg::OnInitDialog()
         m_form.AppendSystemMenuItem(kAboutCommand, kStringAboutItem);
     m_form.SetWindowIcon();
 
-    // Where the layout puts these three; handlers place controls relative to
-    // them long after the first reset has hidden the controls themselves.
-    m_state.m_rcCanSpeed = m_form.GetRect(ControlId::CanSpeed);
-    m_state.m_rcTargetAddr = m_form.GetRect(ControlId::TargetAddr);
-    m_state.m_rcProtocolText = m_form.GetRect(ControlId::ProtocolText);
-
     m_form.PreparePicture();
 
     // A port held by another program leaves the window working; sends then do nothing.

@@ -116,6 +116,10 @@ public:
     CHostLookups& Lookups() { return m_lookups; }
     SerialPort* Serial() { return m_pSerial.get(); }
     FontHandle LargeFont() const { return m_fontLarge; }
+    // Where the layout put a control that views place others by (the CAN
+    // list, the gateway address, the protocol field), in pixels: taken the
+    // first time it is asked for, before any view has moved it.
+    Rect LayoutRect(ControlId id) const;
 
 private:
     // A send refused before anything went on the wire, for the traffic log.
@@ -126,8 +130,7 @@ private:
     // to its place there; hides every control of any of the views.
     void ShowView(View view);
     void HideViews(std::initializer_list<View> views);
-    // Where the layout put a control, in pixels, as taken at start.
-    Rect LayoutRect(ControlId id) const;
+
     void OnSelChangeCanSpeedFieldDevice();
     void ApplyMode(int modeNumber);
     void WriteChannelCommand(std::int32_t count);
@@ -152,4 +155,7 @@ private:
     std::unique_ptr<SerialPort> m_pSerial;
     ITrafficObserver* m_pTraffic = nullptr;
     std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
+    mutable std::optional<Rect> m_rcCanSpeed;
+    mutable std::optional<Rect> m_rcTargetAddr;
+    mutable std::optional<Rect> m_rcProtocolText;
 };

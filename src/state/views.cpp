@@ -2,6 +2,7 @@
 #include "state/morvane_dlg.h"
 
 #include <algorithm>
+#include <optional>
 
 void CMorvaneDlg::ShowView(View view)
 {
@@ -9,9 +10,14 @@ void CMorvaneDlg::ShowView(View view)
         for (const ViewPlace& where : control.views) {
             if (where.view != view)
                 continue;
+            // The place first: showing a list gives it its font, and with it another height.
+            const std::optional<Rect> place =
+                where.place == Place::Unmoved
+                    ? std::nullopt
+                    : std::optional(PlaceRect(where.place, LayoutRect(PlaceAnchor(where.place, control.id))));
             m_form.Show(control.id);
-            if (where.place != Place::Unmoved)
-                m_form.Move(control.id, PlaceRect(where.place, LayoutRect(PlaceAnchor(where.place, control.id))));
+            if (place)
+                m_form.Move(control.id, *place);
         }
     }
 }
@@ -29,10 +35,16 @@ void CMorvaneDlg::HideViews(std::initializer_list<View> views)
 
 Rect CMorvaneDlg::LayoutRect(ControlId id) const
 {
+    std::optional<Rect>* taken = nullptr;
     switch (id) {
-    case ControlId::CanSpeed: return m_state.m_rcCanSpeed;
-    case ControlId::TargetAddr: return m_state.m_rcTargetAddr;
-    case ControlId::ProtocolText: return m_state.m_rcProtocolText;
-    default: return m_form.GetRect(id);  // the controls that never move stand at their layout place
+    case ControlId::CanSpeed: taken = &m_rcCanSpeed; break;
+    case ControlId::TargetAddr: taken = &m_rcTargetAddr; break;
+    case ControlId::ProtocolText: taken = &m_rcProtocolText; break;
+    default: return m_form.GetRect(id);  // the controls no view moves stand at their layout place
     }
+    // Only views move these, and every view asks for its anchor before it
+    // moves anything: the first answer is the layout's place.
+    if (!*taken)
+        *taken = m_form.GetRect(id);
+    return **taken;
 }

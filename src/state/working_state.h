@@ -4,7 +4,6 @@
 #include <string>
 
 #include "protocol/config_record.h"
-#include "form/rect.h"
 
 // The main window's working state as a value: what the user has chosen and
 // what the handlers keep between events. The logic owns it; a test can
@@ -22,10 +21,6 @@ struct CWorkingState {
     int m_nBaudIndex = 5;
     int m_nMode = 1;
     int m_nConfigCategory = -1;
-    // Where the layout puts these three; handlers place controls relative to them.
-    Rect m_rcCanSpeed;
-    Rect m_rcTargetAddr;
-    Rect m_rcProtocolText;
     ConfigRecord m_cfg{};  // zeros until a category writes it: no row shows bytes nobody wrote
     int m_nLinkMode = kNothingChosen;
     std::uint8_t m_bSerialOpen = 0;

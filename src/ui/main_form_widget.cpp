@@ -67,27 +67,62 @@ MainFormWidget::~MainFormWidget() = default;
 
 void MainFormWidget::CreateControls()
 {
-    const DialogBaseUnits base = BaseUnitsOf(font());
+    m_base = BaseUnitsOf(font());
     const DialogTemplate& layout = MainWindowTemplate();
-    setFixedSize(DialogXToPixels(layout.width, base), DialogYToPixels(layout.height, base));
+    setFixedSize(DialogXToPixels(layout.width, m_base), DialogYToPixels(layout.height, m_base));
 
+    // The controls the start view shows; the others are made when the logic
+    // first reaches them (most never are in a run that configures one product).
     QWidget* previousTabStop = nullptr;
     for (const ControlTemplate& control : layout.controls) {
-        QWidget* widget = CreateControl(control);
-        const Rect r = DialogRectToPixels(control.rect, base);
-        // A combo box's layout height includes its list; the closed field takes what its font needs.
-        const int height = control.kind == ControlKind::ComboBox ? widget->sizeHint().height() : r.Height();
-        widget->setGeometry(r.left, r.top, r.Width(), height);
-        if (!control.accessibleName.empty())
-            widget->setAccessibleName(Qs(control.accessibleName));
-        if (control.id != ControlId::None)
-            m_controls[static_cast<std::size_t>(ToInt(control.id) - kFirstId)] = widget;
+        if (!control.shownAfterReset)
+            continue;
+        QWidget* widget = PlaceNewControl(control);
         if (widget->focusPolicy() & Qt::TabFocus) {
             if (previousTabStop != nullptr)
                 setTabOrder(previousTabStop, widget);
             previousTabStop = widget;
         }
     }
+}
+
+QWidget* MainFormWidget::PlaceNewControl(const ControlTemplate& control)
+{
+    QWidget* widget = CreateControl(control);
+    const Rect r = DialogRectToPixels(control.rect, m_base);
+    // A combo box's layout height includes its list; the closed field takes what its font needs.
+    const int height = control.kind == ControlKind::ComboBox ? widget->sizeHint().height() : r.Height();
+    widget->setGeometry(r.left, r.top, r.Width(), height);
+    if (!control.accessibleName.empty())
+        widget->setAccessibleName(Qs(control.accessibleName));
+    if (control.id != ControlId::None)
+        m_controls[static_cast<std::size_t>(ToInt(control.id) - kFirstId)] = widget;
+    return widget;
+}
+
+QWidget* MainFormWidget::CreateLater(ControlId id)
+{
+    const ControlTemplate* control = FindControl(id);
+    if (control == nullptr)
+        return nullptr;
+    QWidget* widget = PlaceNewControl(*control);
+    // Made hidden, as the start view left it; Show shows it.
+    widget->hide();
+    // Into the tab order after the nearest control before it in the layout
+    // that exists and takes the focus (the first control always does).
+    if (widget->focusPolicy() & Qt::TabFocus) {
+        QWidget* before = nullptr;
+        for (const ControlTemplate& other : MainWindowTemplate().controls) {
+            if (&other == control)
+                break;
+            QWidget* existing = Existing(other.id);
+            if (existing != nullptr && (existing->focusPolicy() & Qt::TabFocus))
+                before = existing;
+        }
+        if (before != nullptr)
+            setTabOrder(before, widget);
+    }
+    return widget;
 }
 
 QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
@@ -181,10 +216,19 @@ void MainFormWidget::Raise(ControlId id, ControlEvent event)
         m_onControlEvent(id, event);
 }
 
-QWidget* MainFormWidget::Control(ControlId id) const
+QWidget* MainFormWidget::Existing(ControlId id) const
 {
     const int index = ToInt(id) - kFirstId;
     return index >= 0 && index < kControlCount ? m_controls[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QWidget* MainFormWidget::Control(ControlId id) const
+{
+    if (QWidget* widget = Existing(id))
+        return widget;
+    // Every control of the layout is there for whoever asks; making one the
+    // start view left out changes nothing anyone sees.
+    return const_cast<MainFormWidget*>(this)->CreateLater(id);
 }
 
 void MainFormWidget::KeepEditText(ControlId id, const QString& text)
@@ -273,13 +317,13 @@ void MainFormWidget::Show(ControlId id)
 
 void MainFormWidget::Hide(ControlId id)
 {
-    if (QWidget* widget = Control(id))
+    if (QWidget* widget = Existing(id))  // one not made yet is hidden already
         widget->hide();
 }
 
 bool MainFormWidget::IsShown(ControlId id) const
 {
-    QWidget* widget = Control(id);
+    QWidget* widget = Existing(id);
     return widget != nullptr && !widget->isHidden();
 }
 
@@ -294,9 +338,17 @@ void MainFormWidget::Move(ControlId id, const Rect& rect)
 
 Rect MainFormWidget::GetRect(ControlId id) const
 {
-    QWidget* widget = Control(id);
-    if (widget == nullptr)
-        return {};
+    QWidget* widget = Existing(id);
+    if (widget == nullptr) {
+        const ControlTemplate* control = FindControl(id);
+        if (control == nullptr)
+            return {};
+        // Not made yet: where it will stand, its layout place. A combo box's
+        // closed field takes the height its style gives, known once it is made.
+        if (control->kind != ControlKind::ComboBox)
+            return DialogRectToPixels(control->rect, m_base);
+        widget = Control(id);
+    }
     const QRect g = widget->geometry();
     return Rect::FromSize(g.x(), g.y(), g.width(), g.height());
 }
@@ -312,13 +364,13 @@ void MainFormWidget::DeleteFont(FontHandle font) { m_fonts.erase(font); }
 
 void MainFormWidget::SetFont(ControlId id, FontHandle font)
 {
-    QWidget* widget = Control(id);
+    QWidget* widget = Existing(id);
     auto found = m_fonts.find(font);
-    if (widget == nullptr || found == m_fonts.end())
+    if (found == m_fonts.end() || (widget == nullptr && FindControl(id) == nullptr))
         return;
-    // A hidden control takes its font when it is shown: fonts cost time to
-    // apply, and most of the window is hidden at start.
-    if (widget->isHidden() && widget->font() != found->second) {
+    // A hidden control, or one not made yet, takes its font when it is
+    // shown: fonts cost time to apply, and most of the window is hidden at start.
+    if (widget == nullptr || (widget->isHidden() && widget->font() != found->second)) {
         m_deferredFonts[ToInt(id)] = font;
         return;
     }
@@ -358,7 +410,7 @@ void MainFormWidget::PreparePicture() { m_picture = WindowPicture(); }
 void MainFormWidget::FocusFirstTabStop()
 {
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
-        QWidget* widget = Control(control.id);
+        QWidget* widget = Existing(control.id);
         if (widget != nullptr && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus)) {
             widget->setFocus(Qt::OtherFocusReason);
             return;

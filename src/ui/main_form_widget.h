@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "form/form.h"
+#include "form/dialog_units.h"
 #include "form/layout.h"
 
 class QComboBox;
@@ -34,6 +35,8 @@ public:
     void SetSystemCommandSink(SystemCommandSink sink) { m_onSystemCommand = std::move(sink); }
     void SetCancelSink(std::function<void()> sink) { m_onCancel = std::move(sink); }
 
+    // The control's widget, made now if the start view left it out; null
+    // for an ID the layout does not have.
     QWidget* Control(ControlId id) const;
     QMenu* SystemMenu() { return &m_systemMenu; }
     void ShowSystemMenu(const QPoint& globalPos);
@@ -76,6 +79,10 @@ protected:
 private:
     void CreateControls();
     QWidget* CreateControl(const ControlTemplate& control);
+    QWidget* PlaceNewControl(const ControlTemplate& control);
+    QWidget* CreateLater(ControlId id);
+    // The control's widget if it has been made, else null.
+    QWidget* Existing(ControlId id) const;
     QLineEdit* CreateEdit(ControlId id, bool scrolls);
     QComboBox* CreateComboBox(ControlId id);
     void KeepEditText(ControlId id, const QString& text);
@@ -86,6 +93,7 @@ private:
 
     static constexpr int kFirstId = 1000;
     static constexpr int kControlCount = 49;
+    DialogBaseUnits m_base{};
     std::array<QWidget*, kControlCount> m_controls{};
     // The UTF-8 text of each edit, as it stands after its last change; none for other controls.
     std::array<std::optional<std::string>, kControlCount> m_editTexts{};

@@ -121,16 +121,16 @@ private slots:
     void referenceRectanglesAreTheLayoutPlaces()
     {
         WindowFixture f;
-        // Taken before the first reset hid the controls, and never moved since.
+        // Taken before any view moved the controls, and never changed since.
         f.Click(ControlId::GatewayButton);
         // A list's closed height follows its font, which the reset enlarges; its place does not change.
         const Rect canSpeed = f.Form().GetRect(ControlId::CanSpeed);
-        QCOMPARE(canSpeed.left, f.Dlg().State().m_rcCanSpeed.left);
-        QCOMPARE(canSpeed.top, f.Dlg().State().m_rcCanSpeed.top);
-        QCOMPARE(canSpeed.Width(), f.Dlg().State().m_rcCanSpeed.Width());
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().State().m_rcTargetAddr);
-        QVERIFY(f.Dlg().State().m_rcProtocolText.Width() > 0);
-        QCOMPARE(f.Dlg().State().m_rcCanSpeed.left, f.Form().GetRect(ControlId::NewAddr).left);
+        QCOMPARE(canSpeed.left, f.Dlg().LayoutRect(ControlId::CanSpeed).left);
+        QCOMPARE(canSpeed.top, f.Dlg().LayoutRect(ControlId::CanSpeed).top);
+        QCOMPARE(canSpeed.Width(), f.Dlg().LayoutRect(ControlId::CanSpeed).Width());
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().LayoutRect(ControlId::TargetAddr));
+        QVERIFY(f.Dlg().LayoutRect(ControlId::ProtocolText).Width() > 0);
+        QCOMPARE(f.Dlg().LayoutRect(ControlId::CanSpeed).left, f.Form().GetRect(ControlId::NewAddr).left);
     }
 
     void startOverRestoresTheInitialViewAndKeepsWhatItShould()
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(f.Text(ControlId::Count), QStringLiteral("7"));
         QCOMPARE(f.Combo(ControlId::Mode)->currentIndex(), 3);
         QCOMPARE(f.Combo(ControlId::CanSpeed)->currentIndex(), 3);
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().State().m_rcTargetAddr.bottom + 10);
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().LayoutRect(ControlId::TargetAddr).bottom + 10);
 
         const QString once = Snapshot(f);
         f.Click(ControlId::StartOverButton);

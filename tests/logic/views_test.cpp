@@ -104,12 +104,11 @@ TEST_CASE("each mode shows its builder's controls, from any mode before")
 TEST_CASE("places are worked out from the layout, not from where controls stand")
 {
     Logic logic;
-    const CWorkingState& state = logic.dlg.State();
-    const Rect can = state.m_rcCanSpeed;
-    const Rect target = state.m_rcTargetAddr;
-    const Rect protocol = state.m_rcProtocolText;
+    const Rect can = logic.dlg.LayoutRect(C::CanSpeed);
+    const Rect target = logic.dlg.LayoutRect(C::TargetAddr);
+    const Rect protocol = logic.dlg.LayoutRect(C::ProtocolText);
     const int w = can.Width();
-    CHECK(can == logic.form.GetRect(C::CanSpeed));  // taken at start, where the layout put it
+    CHECK(can == logic.form.GetRect(C::CanSpeed));  // where the layout put it
 
     logic.form.Click(C::FieldDeviceButton);
     const Rect category = Rect::FromSize(can.left, can.top, w + 50, can.Height());
