@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
         }
     std::printf("start-up to first paint and peak memory on the %s platform, medians of %d runs each\n",
                 std::getenv("QT_QPA_PLATFORM"), runs);
-    Report("start-up to first painted window", startup[0], startup[1], "ms", 1.15);
-    Report("peak memory", peak[0], peak[1], "kB", 1.15);
+    Report("start-up to first painted window", startup[0], startup[1], "ms", 1.0);
+    Report("peak memory", peak[0], peak[1], "kB", 1.1);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ void BM_TypedKeyAndSetText(benchmark::State& state)
     QWidget window;
     auto* edit = new QLineEdit(&window);
     auto* row = new QLineEdit(&window);
+    // In the font the window's field and row are drawn in: shaping its glyphs is most of a key's cost.
+    const QFont large = FontFromSpec(kLargeFontSpec);
+    edit->setFont(large);
+    row->setFont(large);
     QObject::connect(edit, &QLineEdit::textEdited, row, [row](const QString& text) { row->setText(text); });
     window.show();
     edit->setText(QStringLiteral("192.168.0.1"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "form/control_id.h"
+#include "form/form.h"
 #include "form/handler_id.h"
 #include "form/view.h"
 
@@ -74,6 +75,9 @@ std::span<const std::string_view> ItemList(ControlId id);
 
 // The layout entry of a control, or nullptr for an unknown ID.
 const ControlTemplate* FindControl(ControlId id);
+
+// The window's large font: the rows, fields, lists and titles marked largeFont.
+inline constexpr FontSpec kLargeFontSpec{30, 700, true, "돋음체"};
 
 // Texts of the string table.
 inline constexpr std::string_view kStringAboutItem = "Morvane 정보(&A)...";                   // string 101

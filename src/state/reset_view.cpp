@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr FontSpec kLargeFont{30, 700, true, "돋음체"};
-
 constexpr std::string_view kDefaultGatewayAddress = "192.168.0.8";
 
 }  // namespace
@@ -42,7 +40,7 @@ void CMorvaneDlg::ResetView()
 void CMorvaneDlg::ApplyLargeFont()
 {
     if (m_fontLarge == kNoFont)
-        m_fontLarge = m_form.CreateFont(kLargeFont);
+        m_fontLarge = m_form.CreateFont(kLargeFontSpec);
     for (const ControlTemplate& control : MainWindowTemplate().controls)
         if (control.largeFont)
             m_form.SetFont(control.id, m_fontLarge);

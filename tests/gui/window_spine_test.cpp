@@ -14,6 +14,7 @@
 #include "form/layout.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
+#include "ui/width_limit_validator.h"
 #include "ui/about_box.h"
 
 namespace {
@@ -393,6 +394,11 @@ private slots:
         f.Type(ControlId::NewAddr, longText);
         const int taken = f.Text(ControlId::NewAddr).size();
         QVERIFY(taken > 3 && taken < 200);
+        // Exactly as many as the field shows, measured as it draws them: one more would not fit.
+        const QLineEdit* field = f.Edit(ControlId::NewAddr);
+        const int room = WidthLimitValidator::VisibleTextWidth(field);
+        QVERIFY(field->fontMetrics().horizontalAdvance(f.Text(ControlId::NewAddr)) <= room);
+        QVERIFY(field->fontMetrics().horizontalAdvance(f.Text(ControlId::NewAddr) + QLatin1Char('8')) > room);
         // A paste is held to the same width.
         f.Clear(ControlId::CommandRow2);
         QApplication::clipboard()->setText(longText);
