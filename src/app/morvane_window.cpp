@@ -13,7 +13,6 @@
 #include "ui/port_settings_window.h"
 #include "ui/traffic_log_window.h"
 
-#include <QMenu>
 #include <QShortcut>
 
 MorvaneWindow::MorvaneWindow()
@@ -46,15 +45,8 @@ MorvaneWindow::MorvaneWindow()
     dlg.OnInitDialog();
 
     // Beside the window's own items, before the separator and the About item that close the menu.
-    QMenu* systemMenu = m_form->SystemMenu();
-    const QList<QAction*> items = systemMenu->actions();
-    QAction* beforeAbout = items.size() >= 2 ? items.at(items.size() - 2) : nullptr;
-    auto* logItem = new QAction(QStringLiteral("통신 기록(&L)..."), systemMenu);
-    systemMenu->insertAction(beforeAbout, logItem);
-    QObject::connect(logItem, &QAction::triggered, [this] { ShowTrafficLog(); });
-    auto* portsItem = new QAction(QStringLiteral("포트 설정(&P)..."), systemMenu);
-    systemMenu->insertAction(beforeAbout, portsItem);
-    QObject::connect(portsItem, &QAction::triggered, [this] { ShowPortSettings(); });
+    m_form->AddWindowMenuItem(QStringLiteral("통신 기록(&L)..."), [this] { ShowTrafficLog(); });
+    m_form->AddWindowMenuItem(QStringLiteral("포트 설정(&P)..."), [this] { ShowPortSettings(); });
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 

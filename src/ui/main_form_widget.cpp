@@ -1,5 +1,7 @@
 #include "ui/main_form_widget.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -105,9 +107,17 @@ QWidget* MainFormWidget::CreateLater(ControlId id)
     const ControlTemplate* control = FindControl(id);
     if (control == nullptr)
         return nullptr;
+    // A text the program set before the edit was made is its text from the start.
+    const std::optional<std::string> pending = m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)];
     QWidget* widget = PlaceNewControl(*control);
     // Made hidden, as the start view left it; Show shows it.
     widget->hide();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit != nullptr && pending && !pending->empty()) {
+        if (auto* limit = dynamic_cast<const WidthLimitValidator*>(edit->validator()))
+            const_cast<WidthLimitValidator*>(limit)->SetBaseline(Qs(*pending));
+        const QSignalBlocker quiet(edit);
+        edit->setText(Qs(*pending));
+    }
     // Into the tab order after the nearest control before it in the layout
     // that exists and takes the focus (the first control always does).
     if (widget->focusPolicy() & Qt::TabFocus) {
@@ -158,7 +168,9 @@ QLineEdit* MainFormWidget::CreateEdit(ControlId id, bool scrolls)
     auto* edit = new QLineEdit(this);
     if (!scrolls)
         edit->setValidator(new WidthLimitValidator(edit));
-    m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)].emplace();
+    auto& copy = m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)];
+    if (!copy)
+        copy.emplace();
     // Every change of the text, by the user or by Qt itself (undo, paste,
     // a validator's fix-up), keeps the copy handlers read; SetText keeps it
     // while this signal is held back. A user's edit is announced before the
@@ -203,11 +215,34 @@ QComboBox* MainFormWidget::CreateComboBox(ControlId id)
 
 void MainFormWidget::AddSystemMenuCommand(const QString& text, unsigned command)
 {
-    QAction* action = m_systemMenu.addAction(text);
-    connect(action, &QAction::triggered, this, [this, command] {
-        if (m_onSystemCommand)
-            m_onSystemCommand(command);
-    });
+    m_menuEntries.push_back({text, [this, command] {
+                                 if (m_onSystemCommand)
+                                     m_onSystemCommand(command);
+                             },
+                             false});
+    m_systemMenu.reset();  // made again, with the new item, when next needed
+}
+
+void MainFormWidget::AddWindowMenuItem(const QString& text, std::function<void()> run)
+{
+    const auto about = std::find_if(m_menuEntries.begin(), m_menuEntries.end(),
+                                    [](const SystemMenuEntry& entry) { return entry.separatorBefore; });
+    m_menuEntries.insert(about, {text, std::move(run), false});
+    m_systemMenu.reset();
+}
+
+QMenu* MainFormWidget::SystemMenu()
+{
+    if (!m_systemMenu) {
+        m_systemMenu = std::make_unique<QMenu>();
+        for (const SystemMenuEntry& entry : m_menuEntries) {
+            if (entry.separatorBefore)
+                m_systemMenu->addSeparator();
+            QAction* action = m_systemMenu->addAction(entry.text);
+            connect(action, &QAction::triggered, this, entry.run);
+        }
+    }
+    return m_systemMenu.get();
 }
 
 void MainFormWidget::Raise(ControlId id, ControlEvent event)
@@ -245,7 +280,14 @@ std::string MainFormWidget::GetText(ControlId id, std::size_t maxBytes) const
     const int index = ToInt(id) - kFirstId;
     if (index >= 0 && index < kControlCount && m_editTexts[static_cast<std::size_t>(index)])
         return Utf8Prefix(*m_editTexts[static_cast<std::size_t>(index)], maxBytes);
-    QWidget* widget = Control(id);
+    QWidget* widget = Existing(id);
+    if (widget == nullptr) {
+        // Not made yet: an edit or list holds no text, a button or label its caption.
+        const ControlTemplate* control = FindControl(id);
+        if (control == nullptr || EventOf(control->kind) != ControlEvent::Clicked)
+            return {};
+        return Utf8Prefix(control->caption, maxBytes);
+    }
     QString text;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         text = edit->text();
@@ -260,6 +302,16 @@ std::string MainFormWidget::GetText(ControlId id, std::size_t maxBytes) const
 
 void MainFormWidget::SetText(ControlId id, std::string_view text)
 {
+    if (Existing(id) == nullptr) {
+        const ControlTemplate* control = FindControl(id);
+        if (control != nullptr && EventOf(control->kind) == ControlEvent::TextChanged) {
+            // An edit not made yet keeps the text for when it is, and tells
+            // its change as any edit does.
+            m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)] = std::string(text);
+            Raise(id, ControlEvent::TextChanged);
+            return;
+        }
+    }
     QWidget* widget = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         if (auto* limit = dynamic_cast<const WidthLimitValidator*>(edit->validator()))
@@ -283,7 +335,7 @@ void MainFormWidget::SetText(ControlId id, std::string_view text)
 
 int MainFormWidget::GetSelection(ControlId id) const
 {
-    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    auto* combo = qobject_cast<QComboBox*>(Existing(id));  // a list not made yet has no choice
     return combo ? combo->currentIndex() : -1;
 }
 
@@ -390,8 +442,8 @@ void MainFormWidget::MessageBox(std::string_view text) { ShowMessageBox(this, Qs
 
 void MainFormWidget::AppendSystemMenuItem(int command, std::string_view text)
 {
-    m_systemMenu.addSeparator();
     AddSystemMenuCommand(Qs(text), static_cast<unsigned>(command));
+    m_menuEntries.back().separatorBefore = true;
 }
 
 void MainFormWidget::SetWindowIcon()
@@ -445,7 +497,7 @@ void MainFormWidget::EndRun(int result)
     emit RunEnded(result);
 }
 
-void MainFormWidget::ShowSystemMenu(const QPoint& globalPos) { m_systemMenu.popup(globalPos); }
+void MainFormWidget::ShowSystemMenu(const QPoint& globalPos) { SystemMenu()->popup(globalPos); }
 
 void MainFormWidget::paintEvent(QPaintEvent*)
 {

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "form/form.h"
@@ -38,7 +40,10 @@ public:
     // The control's widget, made now if the start view left it out; null
     // for an ID the layout does not have.
     QWidget* Control(ControlId id) const;
-    QMenu* SystemMenu() { return &m_systemMenu; }
+    // The system menu, made the first time it is needed (start-up does not wait for it).
+    QMenu* SystemMenu();
+    // An item of the window's own after 최소화 and 닫기, before the separator and the About item.
+    void AddWindowMenuItem(const QString& text, std::function<void()> run);
     void ShowSystemMenu(const QPoint& globalPos);
     std::optional<int> RunResult() const { return m_runResult; }
     int LiveFontCount() const { return static_cast<int>(m_fonts.size()); }
@@ -100,7 +105,13 @@ private:
     ControlEventSink m_onControlEvent;
     SystemCommandSink m_onSystemCommand;
     std::function<void()> m_onCancel;
-    QMenu m_systemMenu;
+    struct SystemMenuEntry {
+        QString text;
+        std::function<void()> run;
+        bool separatorBefore;
+    };
+    std::vector<SystemMenuEntry> m_menuEntries;  // in menu order
+    std::unique_ptr<QMenu> m_systemMenu;
     std::map<FontHandle, QFont> m_fonts;
     std::map<int, FontHandle> m_deferredFonts;  // by control ID: hidden controls' fonts, applied when shown
     FontHandle m_nextFont = 1;
