@@ -101,6 +101,16 @@ constexpr std::array kMainControls{
     ControlTemplate{C::SendRow8, K::PushButton, "전송", {339, 377, 45, 19}, true, {}, "명령 8 전송", false, H::SendRow8},
 };
 
+// A control the start view hides comes back only with a view that lists it.
+constexpr bool EveryHiddenControlHasAView()
+{
+    for (const ControlTemplate& control : kMainControls)
+        if (!control.shownAfterReset && control.views.empty())
+            return false;
+    return true;
+}
+static_assert(EveryHiddenControlHasAView());
+
 constexpr std::array kAboutControls{
     ControlTemplate{C::None, K::Icon, "", {14, 14, 21, 20}, true},
     ControlTemplate{C::None, K::StaticText, kAboutVersion, {42, 14, 114, 8}, true},

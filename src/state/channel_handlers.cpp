@@ -7,16 +7,7 @@ namespace {
 
 constexpr std::size_t kNumberRoom = 31;
 constexpr std::size_t kDataTypeValueRoom = 15;
-constexpr int kModelWithEncoder = 2;  // "Tavik-540"
 constexpr int kHexDataType = 1;
-
-enum ModeNumber : int {
-    kGatewayMode1 = 1,
-    kResponseMode = 4,
-    kContinuousMode = 5,
-    kEncoderMode = 6,
-    kSsiMode = 7,
-};
 
 constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입니다. 제품을 확인하시기 바랍니다.";
 constexpr std::string_view kValueFaultMessage = "fault";
@@ -28,11 +19,7 @@ void CMorvaneDlg::WriteChannelCommand(std::int32_t count)
     m_form.SetText(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
 }
 
-void CMorvaneDlg::OnSerialSet()
-{
-    m_form.Show(ControlId::ChannelBaud);
-    WriteChannelCommand(0);
-}
+void CMorvaneDlg::OnSerialSet() { WriteChannelCommand(0); }
 
 void CMorvaneDlg::OnSelChangeChannelBaud()
 {
@@ -45,28 +32,16 @@ void CMorvaneDlg::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::M
 void CMorvaneDlg::ApplyMode(int modeNumber)
 {
     m_state.m_nMode = modeNumber;
+    m_state.m_bDataTypeValueShown = false;
     WriteChannelCommand(0);
-    HideViews({View::ModeResponse, View::ModeContinuous, View::DataTypeHex});
-
-    const bool supported = (modeNumber != kEncoderMode && modeNumber != kSsiMode) || m_state.m_nModel == kModelWithEncoder;
-    if (!supported) {
+    RenderView();  // a mode the model does not run shows none of its controls
+    if (!ModeSupported(m_state, modeNumber)) {
         m_form.MessageBox(kUnsupportedMessage);
         // Fall back to "Gateway Mode 1" whole, row 2 and the count field
         // included, so the refused command is never left ready to send.
-        m_form.SetSelection(ControlId::Mode, kGatewayMode1 - 1);
-        ApplyMode(kGatewayMode1);
-        return;
+        m_form.SetSelection(ControlId::Mode, CWorkingState::kModeGateway1 - 1);
+        ApplyMode(CWorkingState::kModeGateway1);
     }
-
-    if (modeNumber == kResponseMode || modeNumber == kSsiMode)
-        ShowView(View::ModeCounted);
-    else
-        HideViews({View::ModeCounted});
-
-    if (modeNumber == kResponseMode)
-        ShowView(View::ModeResponse);
-    else if (modeNumber == kContinuousMode)
-        ShowView(View::ModeContinuous);  // the protocol field wider
 }
 
 void CMorvaneDlg::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
@@ -87,10 +62,8 @@ void CMorvaneDlg::OnChangeValue80()
 void CMorvaneDlg::OnSelChangeDataType()
 {
     const int selection = m_form.GetSelection(ControlId::DataType);
-    if (selection == kHexDataType)
-        ShowView(View::DataTypeHex);
-    else
-        HideViews({View::DataTypeHex});
+    m_state.m_bDataTypeValueShown = selection == kHexDataType;
+    RenderView();
     m_form.SetText(ControlId::CommandRow3, DataTypeCommand(selection));
 }
 

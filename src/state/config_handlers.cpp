@@ -12,15 +12,11 @@ constexpr std::size_t kValueRoom = 31;
 void CMorvaneDlg::OnSelChangeConfigCategory()
 {
     const int category = m_form.GetSelection(ControlId::ConfigCategory);
-    HideViews({View::CategoryCommunication, View::CategoryValue});
     m_state.m_nConfigCategory = category;
-    if (category == kCategoryCommunication) {
+    m_state.m_nCategoryShown = category;  // three lists right of the category list, or one value field
+    if (HasConfigRecord(category))
         WriteConfigHeader(m_state.m_cfg, category);
-        ShowView(View::CategoryCommunication);  // three lists right of the category list
-    } else if (HasConfigRecord(category)) {
-        WriteConfigHeader(m_state.m_cfg, category);
-        ShowView(View::CategoryValue);
-    }
+    RenderView();
     ShowConfigRecord();
 }
 

@@ -22,7 +22,6 @@ void CMorvaneDlg::OnCanSet()
     m_form.SetSelection(ControlId::CanSpeed, kCanSpeed1M);
     if (m_state.m_nProductKind != kProductGateway)
         return;
-    m_form.Show(ControlId::CanSpeed);
     m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
 }
 
@@ -30,7 +29,6 @@ void CMorvaneDlg::OnLedSet()
 {
     if (m_state.m_nProductKind != kProductGateway)
         return;
-    m_form.Show(ControlId::Led);
     m_form.SetSelection(ControlId::Led, kLedOnItem);
     m_form.SetText(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
 }

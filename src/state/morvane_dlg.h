@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "form/form.h"
-#include "form/view.h"
 #include "state/working_state.h"
 #include "transport/client_sock.h"
 #include "transport/host_lookup.h"
@@ -126,10 +124,9 @@ private:
     void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
                        const std::string& why);
     void ApplyLargeFont();
-    // Shows every control the control table lists for the view, each moved
-    // to its place there; hides every control of any of the views.
-    void ShowView(View view);
-    void HideViews(std::initializer_list<View> views);
+    // Shows the controls of the views the working state shows, each at its
+    // place there, and hides every other control of the views.
+    void RenderView();
 
     void OnSelChangeCanSpeedFieldDevice();
     void ApplyMode(int modeNumber);

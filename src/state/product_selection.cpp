@@ -14,7 +14,7 @@ void CMorvaneDlg::OnSelectGateway()
     ResetView();
     m_state.m_nProductKind = kProductGateway;
     m_state.m_nLinkMode = kLinkGateway;
-    ShowView(View::Gateway);
+    RenderView();
 }
 
 void CMorvaneDlg::OnSelectFieldDevice()
@@ -23,7 +23,7 @@ void CMorvaneDlg::OnSelectFieldDevice()
     m_state.m_nProductKind = kProductFieldDevice;
     m_state.m_nLinkMode = kNothingChosen;
     // The category list takes the place of the hidden CAN bit-rate list.
-    ShowView(View::FieldDevice);
+    RenderView();
 
     // Presets raise no events: no model, route, category or mode is taken yet.
     m_form.SetSelection(ControlId::Route, kRoutePrompt);
@@ -38,18 +38,20 @@ void CMorvaneDlg::OnSelChangeModel() { m_state.m_nModel = m_form.GetSelection(Co
 
 void CMorvaneDlg::OnSelChangeRoute()
 {
-    HideViews({View::RouteGateway, View::RouteDirect});
     switch (m_form.GetSelection(ControlId::Route)) {
     case kRouteGateway:
         m_state.m_nLinkMode = kLinkGateway;
-        ShowView(View::RouteGateway);  // the address field below the route list
+        m_state.m_nRouteShown = kLinkGateway;  // the address field below the route list
         break;
     case kRouteDirect:
         m_state.m_nLinkMode = kLinkSerial;
-        ShowView(View::RouteDirect);
+        m_state.m_nRouteShown = kLinkSerial;
         break;
     default:
-        // The prompt item, or nothing chosen: the route chosen last stays in force.
+        // The prompt item, or nothing chosen: the route chosen last stays in
+        // force, its controls go.
+        m_state.m_nRouteShown = kNothingChosen;
         break;
     }
+    RenderView();
 }

@@ -14,6 +14,9 @@ void CMorvaneDlg::ResetView()
     m_state.m_nMode = 1;
     m_state.m_nModel = kNothingChosen;
     m_state.m_nLinkMode = kNothingChosen;
+    m_state.m_nRouteShown = kNothingChosen;
+    m_state.m_nCategoryShown = -1;
+    m_state.m_bDataTypeValueShown = false;
 
     // Close the port first, so that the next send opens it with the choices then shown.
     if (m_pSerial)
@@ -28,9 +31,7 @@ void CMorvaneDlg::ResetView()
     m_form.SetText(ControlId::TargetAddr, kDefaultGatewayAddress);
 
     // The start view: what the window's table shows after a reset, nothing more.
-    for (const ControlTemplate& control : MainWindowTemplate().controls)
-        if (control.id != ControlId::None && !control.shownAfterReset)
-            m_form.Hide(control.id);
+    RenderView();
 
     // After the hiding, so that the controls the reset hides take the font
     // only when they are shown again: the start-up pays for the shown ones alone.

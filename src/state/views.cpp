@@ -1,35 +1,31 @@
-#include "form/layout.h"
-#include "state/morvane_dlg.h"
-
 #include <algorithm>
 #include <optional>
 
-void CMorvaneDlg::ShowView(View view)
-{
-    for (const ControlTemplate& control : MainWindowTemplate().controls) {
-        for (const ViewPlace& where : control.views) {
-            if (where.view != view)
-                continue;
-            // The place first: showing a list gives it its font, and with it another height.
-            const std::optional<Rect> place =
-                where.place == Place::Unmoved
-                    ? std::nullopt
-                    : std::optional(PlaceRect(where.place, LayoutRect(PlaceAnchor(where.place, control.id))));
-            m_form.Show(control.id);
-            if (place)
-                m_form.Move(control.id, *place);
-        }
-    }
-}
+#include "form/layout.h"
+#include "state/morvane_dlg.h"
+#include "state/view_rules.h"
 
-void CMorvaneDlg::HideViews(std::initializer_list<View> views)
+void CMorvaneDlg::RenderView()
 {
+    const std::vector<View> views = ViewsShown(m_state);
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
-        const bool inAny = std::any_of(control.views.begin(), control.views.end(), [&](const ViewPlace& where) {
-            return std::find(views.begin(), views.end(), where.view) != views.end();
+        if (control.views.empty())
+            continue;  // the start view's controls stay
+        const auto where = std::find_if(control.views.begin(), control.views.end(), [&](const ViewPlace& place) {
+            return std::find(views.begin(), views.end(), place.view) != views.end();
         });
-        if (inAny)
+        if (where == control.views.end()) {
             m_form.Hide(control.id);
+            continue;
+        }
+        // The place first: showing a list gives it its font, and with it another height.
+        const std::optional<Rect> place =
+            where->place == Place::Unmoved
+                ? std::nullopt
+                : std::optional(PlaceRect(where->place, LayoutRect(PlaceAnchor(where->place, control.id))));
+        m_form.Show(control.id);
+        if (place)
+            m_form.Move(control.id, *place);
     }
 }
 
@@ -42,8 +38,8 @@ Rect CMorvaneDlg::LayoutRect(ControlId id) const
     case ControlId::ProtocolText: taken = &m_rcProtocolText; break;
     default: return m_form.GetRect(id);  // the controls no view moves stand at their layout place
     }
-    // Only views move these, and every view asks for its anchor before it
-    // moves anything: the first answer is the layout's place.
+    // Only views move these, and a view asks for its anchor before it moves
+    // anything: the first answer is the layout's place.
     if (!*taken)
         *taken = m_form.GetRect(id);
     return **taken;

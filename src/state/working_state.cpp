@@ -20,5 +20,13 @@ std::string Describe(const CWorkingState& state)
         text += byte;
     }
     text += "\n";
-    return text + Line("m_nLinkMode", state.m_nLinkMode) + Line("m_bSerialOpen", state.m_bSerialOpen);
+    return text + Line("m_nLinkMode", state.m_nLinkMode) + Line("m_bSerialOpen", state.m_bSerialOpen) +
+           Line("m_nRouteShown", state.m_nRouteShown) + Line("m_nCategoryShown", state.m_nCategoryShown) +
+           Line("m_bDataTypeValueShown", state.m_bDataTypeValueShown);
+}
+
+bool ModeSupported(const CWorkingState& state, int modeNumber)
+{
+    return (modeNumber != CWorkingState::kModeEncoder && modeNumber != CWorkingState::kModeSsi) ||
+           state.m_nModel == CWorkingState::kModelWithEncoder;
 }

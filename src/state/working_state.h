@@ -15,6 +15,13 @@ struct CWorkingState {
     static constexpr int kProductFieldDevice = 2;
     static constexpr int kLinkGateway = 0;
     static constexpr int kLinkSerial = 1;
+    // Operating modes by number (the mode list's item + 1) and models by item.
+    static constexpr int kModeGateway1 = 1;
+    static constexpr int kModeResponse = 4;
+    static constexpr int kModeContinuous = 5;
+    static constexpr int kModeEncoder = 6;
+    static constexpr int kModeSsi = 7;
+    static constexpr int kModelWithEncoder = 2;  // "Tavik-540"
 
     int m_nProductKind = kNothingChosen;
     int m_nModel = kNothingChosen;
@@ -25,8 +32,21 @@ struct CWorkingState {
     int m_nLinkMode = kNothingChosen;
     std::uint8_t m_bSerialOpen = 0;
 
+    // What the window shows beside the product's and the mode's own controls,
+    // as the last choices left it: the route's controls (kLinkGateway,
+    // kLinkSerial, or kNothingChosen once the prompt item is chosen: the
+    // route chosen before stays in force, its controls go), the controls of
+    // the category chosen since the last reset (-1 for none), and the HEX
+    // data type's value field. The reset clears them.
+    int m_nRouteShown = kNothingChosen;
+    int m_nCategoryShown = -1;
+    bool m_bDataTypeValueShown = false;
+
     friend bool operator==(const CWorkingState&, const CWorkingState&) = default;
 };
 
 // One line a field, for a test's failure message or a look while debugging.
 std::string Describe(const CWorkingState& state);
+
+// True where the chosen model runs the mode (encoder and SSI need the Tavik-540).
+bool ModeSupported(const CWorkingState& state, int modeNumber);

@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 
 #include "logic_fixture.h"
+#include "state/view_rules.h"
 
 namespace {
 
@@ -167,5 +168,48 @@ TEST_CASE("the field device's presets run no handler and follow the working stat
     for (int item : {0, 2, 3}) {
         logic.form.Choose(C::Model, item);
         CHECK(logic.dlg.State().m_nModel == item);
+    }
+}
+
+TEST_CASE("the views a working state shows, read from the value alone")
+{
+    using S = CWorkingState;
+    const auto state = [](int product, int route, int category, int mode, int model, bool hexValue) {
+        S s;
+        s.m_nProductKind = product;
+        s.m_nRouteShown = route;
+        s.m_nCategoryShown = category;
+        s.m_nMode = mode;
+        s.m_nModel = model;
+        s.m_bDataTypeValueShown = hexValue;
+        return s;
+    };
+    using V = View;
+    const struct {
+        const char* name;
+        S state;
+        std::vector<View> views;
+    } cases[] = {
+        {"the start", S{}, {}},
+        {"the gateway, whatever else the value holds",
+         state(S::kProductGateway, S::kLinkSerial, 0, S::kModeResponse, 0, true), {V::Gateway}},
+        {"a field device through the gateway, communication, response mode",
+         state(S::kProductFieldDevice, S::kLinkGateway, 0, S::kModeResponse, 0, false),
+         {V::FieldDevice, V::RouteGateway, V::CategoryCommunication, V::ModeCounted, V::ModeResponse}},
+        {"direct, a value category, continuous with a HEX value",
+         state(S::kProductFieldDevice, S::kLinkSerial, 4, S::kModeContinuous, 0, true),
+         {V::FieldDevice, V::RouteDirect, V::CategoryValue, V::ModeContinuous, V::DataTypeHex}},
+        {"the HEX value field only with the continuous mode",
+         state(S::kProductFieldDevice, S::kNothingChosen, 5, S::kModeResponse, 0, true),
+         {V::FieldDevice, V::ModeCounted, V::ModeResponse}},
+        {"SSI on the Tavik-540 shows the count",
+         state(S::kProductFieldDevice, S::kNothingChosen, -1, S::kModeSsi, S::kModelWithEncoder, false),
+         {V::FieldDevice, V::ModeCounted}},
+        {"SSI on another model shows nothing of the mode",
+         state(S::kProductFieldDevice, S::kNothingChosen, -1, S::kModeSsi, 1, false), {V::FieldDevice}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(ViewsShown(c.state) == c.views);
     }
 }
