@@ -4,24 +4,12 @@
 
 #include "app/morvane_window.h"
 #include "app/termination_signals.h"
-#include "form/layout.h"
-#include "transport/client_sock.h"
 #include "transport/posix/port_mapping.h"
 #include "ui/look.h"
-#include "ui/message_box.h"
-
-CMorvaneApp::CMorvaneApp() : CMorvaneApp(Services{SocketLibraryStartup, {}}) {}
-
-CMorvaneApp::CMorvaneApp(Services services) : m_services(std::move(services)) {}
 
 bool CMorvaneApp::InitInstance()
 {
     QApplication::setFont(ApplicationFont(QApplication::font()));
-    if (!m_services.socketStartup()) {
-        ShowStartupFailureBox(QString::fromUtf8(kStringSocketStartupFailed.data(),
-                                                static_cast<qsizetype>(kStringSocketStartupFailed.size())));
-        return false;
-    }
     // The settings storage gets its name; nothing is ever stored under it.
     QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
 
@@ -36,8 +24,8 @@ bool CMorvaneApp::InitInstance()
     const TerminationSignals endOnSignal([&window] { window.Dlg().OnOK(); });
     ReleasePortsAtAnyExit();
     window.ShowCentred();
-    if (m_services.windowShown)
-        m_services.windowShown(window);
+    if (m_windowShown)
+        m_windowShown(window);
     MarkRunInProgress(true);
     QApplication::exec();
     MarkRunInProgress(false);

@@ -1,25 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 class MorvaneWindow;
 
 // The application: prepares the platform services, runs the main window once
 // and ends when it closes.
+// There is no socket library to load here (the Windows program loads
+// Windows Sockets first and says so when that fails).
 class CMorvaneApp {
 public:
-    struct Services {
-        std::function<bool()> socketStartup;
-        // Called once the window is up, before its run; empty in the program.
-        std::function<void(MorvaneWindow&)> windowShown;
-    };
-
-    CMorvaneApp();
-    explicit CMorvaneApp(Services services);
+    // windowShown is called once the window is up, before its run; the
+    // program passes none.
+    explicit CMorvaneApp(std::function<void(MorvaneWindow&)> windowShown = {}) : m_windowShown(std::move(windowShown)) {}
 
     // Always false: the program ends when the main window's run is over.
     bool InitInstance();
 
 private:
-    Services m_services;
+    std::function<void(MorvaneWindow&)> m_windowShown;
 };

@@ -62,7 +62,8 @@ private:
 // a hint where the cause is usually the set-up.
 std::string SendFailureReason(int error);
 
-// The socket layer's start-up: Windows Sockets loaded on Windows; nothing to
-// load on POSIX systems, where it stays a step of its own so that the
-// start-up order and its failure path hold.
+#ifdef _WIN32
+// Windows Sockets loaded: the Windows program's first step, said in a box
+// when it fails. POSIX systems have no socket library to load.
 bool SocketLibraryStartup();
+#endif

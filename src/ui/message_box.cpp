@@ -25,5 +25,3 @@ void RunBox(QWidget* owner, QMessageBox::Icon icon, const QString& text)
 QString ApplicationCaption() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 void ShowMessageBox(QWidget* owner, const QString& text) { RunBox(owner, QMessageBox::NoIcon, text); }
-
-void ShowStartupFailureBox(const QString& text) { RunBox(nullptr, QMessageBox::Warning, text); }

@@ -10,7 +10,3 @@ QString ApplicationCaption();
 
 // A modal box owned by the window: the text, one "확인" button, no icon.
 void ShowMessageBox(QWidget* owner, const QString& text);
-
-// The start-up failure box: no window exists yet, so it has no owner, and it
-// carries the exclamation icon.
-void ShowStartupFailureBox(const QString& text);

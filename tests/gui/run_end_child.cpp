@@ -75,15 +75,15 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
-    CMorvaneApp theApp({SocketLibraryStartup, [mode](MorvaneWindow& window) {
-                            if (mode == "look-up")
-                                HangOnALookUp(window);
-                            else if (mode == "stall")
-                                StallCom1(window);
-                            else
-                                OpenCom1(window);
-                            std::fflush(stdout);
-                        }});
+    CMorvaneApp theApp([mode](MorvaneWindow& window) {
+        if (mode == "look-up")
+            HangOnALookUp(window);
+        else if (mode == "stall")
+            StallCom1(window);
+        else
+            OpenCom1(window);
+        std::fflush(stdout);
+    });
     theApp.InitInstance();
     return 0;
 }

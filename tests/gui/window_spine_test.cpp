@@ -375,17 +375,6 @@ private slots:
         QCOMPARE(app.InitInstance(), false);
     }
 
-    void socketStartUpFailureShowsTheMessageAndNoWindow()
-    {
-        MessageBoxCatcher catcher;
-        CMorvaneApp app({[] { return false; }, {}});
-        QCOMPARE(app.InitInstance(), false);
-        QCOMPARE(catcher.texts, QStringList{Qs("Windows 소켓을 초기화하지 못했습니다.")});
-        QCOMPARE(catcher.icons, QList<int>{QMessageBox::Warning});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY(qobject_cast<MainFormWidget*>(w) == nullptr);
-    }
-
     void editsStopTakingCharactersAtTheVisibleWidth()
     {
         WindowFixture f;

@@ -12,7 +12,6 @@
 #include <string>
 
 
-bool SocketLibraryStartup() { return true; }
 
 CClientSock::~CClientSock()
 {
