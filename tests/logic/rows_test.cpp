@@ -21,9 +21,10 @@ void Check(const Case& c)
     CAPTURE(c.name);
     Logic logic;
     TakeAll(logic, c.steps);
-    for (const auto& [id, text] : c.expected) {
-        CAPTURE(ToInt(id));
-        CHECK(logic.form.GetText(id) == text);
+    for (const auto& expected : c.expected) {
+        const int control = ToInt(expected.first);
+        CAPTURE(control);
+        CHECK(logic.form.GetText(expected.first) == expected.second);
     }
     CHECK(logic.form.messages == c.messages);
 }
