@@ -14,6 +14,7 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
 )
 target_include_directories(morvane_logic PUBLIC src/transport/windows)
 target_link_libraries(morvane_logic PUBLIC morvane_core Threads::Threads ws2_32)
+include(cmake/commandset.cmake)
 
 # The program: the window on the platform's own dialog controls.
 enable_language(RC)

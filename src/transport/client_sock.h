@@ -42,6 +42,9 @@ public:
     // Who is told of every datagram sent, failed and received; none by default.
     void SetObserver(ITrafficObserver* observer) { m_observer = observer; }
 
+    // The system's error of the last failed Create or SendTo (-1: there was no socket).
+    int LastError() const { return m_lastError; }
+
     // The socket for readiness notifications, kNoSocket when none.
     SocketHandle Handle() const { return m_fd; }
 
@@ -56,11 +59,14 @@ private:
 
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
+    int m_lastError = 0;
 };
 
 // Why a send failed, from the system's error (-1: there is no socket), with
 // a hint where the cause is usually the set-up.
 std::string SendFailureReason(int error);
+// Why the program's port could not be taken, from the system's error.
+std::string BindFailureReason(int error, std::uint16_t port);
 
 #ifdef _WIN32
 // Windows Sockets loaded: the Windows program's first step, said in a box

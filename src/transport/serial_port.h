@@ -34,6 +34,9 @@ inline constexpr int kSerialWriteMsConstant = 50;
 // else the device stored for COMn in the port settings, else /dev/ttyS<n-1>.
 std::string SerialDeviceName(int portNumber);
 
+// Opens record.device exclusively for reading and writing, saying nothing:
+// 0, or -1 with the reason in the record.
+int OpenSerialDevice(SerialPort& record);
 // Opens the port exclusively for reading and writing and prints the attempt
 // on standard output. Returns the port number, or -1 with the reason in the record.
 int OpenSerialPort(int portNumber, SerialPort& record);

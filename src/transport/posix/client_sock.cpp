@@ -22,13 +22,16 @@ CClientSock::~CClientSock()
 bool CClientSock::Create(std::uint16_t localPort)
 {
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_lastError = errno;
         return false;
+    }
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(localPort);
     if (bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        m_lastError = errno;
         close(m_fd);
         m_fd = -1;
         return false;
@@ -50,6 +53,8 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
     const ssize_t sent =
         m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     const int error = m_fd < 0 ? -1 : errno;
+    if (sent < 0)
+        m_lastError = error;
     ReportSend(data, length, port, address, route, sent >= 0, error);
     return static_cast<int>(sent);
 }
@@ -95,4 +100,11 @@ std::string SendFailureReason(int error)
     if (error == ENETUNREACH || error == EHOSTUNREACH)
         reason += "; the gateway must be on this computer's own network, since datagrams are sent without routing";
     return reason;
+}
+
+std::string BindFailureReason(int error, std::uint16_t port)
+{
+    if (error == EADDRINUSE)
+        return "port " + std::to_string(port) + " is in use (Morvane's window or another morvanectl sends from it)";
+    return "port " + std::to_string(port) + " could not be taken: " + std::strerror(error);
 }

@@ -142,20 +142,15 @@ std::string SerialDeviceName(int portNumber)
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-int OpenSerialPort(int portNumber, SerialPort& record)
+int OpenSerialDevice(SerialPort& record)
 {
-    record.number = portNumber;
-    record.device = SerialDeviceName(portNumber);
     record.failure.clear();
     record.lost = false;
     // Non-blocking, so that opening never waits for a carrier and writes can
     // be bounded in time.
     const int fd = open(record.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const int openError = errno;
-    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
-    std::fflush(stdout);
     if (fd < 0)
-        return Fail(record, OpenFailureReason(openError, record.device));
+        return Fail(record, OpenFailureReason(errno, record.device));
     if (!isatty(fd)) {
         close(fd);
         return Fail(record, "not a serial device");
@@ -166,7 +161,17 @@ int OpenSerialPort(int portNumber, SerialPort& record)
     }
     record.hPort = fd;
     OpenPorts().push_back(fd);
-    return portNumber;
+    return 0;
+}
+
+int OpenSerialPort(int portNumber, SerialPort& record)
+{
+    record.number = portNumber;
+    record.device = SerialDeviceName(portNumber);
+    const int opened = OpenSerialDevice(record);
+    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
+    std::fflush(stdout);
+    return opened == 0 ? portNumber : -1;
 }
 
 termios SerialLineSettings(const termios& current)

@@ -31,8 +31,10 @@ CClientSock::~CClientSock()
 bool CClientSock::Create(std::uint16_t localPort)
 {
     const SOCKET created = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (created == INVALID_SOCKET)
+    if (created == INVALID_SOCKET) {
+        m_lastError = WSAGetLastError();
         return false;
+    }
     // A port another program holds must fail here, whatever that program asked for.
     BOOL exclusive = TRUE;
     setsockopt(created, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
@@ -46,6 +48,7 @@ bool CClientSock::Create(std::uint16_t localPort)
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(localPort);
     if (bind(created, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        m_lastError = WSAGetLastError();
         closesocket(created);
         return false;
     }
@@ -61,6 +64,8 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
                                        : sendto(AsSocket(m_fd), static_cast<const char*>(data), static_cast<int>(length),
                                                 flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     const int error = m_fd == kNoSocket ? -1 : WSAGetLastError();
+    if (sent == SOCKET_ERROR)
+        m_lastError = error;
     ReportSend(data, length, port, address, route, sent != SOCKET_ERROR, error);
     return sent;
 }
@@ -95,4 +100,11 @@ std::string SendFailureReason(int error)
     if (error == WSAENETUNREACH || error == WSAEHOSTUNREACH)
         reason += "; the gateway must be on this computer's own network, since datagrams are sent without routing";
     return reason;
+}
+
+std::string BindFailureReason(int error, std::uint16_t port)
+{
+    if (error == WSAEADDRINUSE || error == WSAEACCES)
+        return "port " + std::to_string(port) + " is in use (Morvane's window or another morvanectl sends from it)";
+    return "port " + std::to_string(port) + " could not be taken: " + SendFailureReason(error);
 }

@@ -43,24 +43,29 @@ int Fail(SerialPort& record, std::string reason)
 // COM numbers are the system's own names for its ports.
 std::string SerialDeviceName(int portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
 
-int OpenSerialPort(int portNumber, SerialPort& record)
+int OpenSerialDevice(SerialPort& record)
 {
-    record.number = portNumber;
-    record.device = SerialDeviceName(portNumber);
     record.failure.clear();
     record.unsentRest.clear();
     record.lost = false;
     const HANDLE port = CreateFileA(record.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
-    const DWORD error = GetLastError();
-    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
-    std::fflush(stdout);
     if (port == INVALID_HANDLE_VALUE)
-        return Fail(record, OpenFailureReason(error));
+        return Fail(record, OpenFailureReason(GetLastError()));
     SetupComm(port, 128, 128);
     record.hPort = reinterpret_cast<SerialHandle>(port);
     OpenPorts().push_back(record.hPort);
-    return portNumber;
+    return 0;
+}
+
+int OpenSerialPort(int portNumber, SerialPort& record)
+{
+    record.number = portNumber;
+    record.device = SerialDeviceName(portNumber);
+    const int opened = OpenSerialDevice(record);
+    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
+    std::fflush(stdout);
+    return opened == 0 ? portNumber : -1;
 }
 
 int SetSerialParams(SerialPort& record, int baud)

@@ -1,0 +1,112 @@
+#include "commandset/command_set.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "protocol/frames.h"
+#include "protocol/tavik_protocol.h"
+
+std::string_view RouteName(StepRoute route)
+{
+    switch (route) {
+    case StepRoute::Gateway: return "gateway";
+    case StepRoute::Envelope: return "envelope";
+    case StepRoute::Serial: return "serial";
+    }
+    return {};
+}
+
+CommandReceiver ReceiverOf(StepRoute route)
+{
+    return route == StepRoute::Gateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
+}
+
+int WindowCopies(StepRoute route, std::span<const std::uint8_t> bytes)
+{
+    if (route != StepRoute::Gateway)
+        return 1;
+    const bool addressCommand = bytes.size() >= 2 && bytes[1] == tavik::kGatewayAddress;
+    return addressCommand ? 1 : kMostCopies;
+}
+
+std::string StepMeaning(const CommandStep& step) { return DecodeCommand(step.bytes, ReceiverOf(step.route)).words; }
+
+namespace {
+
+// The command a sent event carried and its route; nothing for any other event.
+std::optional<CommandStep> StepOf(const TrafficEvent& event)
+{
+    if (event.kind != TrafficKind::Sent || event.bytes.size() != event.length)
+        return std::nullopt;
+    CommandStep step;
+    switch (event.route) {
+    case TrafficRoute::Gateway:
+        step.route = StepRoute::Gateway;
+        step.bytes = event.bytes;
+        break;
+    case TrafficRoute::Envelope: {
+        const auto command = ReadCanEnvelope(event.bytes);
+        if (!command)
+            return std::nullopt;
+        step.route = StepRoute::Envelope;
+        step.bytes = *command;
+        break;
+    }
+    case TrafficRoute::Serial: {
+        if (event.written != 0 && event.written < event.length)
+            return std::nullopt;  // cut short: the device did not get it whole
+        const std::string_view frame(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size());
+        const auto command = ReadSerialFrame(frame);
+        if (!command)
+            return std::nullopt;
+        step.route = StepRoute::Serial;
+        step.bytes = *command;
+        break;
+    }
+    default: return std::nullopt;
+    }
+    return step;
+}
+
+bool SamePeer(const TrafficEvent& a, const TrafficEvent& b)
+{
+    return a.peer.address == b.peer.address && a.peer.port == b.peer.port && a.peer.com == b.peer.com;
+}
+
+}  // namespace
+
+std::vector<CommandStep> StepsFromEvents(std::span<const TrafficEvent> events)
+{
+    std::vector<CommandStep> steps;
+    const TrafficEvent* previous = nullptr;
+    for (const TrafficEvent& event : events) {
+        std::optional<CommandStep> step = StepOf(event);
+        if (!step)
+            continue;
+        // The window's second copy: the same gateway setting to the same gateway at once.
+        if (previous != nullptr && !steps.empty() && steps.back().route == step->route &&
+            steps.back().bytes == step->bytes && SamePeer(*previous, event) &&
+            steps.back().copies < WindowCopies(step->route, step->bytes)) {
+            ++steps.back().copies;
+            previous = &event;
+            continue;
+        }
+        step->copies = 1;
+        steps.push_back(std::move(*step));
+        previous = &event;
+    }
+    // A gateway setting the window sent once only (its copy failed) still goes twice when replayed.
+    for (CommandStep& step : steps)
+        step.copies = WindowCopies(step.route, step.bytes);
+    return steps;
+}
+
+std::vector<std::string> OpenColumns(const CommandSet& set)
+{
+    std::vector<std::string> columns;
+    for (const CommandStep& step : set.steps)
+        for (const OpenValue& open : step.open)
+            if (std::find(columns.begin(), columns.end(), open.column) == columns.end())
+                columns.push_back(open.column);
+    return columns;
+}

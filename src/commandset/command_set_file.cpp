@@ -1,0 +1,226 @@
+#include "commandset/command_set_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include "protocol/command_settings.h"
+#include "protocol/meaning_words.h"
+#include "protocol/tavik_protocol.h"
+
+namespace {
+
+constexpr std::string_view kFormatName = "morvane-command-set";
+constexpr std::size_t kMostColumnNameBytes = 64;
+
+// A string as a TOML basic string: quotes, backslashes and control characters escaped.
+std::string TomlString(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view fileName) : m_file(fileName) {}
+
+    CommandSetRead Read(std::string_view text)
+    {
+        if (text.size() > kMostSetFileBytes)
+            return Fail(0, "the file has " + std::to_string(text.size()) + " bytes, more than a set may have (" +
+                               std::to_string(kMostSetFileBytes) + ")");
+        toml::parse_result parsed = toml::parse(text, m_file);
+        if (!parsed)
+            return Fail(static_cast<int>(parsed.error().source().begin.line),
+                        std::string(parsed.error().description()));
+        const toml::table& root = parsed.table();
+        for (const auto& [key, node] : root)
+            if (key != "format" && key != "version" && key != "step")
+                return Fail(Line(node), "\"" + std::string(key.str()) + "\" is no key of a command set");
+        const auto format = root["format"].value<std::string>();
+        if (!format || *format != kFormatName)
+            return Fail(Line(root, "format"), "not a command set: it needs format = \"" + std::string(kFormatName) + "\"");
+        const auto* version = root["version"].as_integer();
+        if (version == nullptr)
+            return Fail(Line(root, "format"), "no format version (version = " + std::to_string(kCommandSetVersion) + ")");
+        if (version->get() != kCommandSetVersion)
+            return Fail(Line(*version), "format version " + std::to_string(version->get()) +
+                                            " is not one this program reads (it reads " +
+                                            std::to_string(kCommandSetVersion) + ")");
+        const auto* steps = root["step"].as_array();
+        if (steps == nullptr || steps->empty())
+            return Fail(Line(root, "version"), "the set holds no step ([[step]])");
+        if (steps->size() > kMostSteps)
+            return Fail(Line(*steps), "the set holds " + std::to_string(steps->size()) + " steps, more than " +
+                                          std::to_string(kMostSteps));
+        CommandSet set;
+        for (std::size_t i = 0; i < steps->size(); ++i) {
+            const toml::table* step = (*steps)[i].as_table();
+            if (step == nullptr)
+                return Fail(Line((*steps)[i]), "step " + std::to_string(i + 1) + " is not a table");
+            CommandStep read;
+            if (std::string why = ReadStep(*step, read); !why.empty())
+                return Fail(Line(*step), "step " + std::to_string(i + 1) + ": " + why);
+            set.steps.push_back(std::move(read));
+        }
+        return {std::move(set), {}};
+    }
+
+private:
+    static int Line(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+    static int Line(const toml::table& table, std::string_view key)
+    {
+        const toml::node* node = table.get(key);
+        return node != nullptr ? Line(*node) : 1;
+    }
+
+    CommandSetRead Fail(int line, const std::string& message) const
+    {
+        return {std::nullopt, m_file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message};
+    }
+
+    // The step's fields, checked; the reason when one is wrong (its line put in front by the caller).
+    std::string ReadStep(const toml::table& step, CommandStep& out)
+    {
+        out.line = Line(step);
+        for (const auto& [key, node] : step)
+            if (key != "route" && key != "bytes" && key != "copies" && key != "meaning" && key != "open")
+                return "\"" + std::string(key.str()) + "\" is no key of a step";
+        const auto route = step["route"].value<std::string>();
+        if (route == "gateway")
+            out.route = StepRoute::Gateway;
+        else if (route == "envelope")
+            out.route = StepRoute::Envelope;
+        else if (route == "serial")
+            out.route = StepRoute::Serial;
+        else
+            return "route " + (route ? "\"" + *route + "\"" : std::string("missing")) +
+                   ": it is gateway, envelope or serial";
+        if (const toml::node* node = step.get("meaning"); node != nullptr && !node->is_string())
+            return "meaning is text";
+        const auto bytes = step["bytes"].value<std::string>();
+        if (!bytes)
+            return "bytes: the command in hex digits is missing";
+        if (std::string why = ReadBytes(*bytes, out); !why.empty())
+            return why;
+        out.copies = WindowCopies(out.route, out.bytes);
+        if (const toml::node* copies = step.get("copies")) {
+            const auto value = copies->value<std::int64_t>();
+            if (!copies->is_integer() || !value || *value < 1 || *value > kMostCopies)
+                return "copies: a number 1 to " + std::to_string(kMostCopies);
+            out.copies = static_cast<int>(*value);
+        }
+        if (const toml::node* open = step.get("open"))
+            return ReadOpen(*open, out);
+        return {};
+    }
+
+    static std::string ReadBytes(const std::string& text, CommandStep& out)
+    {
+        std::string digits;
+        for (char c : text) {
+            if (c == ' ')
+                continue;
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                return "bytes \"" + text + "\": only hex digits and blanks";
+            digits.push_back(c);
+        }
+        if (digits.empty() || digits.size() % 2 != 0)
+            return "bytes \"" + text + "\": two hex digits a byte, at least one byte";
+        for (std::size_t i = 0; i < digits.size(); i += 2)
+            out.bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        const std::size_t most =
+            out.route == StepRoute::Serial ? tavik::kSerialFrameMaxBytes : tavik::kDatagramCommandMaxBytes;
+        if (out.bytes.size() > most)
+            return std::to_string(out.bytes.size()) + " bytes, more than the " + std::to_string(most) + " a " +
+                   std::string(RouteName(out.route)) + " step carries";
+        return {};
+    }
+
+    static std::string ReadOpen(const toml::node& node, CommandStep& out)
+    {
+        const toml::table* open = node.as_table();
+        if (open == nullptr)
+            return "open is a table of settings and device-list columns";
+        const CommandMeaning meaning = DecodeCommand(out.bytes, ReceiverOf(out.route));
+        std::vector<SettingValueGiven> check;
+        for (const auto& [key, value] : *open) {
+            const auto column = value.value<std::string>();
+            if (!value.is_string() || column->empty() || column->size() > kMostColumnNameBytes)
+                return "open." + std::string(key.str()) + ": the name of a device-list column (1 to " +
+                       std::to_string(kMostColumnNameBytes) + " bytes)";
+            const std::string setting(key.str());
+            const auto current = SettingValue(meaning, setting);
+            if (!current) {
+                // Let the composer say what the command carries.
+                return ComposeWithSettings(out.bytes, ReceiverOf(out.route),
+                                           std::vector<SettingValueGiven>{{setting, ""}})
+                    .error;
+            }
+            check.push_back({setting, *current});
+            out.open.push_back({setting, *column});
+        }
+        // In the command's own order of settings, whatever order the file gives them.
+        const std::vector<std::string_view> order = SettingNames(meaning.kind);
+        const auto rank = [&](const std::string& setting) { return std::find(order.begin(), order.end(), setting); };
+        std::stable_sort(out.open.begin(), out.open.end(),
+                         [&](const OpenValue& a, const OpenValue& b) { return rank(a.setting) < rank(b.setting); });
+        // A setting read back must compose the same command again: otherwise the
+        // recorded bytes carry something the window's composer would not write.
+        if (ComposeWithSettings(out.bytes, ReceiverOf(out.route), check).bytes != out.bytes)
+            return "the command " + HexText(out.bytes) + " is not one the window composes, so it leaves nothing open";
+        return {};
+    }
+
+    std::string m_file;
+};
+
+}  // namespace
+
+CommandSetRead ReadCommandSet(std::string_view text, std::string_view fileName)
+{
+    return Reader(fileName).Read(text);
+}
+
+std::string WriteCommandSet(const CommandSet& set)
+{
+    std::string out =
+        "# Morvane command set: each [[step]] is one command, sent in this order.\n"
+        "# route: gateway (the gateway's own datagram), envelope (a field device behind\n"
+        "# the gateway, in a CAN frame envelope) or serial (a field device's serial frame).\n"
+        "# bytes: the command in hex. copies: times it goes out back to back.\n"
+        "# open: settings left open, each taken from the device list's column named.\n"
+        "# meaning: the command in the window's words; ignored when the set is read.\n"
+        "format = \"" + std::string(kFormatName) + "\"\n"
+        "version = " + std::to_string(kCommandSetVersion) + "\n";
+    for (const CommandStep& step : set.steps) {
+        out += "\n[[step]]\n";
+        out += "route = \"" + std::string(RouteName(step.route)) + "\"\n";
+        out += "bytes = \"" + HexText(step.bytes) + "\"\n";
+        out += "copies = " + std::to_string(step.copies) + "\n";
+        out += "meaning = " + TomlString(StepMeaning(step)) + "\n";
+        if (!step.open.empty()) {
+            out += "open = { ";
+            for (std::size_t i = 0; i < step.open.size(); ++i)
+                out += (i == 0 ? "" : ", ") + step.open[i].setting + " = " + TomlString(step.open[i].column);
+            out += " }\n";
+        }
+    }
+    return out;
+}

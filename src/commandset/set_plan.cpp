@@ -1,0 +1,67 @@
+#include "commandset/set_plan.h"
+
+#include <algorithm>
+
+#include "protocol/frames.h"
+
+std::vector<std::uint8_t> WireFormOf(StepRoute route, std::span<const std::uint8_t> command)
+{
+    const std::vector<std::uint8_t> bytes(command.begin(), command.end());
+    switch (route) {
+    case StepRoute::Gateway: return bytes;
+    case StepRoute::Envelope: return BuildCanEnvelope(bytes);
+    case StepRoute::Serial: {
+        const std::string frame = BuildSerialFrame(bytes);
+        return {frame.begin(), frame.end()};
+    }
+    }
+    return bytes;
+}
+
+std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const std::string> columns, std::string& why)
+{
+    CSetPlan plan;
+    plan.m_columns.assign(columns.begin(), columns.end());
+    for (const CommandStep& step : set.steps) {
+        PlannedStep planned{step, {}, {step.route, {}, step.copies}};
+        for (const OpenValue& open : step.open) {
+            const auto column = std::find(columns.begin(), columns.end(), open.column);
+            if (column == columns.end()) {
+                why = "the open value \"" + open.column + "\" (" + open.setting + " of step " +
+                      std::to_string(&step - set.steps.data() + 1) + ") is not a column of the device list";
+                return std::nullopt;
+            }
+            planned.open.push_back({open.setting, static_cast<std::size_t>(column - columns.begin())});
+        }
+        if (planned.open.empty())
+            planned.fixed.wire = WireFormOf(step.route, step.bytes);
+        (IsDatagramRoute(step.route) ? plan.m_needsDatagrams : plan.m_needsSerial) = true;
+        plan.m_steps.push_back(std::move(planned));
+    }
+    return plan;
+}
+
+bool CSetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCommand>& out, std::string& why) const
+{
+    out.clear();
+    std::vector<SettingValueGiven> given;
+    for (const PlannedStep& planned : m_steps) {
+        if (planned.open.empty()) {
+            out.push_back(planned.fixed);
+            continue;
+        }
+        given.clear();
+        for (const OpenColumn& open : planned.open)
+            given.push_back({open.setting, open.column < values.size() ? values[open.column] : std::string()});
+        const ComposedCommand composed = ComposeWithSettings(planned.step.bytes, ReceiverOf(planned.step.route), given);
+        if (composed.bytes.empty()) {
+            why = composed.error;
+            for (const OpenColumn& open : planned.open)
+                if (composed.error.find("setting " + open.setting + ":") == 0)
+                    why = "column \"" + m_columns[open.column] + "\": " + composed.error;
+            return false;
+        }
+        out.push_back({planned.step.route, WireFormOf(planned.step.route, composed.bytes), planned.step.copies});
+    }
+    return true;
+}

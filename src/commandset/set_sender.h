@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "commandset/set_plan.h"
+#include "commandset/target.h"
+#include "net_types.h"
+#include "transport/client_sock.h"
+#include "transport/traffic_observer.h"
+
+// What became of one device.
+struct DeviceResult {
+    bool sent = false;
+    std::string reason;  // why not, when not sent
+};
+
+// Sends a device's commands as the window's send buttons send them: each
+// datagram from the program's socket to the gateway's port 8000, without
+// routing; each frame on the serial port at the given rate, 8E1, within the
+// window's write bound. A device's commands stop at its first failure; every
+// datagram and frame, sent or failed, is told to the observer.
+class CSetSender {
+public:
+    CSetSender(CClientSock* socket, ITrafficObserver* observer, int serialBaud)
+        : m_socket(socket), m_observer(observer), m_serialBaud(serialBaud)
+    {
+    }
+
+    DeviceResult SendDatagrams(in_addr gateway, std::span<const WireCommand> commands);
+    // Opens the target's port, sends, and closes it again.
+    DeviceResult SendSerial(const Target& target, std::span<const WireCommand> commands);
+    // A failure before anything could go out (a name not found, a value
+    // refused), told to the observer as the window tells its own.
+    void RecordFailure(const Target& target, std::string_view note);
+
+private:
+    CClientSock* m_socket;
+    ITrafficObserver* m_observer;
+    int m_serialBaud;
+};
+
+// The route a step's datagram takes in the traffic log.
+TrafficRoute TrafficRouteOf(StepRoute route);

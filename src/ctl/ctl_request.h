@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// What a morvanectl command line asks for.
+struct CtlRequest {
+    enum class Command { Send, Apply, Show, Diff };
+    Command command = Command::Show;
+    std::vector<std::string> targets;  // --to, in order
+    int speed = 0;                     // --speed; 0: the default
+    bool envelope = false;             // send --envelope
+    std::vector<std::string> hex;      // send's command
+    std::string set;                   // apply, show, diff: the (first) set
+    std::string secondSet;             // diff
+    std::string list;                  // apply --list
+    std::string report;                // apply --report
+    std::string log;                   // --log
+};
+
+// morvanectl's exit statuses.
+inline constexpr int kExitAllSent = 0;
+inline constexpr int kExitSomeFailed = 1;  // diff: the sets differ
+inline constexpr int kExitUsage = 2;       // also a set or list that cannot be read
+
+// The serial rate when --speed is not given: the first of the window's list.
+inline constexpr int kDefaultSerialSpeed = 9600;
+
+// The request, or nothing when the run ends here: then exitStatus says how
+// (help and version printed: 0; a usage error said on err: 2).
+struct CtlParse {
+    std::optional<CtlRequest> request;
+    int exitStatus = 0;
+};
+CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

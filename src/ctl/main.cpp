@@ -1,0 +1,40 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ctl/ctl_commands.h"
+#include "ctl/ctl_request.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace {
+
+std::string Utf8Of(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Meanings are Korean: the console shows UTF-8 as it is written.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8Of(argv[i]));
+#else
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
+    const CtlParse parse = ParseCtlArguments(arguments, std::cout, std::cerr);
+    if (!parse.request)
+        return parse.exitStatus;
+    return RunCtlRequest(*parse.request, std::cout, std::cerr);
+}

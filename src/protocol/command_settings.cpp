@@ -1,0 +1,316 @@
+#include "protocol/command_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "form/layout.h"
+#include "protocol/channel_commands.h"
+#include "protocol/config_record.h"
+#include "protocol/gateway_commands.h"
+#include "protocol/meaning_words.h"
+#include "protocol/tavik_protocol.h"
+#include "transport/codec.h"
+
+namespace {
+
+using Kind = CommandMeaning::Kind;
+
+enum class Form {
+    Address,  // meaning.values[0..3], dotted decimal
+    Number,   // meaning.values[slot], decimal min..max
+    List,     // meaning.values[slot], an item of the list or its code min..max
+    Bytes,    // meaning.data, minBytes..maxBytes bytes as hex
+};
+
+struct SettingSpec {
+    std::string_view name;
+    Form form;
+    std::size_t slot = 0;
+    int min = 0;
+    int max = 0;
+    ControlId list = ControlId::None;
+    int firstItemCode = 0;  // the code the list's first item sends; the others count on from it
+};
+
+constexpr int kLedCodes[]{tavik::kLedOff, tavik::kLedOn};
+constexpr int kCanRateMax = 6;
+
+constexpr SettingSpec kGatewayAddress[]{{"address", Form::Address}};
+constexpr SettingSpec kGatewayCanRate[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed}};
+constexpr SettingSpec kGatewayLed[]{{"led", Form::List, 0, tavik::kLedOff, tavik::kLedOn, ControlId::Led}};
+constexpr SettingSpec kCommunication[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed},
+                                       {"frame_format", Form::List, 1, 0, 1, ControlId::FrameFormat},
+                                       {"reply_mode", Form::List, 2, 2, 4, ControlId::ResponseKind, 2}};
+constexpr SettingSpec kReceiveAddress[]{{"receive_address", Form::Bytes, 0, 4, 4}};
+constexpr SettingSpec kSendAddress[]{{"send_address", Form::Bytes, 0, 4, 4}};
+constexpr SettingSpec kSendData[]{
+    {"send_data", Form::Bytes, 0, 0, static_cast<int>(tavik::kConfigSendDataShown)}};
+constexpr SettingSpec kSendPeriod[]{{"period", Form::Number, 0, 0, 65535}};
+constexpr SettingSpec kModeBaud[]{{"mode", Form::List, 0, 1, 7, ControlId::Mode, 1},
+                                  {"baud", Form::List, 1, 0, 9, ControlId::ChannelBaud},
+                                  {"count", Form::Number, 2, 0, 255}};
+constexpr SettingSpec kDataType[]{{"data_type", Form::List, 0, 1, 3, ControlId::DataType, 1},
+                                  {"value", Form::Number, 1, 0, 255}};
+constexpr SettingSpec kValue[]{{"value", Form::Number, 0, 0, tavik::kValueMax}};
+constexpr SettingSpec kProtocolLine[]{{"data", Form::Bytes, 0, 0, static_cast<int>(tavik::kProtocolLineBytes)}};
+
+std::span<const SettingSpec> SpecsOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::GatewayAddress: return kGatewayAddress;
+    case Kind::GatewayCanRate: return kGatewayCanRate;
+    case Kind::GatewayLed: return kGatewayLed;
+    case Kind::ConfigCommunication: return kCommunication;
+    case Kind::ConfigReceiveAddress: return kReceiveAddress;
+    case Kind::ConfigSendData: return kSendData;
+    case Kind::ConfigSendAddress: return kSendAddress;
+    case Kind::ConfigSendPeriod: return kSendPeriod;
+    case Kind::ChannelModeBaud: return kModeBaud;
+    case Kind::ChannelDataType: return kDataType;
+    case Kind::ChannelValue: return kValue;
+    case Kind::SendProtocolLine:
+    case Kind::ReceiveProtocolLine: return kProtocolLine;
+    case Kind::Unknown: break;
+    }
+    return {};
+}
+
+const SettingSpec* FindSpec(Kind kind, std::string_view name)
+{
+    for (const SettingSpec& spec : SpecsOf(kind))
+        if (spec.name == name)
+            return &spec;
+    return nullptr;
+}
+
+// The code an item of a list sends (the LED list sends 00 and FF).
+int ItemCode(const SettingSpec& spec, std::size_t index)
+{
+    if (spec.list == ControlId::Led)
+        return kLedCodes[index];
+    return spec.firstItemCode + static_cast<int>(index);
+}
+
+// The LED takes only its two codes; every other list any code in its range.
+bool CodeAllowed(const SettingSpec& spec, int code)
+{
+    if (spec.list == ControlId::Led)
+        return code == tavik::kLedOff || code == tavik::kLedOn;
+    return code >= spec.min && code <= spec.max;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<int> DecimalIn(std::string_view text, int min, int max)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<std::uint8_t>> HexBytesOf(std::string_view text)
+{
+    std::string digits;
+    for (char c : text) {
+        if (c == ' ')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        digits.push_back(c);
+    }
+    if (digits.size() % 2 != 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(HexDigitValue(digits[i]) * 16 + HexDigitValue(digits[i + 1])));
+    return bytes;
+}
+
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+std::string ListChoices(const SettingSpec& spec)
+{
+    std::string choices;
+    const auto items = ItemList(spec.list);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int code = ItemCode(spec, i);
+        if (!CodeAllowed(spec, code))
+            continue;
+        choices += (choices.empty() ? "" : ", ") + std::string(items[i]);
+    }
+    return choices + " or a code " + std::to_string(spec.min) + (spec.list == ControlId::Led ? " or " : " to ") +
+           std::to_string(spec.max);
+}
+
+// Writes one setting's value into the meaning; the reason when the value is not one it takes.
+std::string PutSetting(CommandMeaning& meaning, const SettingSpec& spec, std::string_view given)
+{
+    const std::string_view value = Trimmed(given);
+    const std::string refused = "setting " + std::string(spec.name) + ": " + Quoted(given) + " is not ";
+    switch (spec.form) {
+    case Form::Address: {
+        std::array<int, 4> parts{};
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t dot = i < 3 ? value.find('.', start) : value.size();
+            const auto part = dot == std::string_view::npos ? std::nullopt
+                                                            : DecimalIn(value.substr(start, dot - start), 0, 255);
+            if (!part)
+                return refused + "an IPv4 address (four numbers 0 to 255 with dots)";
+            parts[i] = *part;
+            start = dot + 1;
+        }
+        if (parts[3] == 0)
+            return refused + "a device's address (it ends in 0)";
+        meaning.values.assign(parts.begin(), parts.end());
+        return {};
+    }
+    case Form::Number:
+        if (const auto number = DecimalIn(value, spec.min, spec.max)) {
+            meaning.values[spec.slot] = *number;
+            return {};
+        }
+        return refused + "a number " + std::to_string(spec.min) + " to " + std::to_string(spec.max);
+    case Form::List: {
+        const auto items = ItemList(spec.list);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == value && CodeAllowed(spec, ItemCode(spec, i))) {
+                meaning.values[spec.slot] = ItemCode(spec, i);
+                return {};
+            }
+        if (const auto code = DecimalIn(value, spec.min, spec.max); code && CodeAllowed(spec, *code)) {
+            meaning.values[spec.slot] = *code;
+            return {};
+        }
+        return refused + ListChoices(spec);
+    }
+    case Form::Bytes: {
+        const auto bytes = HexBytesOf(value);
+        if (!bytes || bytes->size() < static_cast<std::size_t>(spec.min) ||
+            bytes->size() > static_cast<std::size_t>(spec.max))
+            return refused + (spec.min == spec.max ? std::to_string(spec.max) : "0 to " + std::to_string(spec.max)) +
+                   " bytes in hex digits";
+        meaning.data = *bytes;
+        return {};
+    }
+    }
+    return {};
+}
+
+ConfigRecord RecordOf(int category, std::string_view valueText)
+{
+    ConfigRecord record{};
+    WriteConfigHeader(record, category);
+    ApplyConfigValueText(record, category, valueText);
+    return record;
+}
+
+// The row text the window would hold for this meaning.
+std::string RowOf(const CommandMeaning& m)
+{
+    const auto v = [&](std::size_t i) { return m.values[i]; };
+    switch (m.kind) {
+    case Kind::GatewayAddress:
+        return ComposeAddressCommand(std::to_string(v(0)) + "." + std::to_string(v(1)) + "." + std::to_string(v(2)) +
+                                     "." + std::to_string(v(3)));
+    case Kind::GatewayCanRate: return GatewayCanRateCommand(v(0));
+    case Kind::GatewayLed: return GatewayLedCommand(v(0) == tavik::kLedOff ? 0 : 1);
+    case Kind::ConfigCommunication: {
+        ConfigRecord record = RecordOf(kCategoryCommunication, "");
+        SetCanRateBits(record, v(0));
+        SetFrameFormatBit(record, v(1));
+        SetResponseKindBits(record, v(2) - 2);
+        return FormatConfigRecord(record, kCategoryCommunication);
+    }
+    case Kind::ConfigReceiveAddress:
+        return FormatConfigRecord(RecordOf(kCategoryReceiveAddress, HexText(m.data, "")), kCategoryReceiveAddress);
+    case Kind::ConfigSendAddress:
+        return FormatConfigRecord(RecordOf(kCategorySendAddress, HexText(m.data, "")), kCategorySendAddress);
+    case Kind::ConfigSendData: {
+        std::vector<std::uint8_t> value{static_cast<std::uint8_t>(v(0))};
+        value.insert(value.end(), m.data.begin(), m.data.end());
+        return FormatConfigRecord(RecordOf(kCategorySendData, HexText(value, "")), kCategorySendData);
+    }
+    case Kind::ConfigSendPeriod:
+        return FormatConfigRecord(RecordOf(kCategorySendPeriod, std::to_string(v(0))), kCategorySendPeriod);
+    case Kind::ChannelModeBaud: return ChannelCommand(ChannelByte(v(0), v(1)), v(2));
+    case Kind::ChannelDataType: return DataTypeValueCommand(DataTypeCommand(v(0) - 1), v(1));
+    case Kind::ChannelValue: return ValueCommand(v(0));
+    case Kind::SendProtocolLine:
+    case Kind::ReceiveProtocolLine: {
+        const auto base = m.kind == Kind::SendProtocolLine ? tavik::kSendProtocolLine : tavik::kReceiveProtocolLine;
+        std::string row;
+        AppendHexBytes(row, {tavik::kChannelCommand, static_cast<std::uint8_t>(base + v(0))});
+        AppendHexBytes(row, m.data);
+        return row;
+    }
+    case Kind::Unknown: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string_view> SettingNames(CommandMeaning::Kind kind)
+{
+    std::vector<std::string_view> names;
+    for (const SettingSpec& spec : SpecsOf(kind))
+        names.push_back(spec.name);
+    return names;
+}
+
+std::optional<std::string> SettingValue(const CommandMeaning& meaning, std::string_view name)
+{
+    const SettingSpec* spec = FindSpec(meaning.kind, name);
+    if (spec == nullptr)
+        return std::nullopt;
+    switch (spec->form) {
+    case Form::Address:
+        return std::to_string(meaning.values[0]) + "." + std::to_string(meaning.values[1]) + "." +
+               std::to_string(meaning.values[2]) + "." + std::to_string(meaning.values[3]);
+    case Form::Number: return std::to_string(meaning.values[spec->slot]);
+    case Form::List: {
+        const int code = meaning.values[spec->slot];
+        const auto items = ItemList(spec->list);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (ItemCode(*spec, i) == code)
+                return std::string(items[i]);
+        return std::to_string(code);
+    }
+    case Form::Bytes: return HexText(meaning.data, " ");
+    }
+    return std::nullopt;
+}
+
+ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandReceiver receiver,
+                                    std::span<const SettingValueGiven> values)
+{
+    CommandMeaning meaning = DecodeCommand(bytes, receiver);
+    if (meaning.kind == Kind::Unknown)
+        return {{}, "the command " + HexText(bytes) + " carries no setting that can be left open"};
+    for (const SettingValueGiven& given : values) {
+        const SettingSpec* spec = FindSpec(meaning.kind, given.name);
+        if (spec == nullptr) {
+            std::string names;
+            for (std::string_view name : SettingNames(meaning.kind))
+                names += (names.empty() ? "" : ", ") + std::string(name);
+            return {{}, "\"" + given.name + "\" is no setting of " + meaning.words + " (its settings: " + names + ")"};
+        }
+        if (std::string why = PutSetting(meaning, *spec, given.value); !why.empty())
+            return {{}, why};
+        if (spec->name == "send_data")
+            meaning.values[0] = static_cast<int>(meaning.data.size());
+    }
+    return {ParseCommandRow(RowOf(meaning)), {}};
+}
