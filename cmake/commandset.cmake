@@ -10,6 +10,7 @@ endforeach()
 add_library(morvane_commandset STATIC
   src/commandset/apply_job.cpp
   src/commandset/apply_report.cpp
+  src/commandset/apply_run.cpp
   src/commandset/command_set.cpp
   src/commandset/command_set_file.cpp
   src/commandset/device_list.cpp

@@ -10,7 +10,9 @@
 #include "state/event_table.h"
 #include "app/termination_signals.h"
 #include "log/traffic_log.h"
+#include "ui/apply_set_window.h"
 #include "ui/port_settings_window.h"
+#include "ui/set_saving.h"
 #include "ui/traffic_log_window.h"
 
 #include <QShortcut>
@@ -47,6 +49,10 @@ MorvaneWindow::MorvaneWindow()
     // Beside the window's own items, before the separator and the About item that close the menu.
     m_form->AddWindowMenuItem(QStringLiteral("통신 기록(&L)..."), [this] { ShowTrafficLog(); });
     m_form->AddWindowMenuItem(QStringLiteral("포트 설정(&P)..."), [this] { ShowPortSettings(); });
+    // Command sets: a recording starts at a mark in the log and is saved from the sends since.
+    m_form->AddWindowMenuItem(QStringLiteral("세트 기록 시작(&R)"), [this] { m_log->SetMark(); });
+    m_form->AddWindowMenuItem(QStringLiteral("세트 저장(&S)..."), [this] { SaveRecordedSet(ChooseSetPathToSave(m_form.get())); });
+    m_form->AddWindowMenuItem(QStringLiteral("세트 적용(&A)..."), [this] { ShowApplySet(); });
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
@@ -102,6 +108,21 @@ TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
     return *m_logWindow;
 }
 
+bool MorvaneWindow::SaveRecordedSet(const QString& path)
+{
+    return !path.isEmpty() && SaveEventsAsSet(m_form.get(), m_log->SnapshotFrom(m_log->Mark()), path);
+}
+
+ApplySetWindow& MorvaneWindow::ShowApplySet()
+{
+    if (!m_applyWindow)
+        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Socket(), m_log.get());
+    m_applyWindow->show();
+    m_applyWindow->raise();
+    m_applyWindow->activateWindow();
+    return *m_applyWindow;
+}
+
 void MorvaneWindow::FollowLookups()
 {
     const auto deadline = m_dlg->Lookups().NextDeadline();
@@ -119,6 +140,7 @@ MorvaneWindow::~MorvaneWindow()
 {
     m_arrivals.reset();
     m_serialInput.reset();
+    m_applyWindow.reset();  // a serial device being written finishes its frame first
     m_logWindow.reset();
     m_portsWindow.reset();
     m_lookupAnswers.reset();

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <QString>
+
 #include "state/morvane_dlg.h"
 #include "transport/posix/serial_devices.h"
 #include "ui/main_form_widget.h"
 
+class ApplySetWindow;
 class CTrafficLog;
 class QSocketNotifier;
 class QTimer;
@@ -30,6 +33,10 @@ public:
     TrafficLogWindow& ShowTrafficLog();
     // "포트 설정", made anew at every opening so that it lists the devices present.
     PortSettingsWindow& ShowPortSettings();
+    // "세트 적용", made when first opened.
+    ApplySetWindow& ShowApplySet();
+    // The sends since "세트 기록 시작" (or since the program began) saved as a set.
+    bool SaveRecordedSet(const QString& path);
     // Where the port settings find the devices present; udev unless a test says otherwise.
     void SetSerialDeviceFinder(SerialDeviceFinder finder) { m_findDevices = std::move(finder); }
 
@@ -47,6 +54,7 @@ private:
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::unique_ptr<TrafficLogWindow> m_logWindow;
     std::unique_ptr<PortSettingsWindow> m_portsWindow;
+    std::unique_ptr<ApplySetWindow> m_applyWindow;
     SerialDeviceFinder m_findDevices = FindSerialDevices;
     std::unique_ptr<QSocketNotifier> m_serialInput;
     std::unique_ptr<QTimer> m_lookupDeadline;

@@ -13,8 +13,9 @@
 //   192.168.0.8,192.168.0.21,5,sent,2026-12-16T14:11:05.123Z,
 //   192.168.9.9,192.168.0.22,8,failed,2026-12-16T14:11:05.125Z,step 1: Network is unreachable; ...
 //
-// result is "sent", "failed" or "refused" (a value the set cannot take, or a
-// cancelled device: then nothing was sent to it); time is when it was done, UTC.
+// result is "sent", "failed" or "cancelled" (the window's application was
+// cancelled before the device's turn: nothing was sent to it); time is when
+// it was done, UTC.
 
 // One CSV field, quoted where it must be; a field a spreadsheet would read as
 // a formula (= + - @ first) gets a leading apostrophe.

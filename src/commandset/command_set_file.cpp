@@ -141,8 +141,9 @@ private:
                 return "bytes \"" + text + "\": only hex digits and blanks";
             digits.push_back(c);
         }
-        if (digits.empty() || digits.size() % 2 != 0)
-            return "bytes \"" + text + "\": two hex digits a byte, at least one byte";
+        // No byte at all is what the window sends for an empty row.
+        if (digits.size() % 2 != 0)
+            return "bytes \"" + text + "\": two hex digits a byte";
         for (std::size_t i = 0; i < digits.size(); i += 2)
             out.bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
         const std::size_t most =

@@ -114,6 +114,14 @@ std::vector<TrafficEvent> CTrafficLog::Snapshot() const
     return events;
 }
 
+std::vector<TrafficEvent> CTrafficLog::SnapshotFrom(std::uint64_t first) const
+{
+    std::vector<TrafficEvent> events;
+    for (std::size_t i = first > m_first ? static_cast<std::size_t>(first - m_first) : 0; i < m_size; ++i)
+        events.push_back(At(i));
+    return events;
+}
+
 void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
 {
     if (total == m_droppedUnreadTotal)

@@ -41,6 +41,11 @@ public:
     // A copy of the events kept now, oldest first: what a save writes while
     // the log goes on recording.
     std::vector<TrafficEvent> Snapshot() const;
+    // A copy of the events kept from sequence number `first` on.
+    std::vector<TrafficEvent> SnapshotFrom(std::uint64_t first) const;
+    // Marks where a recording of a command set starts: the next event on.
+    void SetMark() { m_mark = m_first + m_size; }
+    std::uint64_t Mark() const { return m_mark; }
     // Events that fell out of the ring since the last clear.
     std::uint64_t Dropped() const { return m_dropped; }
     // Events whose bytes were cut to make room, since the last clear.
@@ -78,5 +83,6 @@ private:
     std::uint64_t m_droppedUnreadTotal = 0;
     std::uint64_t m_droppedUnreadAtClear = 0;
     std::uint64_t m_generation = 0;
+    std::uint64_t m_mark = 0;
     std::function<void()> m_listener;
 };

@@ -23,6 +23,7 @@
 
 #include "log/traffic_format.h"
 #include "transport/posix/atomic_file.h"
+#include "ui/set_saving.h"
 #include "ui/traffic_log_model.h"
 
 namespace {
@@ -74,10 +75,16 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     auto* save = m_save;
     auto* copy = new QPushButton(QStringLiteral("복사"), this);
     auto* clear = new QPushButton(QStringLiteral("지우기"), this);
+    auto* mark = new QPushButton(QStringLiteral("표시"), this);
+    mark->setToolTip(QStringLiteral("여기부터 보내는 명령을 세트로 저장합니다"));
+    auto* saveSet = new QPushButton(QStringLiteral("세트로 저장"), this);
+    saveSet->setToolTip(QStringLiteral("선택한 줄의 전송, 선택이 없으면 표시 이후의 전송을 명령 세트로 저장합니다"));
     m_counts = new QLabel(this);
     connect(save, &QPushButton::clicked, this, &TrafficLogWindow::OnSave);
     connect(copy, &QPushButton::clicked, this, &TrafficLogWindow::OnCopy);
     connect(clear, &QPushButton::clicked, this, &TrafficLogWindow::OnClear);
+    connect(mark, &QPushButton::clicked, this, [this] { m_log.SetMark(); });
+    connect(saveSet, &QPushButton::clicked, this, &TrafficLogWindow::OnSaveSet);
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex& index) { ShowDetail(index.row()); });
 
     auto* buttons = new QHBoxLayout;
@@ -85,6 +92,8 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     buttons->addWidget(save);
     buttons->addWidget(copy);
     buttons->addWidget(clear);
+    buttons->addWidget(mark);
+    buttons->addWidget(saveSet);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
@@ -103,6 +112,7 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
         return QFileDialog::getSaveFileName(this, QStringLiteral("통신 기록 저장"), QStringLiteral("morvane-log.tsv"),
                                             QStringLiteral("탭으로 나눈 텍스트 (*.tsv *.txt)"));
     };
+    m_chooseSetPath = [this] { return ChooseSetPathToSave(this); };
 }
 
 TrafficLogWindow::~TrafficLogWindow()
@@ -204,4 +214,28 @@ void TrafficLogWindow::OnCopy()
 {
     if (QClipboard* clipboard = QApplication::clipboard())
         clipboard->setText(SelectedLines());
+}
+
+std::vector<TrafficEvent> TrafficLogWindow::EventsForSet() const
+{
+    m_model->Flush();
+    QList<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty())
+        return m_log.SnapshotFrom(m_log.Mark());
+    std::sort(rows.begin(), rows.end());
+    std::vector<TrafficEvent> events;
+    for (int row : rows)
+        if (const TrafficEvent* event = m_model->EventAt(row))
+            events.push_back(*event);
+    return events;
+}
+
+void TrafficLogWindow::OnSaveSet()
+{
+    const std::vector<TrafficEvent> events = EventsForSet();
+    const QString path = m_chooseSetPath ? m_chooseSetPath() : QString();
+    if (!path.isEmpty())
+        SaveEventsAsSet(this, events, path);
 }

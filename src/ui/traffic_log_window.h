@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "log/traffic_log.h"
 
@@ -18,7 +19,9 @@ class TrafficLogModel;
 // show the first bytes of an event and its full length; a double-click (or
 // Enter) on a line opens all of it. Lines can be saved (the whole log,
 // tab-separated UTF-8 with a header line, written atomically), copied (the
-// selected lines, as saved) and cleared.
+// selected lines, as saved) and cleared. "세트로 저장" saves the sends among
+// the selected lines as a command set, or with no line selected every send
+// since "표시" (or since the log began).
 class TrafficLogWindow : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,10 @@ public:
     bool StartSave(const QString& path);
     bool Saving() const { return m_saver.joinable(); }
     QString SelectedLines() const;
+    // Where 세트로 저장 writes; a file dialog unless a test says otherwise.
+    void SetSetPathChooser(std::function<QString()> choose) { m_chooseSetPath = std::move(choose); }
+    // The events 세트로 저장 takes: the selected lines, or all since the mark.
+    std::vector<TrafficEvent> EventsForSet() const;
     // The detail view of a line: every column and all bytes kept.
     QWidget* ShowDetail(int row);
 
@@ -50,6 +57,7 @@ private:
     void OnSave();
     void OnCopy();
     void OnClear();
+    void OnSaveSet();
     void OnSaveDone(const QString& path, bool ok, const QString& why);
     void UpdateCounts();
 
@@ -60,5 +68,6 @@ private:
     QPushButton* m_save;
     bool m_followNewest = true;
     std::function<QString()> m_choosePath;
+    std::function<QString()> m_chooseSetPath;
     std::thread m_saver;
 };

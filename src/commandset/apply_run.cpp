@@ -1,0 +1,205 @@
+#include "commandset/apply_run.h"
+
+#include "commandset/apply_report.h"
+
+// Keeps what the serial thread reports until the caller's thread passes it on.
+class CApplyRun::QueuedObserver : public ITrafficObserver {
+public:
+    void Record(const TrafficReport& report) override
+    {
+        TrafficEvent event;
+        event.time = report.time;
+        event.kind = report.kind;
+        event.route = report.route;
+        event.peer = {report.address, report.port, report.com, std::string(report.device)};
+        event.bytes.assign(report.bytes.begin(), report.bytes.end());
+        event.length = report.bytes.size();
+        event.written = report.written;
+        event.note = std::string(report.note);
+        const std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
+
+    void PassOn(ITrafficObserver* to)
+    {
+        std::vector<TrafficEvent> events;
+        {
+            const std::lock_guard lock(m_mutex);
+            events.swap(m_events);
+        }
+        if (to == nullptr)
+            return;
+        for (const TrafficEvent& event : events)
+            to->Record(TrafficReport{.time = event.time,
+                                     .kind = event.kind,
+                                     .route = event.route,
+                                     .address = event.peer.address,
+                                     .port = event.peer.port,
+                                     .com = event.peer.com,
+                                     .device = event.peer.device,
+                                     .bytes = event.bytes,
+                                     .written = event.written,
+                                     .note = event.note});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<TrafficEvent> m_events;
+};
+
+std::string_view StateWords(CApplyRun::State state)
+{
+    switch (state) {
+    case CApplyRun::State::Waiting: return "대기";
+    case CApplyRun::State::Sending: return "보내는 중";
+    case CApplyRun::State::Sent: return "보냄";
+    case CApplyRun::State::Failed: return "실패";
+    case CApplyRun::State::Cancelled: return "취소";
+    }
+    return {};
+}
+
+CApplyRun::CApplyRun(ApplyJob job, Mode mode, CClientSock* socket, ITrafficObserver* observer, int serialBaud)
+    : m_job(std::move(job)),
+      m_mode(mode),
+      m_socket(socket),
+      m_observer(observer),
+      m_serialBaud(serialBaud),
+      m_queued(std::make_unique<QueuedObserver>())
+{
+    for (ApplyDevice& device : m_job.devices)
+        m_devices.push_back({std::move(device), State::Waiting, {}, {}});
+    m_job.devices.clear();
+}
+
+CApplyRun::~CApplyRun()
+{
+    if (m_serial.valid())
+        m_serial.wait();  // the frame being written is finished, never cut
+    m_queued->PassOn(m_observer);
+}
+
+bool CApplyRun::Done() const { return !m_busy && m_next == m_devices.size(); }
+
+bool CApplyRun::AwaitsNext() const
+{
+    return m_mode == Mode::OneAtATime && !m_busy && m_next < m_devices.size() && m_released == m_next;
+}
+
+bool CApplyRun::Next()
+{
+    if (!AwaitsNext())
+        return false;
+    ++m_released;
+    return true;
+}
+
+void CApplyRun::Cancel()
+{
+    m_cancelled = true;
+    for (std::size_t i = m_next; i < m_devices.size(); ++i) {
+        m_devices[i].state = State::Cancelled;
+        m_devices[i].reason = "취소되어 보내지 않음";
+        m_devices[i].time = std::chrono::system_clock::now();
+    }
+    m_next = m_devices.size();
+}
+
+void CApplyRun::Finish(std::size_t index, DeviceResult result)
+{
+    Device& device = m_devices[index];
+    device.state = result.sent ? State::Sent : State::Failed;
+    device.reason = std::move(result.reason);
+    device.time = std::chrono::system_clock::now();
+    m_busy.reset();
+}
+
+void CApplyRun::Begin(std::size_t index)
+{
+    Device& device = m_devices[index];
+    device.state = State::Sending;
+    std::vector<WireCommand> commands;
+    std::string why;
+    CSetSender sender(m_socket, m_observer, m_serialBaud);
+    if (!m_job.plan.ForDevice(device.device.values, commands, why)) {
+        Finish(index, {false, why});
+        return;
+    }
+    if (device.device.target.kind == Target::Kind::Serial) {
+        m_busy = index;
+        const Target target = device.device.target;
+        m_serial = std::async(std::launch::async, [this, target, commands = std::move(commands)] {
+            CSetSender onItsThread(nullptr, m_queued.get(), m_serialBaud);
+            return onItsThread.SendSerial(target, commands);
+        });
+        return;
+    }
+    if (m_socket == nullptr) {
+        Finish(index, {false, "no socket"});
+        return;
+    }
+    if (const auto dotted = ParseDottedIPv4(device.device.target.text)) {
+        Finish(index, sender.SendDatagrams(*dotted, commands));
+        return;
+    }
+    m_busy = index;
+    m_lookedUp.reset();
+    m_lookups.Start(device.device.target.text, {}, 1);
+}
+
+// The name of the device being sent has its answer: its datagrams go now.
+bool CApplyRun::CollectNames()
+{
+    for (CHostLookups::Outcome& outcome : m_lookups.Collect())
+        m_lookedUp = std::move(outcome);
+    if (!m_lookedUp)
+        return false;
+    const std::size_t index = *m_busy;
+    CSetSender sender(m_socket, m_observer, m_serialBaud);
+    if (!m_lookedUp->address) {
+        const std::string reason = "host name: " + m_lookedUp->failure + "; nothing sent";
+        sender.RecordFailure(m_devices[index].device.target, reason);
+        Finish(index, {false, reason});
+        return true;
+    }
+    std::vector<WireCommand> commands;
+    std::string why;
+    m_job.plan.ForDevice(m_devices[index].device.values, commands, why);
+    Finish(index, sender.SendDatagrams(*m_lookedUp->address, commands));
+    return true;
+}
+
+bool CApplyRun::Poll()
+{
+    bool changed = false;
+    m_queued->PassOn(m_observer);
+    if (m_busy && m_serial.valid() && m_serial.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        m_queued->PassOn(m_observer);
+        Finish(*m_busy, m_serial.get());
+        changed = true;
+    } else if (m_busy && !m_serial.valid()) {
+        changed = CollectNames();
+    }
+    // Datagrams to dotted addresses go out at once, device after device, until one has to wait.
+    while (!m_busy && m_next < m_devices.size() && !m_cancelled) {
+        if (m_mode == Mode::OneAtATime && m_released == m_next)
+            break;
+        Begin(m_next++);
+        changed = true;
+    }
+    return changed;
+}
+
+std::string CApplyRun::Report() const
+{
+    std::string report = ReportHeader(m_job.columns);
+    for (const Device& device : m_devices) {
+        if (device.state == State::Waiting || device.state == State::Sending)
+            continue;
+        const std::string_view result = device.state == State::Sent     ? "sent"
+                                        : device.state == State::Failed ? "failed"
+                                                                        : "cancelled";
+        report += ReportRow(device.device.target.text, device.device.values, result, device.time, device.reason);
+    }
+    return report;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commandset/apply_job.h"
+#include "commandset/set_sender.h"
+#include "transport/host_lookup.h"
+
+// An application of a set that a window drives without ever waiting: the
+// window calls Poll() from a timer and shows Devices() after each change.
+// Datagrams go out from the caller's thread on the window's own socket (they
+// never wait); a serial device is written on a thread of its own, so a device
+// that stops reading cannot freeze the window, and what it reports reaches the
+// observer on the caller's thread at the next Poll(). Host names are looked up
+// away from the window as its send buttons look them up.
+class CApplyRun {
+public:
+    enum class Mode {
+        AllAtOnce,  // the targets are distinct: one device after another at once
+        OneAtATime, // the devices share an address: each waits for Next(), plugged in in turn
+    };
+    enum class State { Waiting, Sending, Sent, Failed, Cancelled };
+    struct Device {
+        ApplyDevice device;
+        State state = State::Waiting;
+        std::string reason;
+        std::chrono::system_clock::time_point time{};
+    };
+
+    CApplyRun(ApplyJob job, Mode mode, CClientSock* socket, ITrafficObserver* observer, int serialBaud);
+    ~CApplyRun();
+    CApplyRun(const CApplyRun&) = delete;
+    CApplyRun& operator=(const CApplyRun&) = delete;
+
+    // Goes on as far as it can without waiting; true when a device's state changed.
+    bool Poll();
+    // One at a time: the next device is ready. False when none waits or one is still being sent.
+    bool Next();
+    // Every device not yet begun is cancelled; one being written finishes its frame.
+    void Cancel();
+
+    bool Done() const;
+    // One at a time: the next device waits for Next().
+    bool AwaitsNext() const;
+    const std::vector<Device>& Devices() const { return m_devices; }
+    const std::vector<std::string>& Columns() const { return m_job.columns; }
+    // The report as a CSV text: a row per device that is done.
+    std::string Report() const;
+
+private:
+    class QueuedObserver;
+
+    // Starts device i: sent at once, or handed to the serial thread, or waiting for its name.
+    void Begin(std::size_t index);
+    void Finish(std::size_t index, DeviceResult result);
+    bool CollectNames();
+
+    ApplyJob m_job;
+    Mode m_mode;
+    CClientSock* m_socket;
+    ITrafficObserver* m_observer;
+    int m_serialBaud;
+    std::vector<Device> m_devices;
+    std::size_t m_next = 0;      // the first device not begun
+    std::size_t m_released = 0;  // one at a time: devices Next() has let go
+    std::optional<std::size_t> m_busy;  // the device being sent (serial or a name looked up)
+    std::future<DeviceResult> m_serial;
+    std::unique_ptr<QueuedObserver> m_queued;
+    CHostLookups m_lookups;
+    std::optional<CHostLookups::Outcome> m_lookedUp;
+    bool m_cancelled = false;
+};
+
+std::string_view StateWords(CApplyRun::State state);

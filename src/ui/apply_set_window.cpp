@@ -1,0 +1,274 @@
+#include "ui/apply_set_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "commandset/apply_report.h"
+#include "commandset/command_set_file.h"
+#include "commandset/device_list.h"
+#include "commandset/text_file.h"
+#include "transport/posix/atomic_file.h"
+
+namespace {
+
+QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr int kPollMs = 10;
+constexpr const char* kSpeeds[] = {"9600", "14400", "19200", "38400", "57600", "115200"};
+
+}  // namespace
+
+ApplySetWindow::ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_socket(socket), m_observer(observer)
+{
+    setWindowTitle(QStringLiteral("세트 적용"));
+    resize(860, 460);
+    m_setPath = new QLineEdit(this);
+    m_setPath->setAccessibleName(QStringLiteral("명령 세트 파일"));
+    m_listPath = new QLineEdit(this);
+    m_listPath->setAccessibleName(QStringLiteral("장치 목록 파일"));
+    m_listPath->setPlaceholderText(QStringLiteral("장치마다 대상과 열린 값을 적은 CSV"));
+    m_targets = new QLineEdit(this);
+    m_targets->setAccessibleName(QStringLiteral("대상"));
+    m_targets->setPlaceholderText(QStringLiteral("장치 목록 대신: 192.168.0.8, 192.168.0.9, COM3"));
+    auto* openSet = new QPushButton(QStringLiteral("열기..."), this);
+    auto* openList = new QPushButton(QStringLiteral("열기..."), this);
+    m_oneAtATime = new QCheckBox(QStringLiteral("한 대씩 (같은 주소의 장치를 차례로 연결)"), this);
+    m_speed = new QComboBox(this);
+    for (const char* speed : kSpeeds)
+        m_speed->addItem(QString::fromLatin1(speed));
+    m_speed->setAccessibleName(QStringLiteral("직렬 통신 속도"));
+    m_start = new QPushButton(QStringLiteral("적용"), this);
+    m_next = new QPushButton(QStringLiteral("다음 장치"), this);
+    m_cancel = new QPushButton(QStringLiteral("취소"), this);
+    m_report = new QPushButton(QStringLiteral("보고서 저장..."), this);
+    m_table = new QTableWidget(this);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setAccessibleName(QStringLiteral("장치별 상태"));
+    m_status = new QLabel(this);
+
+    auto* files = new QGridLayout;
+    files->addWidget(new QLabel(QStringLiteral("세트:"), this), 0, 0);
+    files->addWidget(m_setPath, 0, 1);
+    files->addWidget(openSet, 0, 2);
+    files->addWidget(new QLabel(QStringLiteral("장치 목록:"), this), 1, 0);
+    files->addWidget(m_listPath, 1, 1);
+    files->addWidget(openList, 1, 2);
+    files->addWidget(new QLabel(QStringLiteral("대상:"), this), 2, 0);
+    files->addWidget(m_targets, 2, 1, 1, 2);
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_oneAtATime);
+    options->addStretch(1);
+    options->addWidget(new QLabel(QStringLiteral("직렬 속도:"), this));
+    options->addWidget(m_speed);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_report);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(files);
+    layout->addLayout(options);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    m_chooseSet = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("명령 세트 열기"), {},
+                                            QStringLiteral("명령 세트 (*.toml)"));
+    };
+    m_chooseList = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("장치 목록 열기"), {},
+                                            QStringLiteral("CSV (*.csv *.txt)"));
+    };
+    m_chooseReport = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("보고서 저장"), QStringLiteral("morvane-report.csv"),
+                                            QStringLiteral("CSV (*.csv)"));
+    };
+    connect(openSet, &QPushButton::clicked, this, [this] {
+        if (const QString path = m_chooseSet(); !path.isEmpty())
+            SetSetPath(path);
+    });
+    connect(openList, &QPushButton::clicked, this, [this] {
+        if (const QString path = m_chooseList(); !path.isEmpty())
+            SetListPath(path);
+    });
+    connect(m_start, &QPushButton::clicked, this, &ApplySetWindow::Start);
+    connect(m_next, &QPushButton::clicked, this, &ApplySetWindow::NextDevice);
+    connect(m_cancel, &QPushButton::clicked, this, &ApplySetWindow::Cancel);
+    connect(m_report, &QPushButton::clicked, this, [this] {
+        if (const QString path = m_chooseReport(); !path.isEmpty())
+            SaveReport(path);
+    });
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, &ApplySetWindow::OnPoll);
+    UpdateButtons();
+}
+
+ApplySetWindow::~ApplySetWindow() = default;
+
+void ApplySetWindow::SetPathChoosers(std::function<QString()> set, std::function<QString()> list,
+                                     std::function<QString()> report)
+{
+    m_chooseSet = std::move(set);
+    m_chooseList = std::move(list);
+    m_chooseReport = std::move(report);
+}
+
+void ApplySetWindow::SetSetPath(const QString& path) { m_setPath->setText(path); }
+void ApplySetWindow::SetListPath(const QString& path) { m_listPath->setText(path); }
+void ApplySetWindow::SetTargets(const QString& typed) { m_targets->setText(typed); }
+void ApplySetWindow::SetOneAtATime(bool oneAtATime) { m_oneAtATime->setChecked(oneAtATime); }
+void ApplySetWindow::SetSerialSpeed(int baud) { m_speed->setCurrentText(QString::number(baud)); }
+
+bool ApplySetWindow::Start()
+{
+    if (m_run && !m_run->Done())
+        return false;
+    const auto refuse = [this](const std::string& why) {
+        QMessageBox::warning(this, windowTitle(), Qs(why) + QStringLiteral("\n\n아무것도 보내지 않았습니다."));
+        return false;
+    };
+    const std::string setPath = m_setPath->text().toStdString();
+    if (setPath.empty())
+        return refuse("명령 세트 파일을 고르십시오.");
+    const TextFileRead setFile = ReadTextFile(setPath, kMostSetFileBytes);
+    if (!setFile.text)
+        return refuse(setFile.error);
+    const CommandSetRead set = ReadCommandSet(*setFile.text, setPath);
+    if (!set.set)
+        return refuse(set.error);
+    const std::string listPath = m_listPath->text().toStdString();
+    std::optional<DeviceList> list;
+    std::vector<std::string> typed;
+    if (!listPath.empty()) {
+        const TextFileRead listFile = ReadTextFile(listPath, kMostListFileBytes);
+        if (!listFile.text)
+            return refuse(listFile.error);
+        DeviceListRead read = ReadDeviceList(*listFile.text, listPath);
+        if (!read.list)
+            return refuse(read.error);
+        list = std::move(read.list);
+    } else {
+        for (const QString& target : m_targets->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")),
+                                                             Qt::SkipEmptyParts))
+            typed.push_back(target.toStdString());
+        if (typed.empty())
+            return refuse("대상을 적거나 장치 목록을 고르십시오.");
+    }
+    const bool oneAtATime = m_oneAtATime->isChecked();
+    ApplyJobMade job =
+        MakeApplyJob(*set.set, {setPath, list ? &*list : nullptr, listPath, typed, oneAtATime});
+    if (!job.job)
+        return refuse(job.error);
+    m_run = std::make_unique<CApplyRun>(std::move(*job.job),
+                                        oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
+                                        m_socket, m_observer, m_speed->currentText().toInt());
+    QStringList headers{QStringLiteral("대상")};
+    for (const std::string& column : m_run->Columns())
+        headers << Qs(column);
+    headers << QStringLiteral("상태") << QStringLiteral("시각") << QStringLiteral("이유");
+    m_table->clear();
+    m_table->setColumnCount(static_cast<int>(headers.size()));
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->setRowCount(static_cast<int>(m_run->Devices().size()));
+    m_poll->start();
+    OnPoll();
+    return true;
+}
+
+void ApplySetWindow::NextDevice()
+{
+    if (m_run && m_run->Next())
+        OnPoll();
+}
+
+void ApplySetWindow::Cancel()
+{
+    if (!m_run)
+        return;
+    m_run->Cancel();
+    OnPoll();
+}
+
+void ApplySetWindow::OnPoll()
+{
+    if (!m_run)
+        return;
+    m_run->Poll();
+    ShowDevices();
+    if (m_run->Done())
+        m_poll->stop();
+    UpdateButtons();
+}
+
+void ApplySetWindow::ShowDevices()
+{
+    const auto& devices = m_run->Devices();
+    const int columns = static_cast<int>(m_run->Columns().size());
+    const auto set = [this](int row, int column, const QString& text) {
+        QTableWidgetItem* item = m_table->item(row, column);
+        if (item == nullptr)
+            m_table->setItem(row, column, new QTableWidgetItem(text));
+        else if (item->text() != text)
+            item->setText(text);
+    };
+    int sent = 0;
+    int failed = 0;
+    for (int row = 0; row < static_cast<int>(devices.size()); ++row) {
+        const CApplyRun::Device& device = devices[static_cast<std::size_t>(row)];
+        set(row, 0, Qs(device.device.target.text));
+        for (int c = 0; c < columns; ++c)
+            set(row, 1 + c, Qs(device.device.values[static_cast<std::size_t>(c)]));
+        set(row, columns + 1, Qs(StateWords(device.state)));
+        const bool done = device.state != CApplyRun::State::Waiting && device.state != CApplyRun::State::Sending;
+        set(row, columns + 2, done ? Qs(ReportTime(device.time)) : QString());
+        set(row, columns + 3, Qs(device.reason));
+        sent += device.state == CApplyRun::State::Sent;
+        failed += device.state == CApplyRun::State::Failed;
+    }
+    QString status = QStringLiteral("장치 %1대: 보냄 %2, 실패 %3").arg(devices.size()).arg(sent).arg(failed);
+    if (m_run->AwaitsNext())
+        status += QStringLiteral(" - 다음 장치를 연결하고 \"다음 장치\"를 누르십시오");
+    else if (m_run->Done())
+        status += QStringLiteral(" - 끝");
+    m_status->setText(status);
+}
+
+void ApplySetWindow::UpdateButtons()
+{
+    const bool running = m_run && !m_run->Done();
+    m_start->setEnabled(!running);
+    m_next->setEnabled(running && m_run->AwaitsNext());
+    m_cancel->setEnabled(running);
+    m_report->setEnabled(m_run != nullptr);
+}
+
+bool ApplySetWindow::SaveReport(const QString& path)
+{
+    if (!m_run)
+        return false;
+    AtomicFileWriter file(path.toStdString());
+    std::string why;
+    if (!file.Open(why) || !file.Write(m_run->Report(), why) || !file.Commit(why)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("%1 에 저장하지 못했습니다: %2").arg(path, Qs(why)));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "transport/traffic_observer.h"
+
+class QWidget;
+
+// The sends among the events written as a command set file, whole or not at
+// all. A box says why when nothing was written: no send among the events, or
+// the file could not be written (the earlier file then stays as it was).
+bool SaveEventsAsSet(QWidget* parent, const std::vector<TrafficEvent>& events, const QString& path);
+
+// The file dialog for a set to save; empty when cancelled.
+QString ChooseSetPathToSave(QWidget* parent);

@@ -1,0 +1,229 @@
+// Command sets through the real window: a commissioning recorded by hand,
+// saved, and applied to several gateways and to a serial port.
+#include <QFile>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "commandset/command_set_file.h"
+#include "gui/pty_device.h"
+#include "gui/test_main.h"
+#include "gui/udp_peer.h"
+#include "gui/window_fixture.h"
+#include "log/traffic_log.h"
+#include "ui/apply_set_window.h"
+
+namespace {
+
+using C = ControlId;
+
+// A gateway at one address of the namespace: what arrives at its port 8000.
+class GatewayAt {
+public:
+    // The namespace has 192.168.0.8 already; other addresses are added.
+    explicit GatewayAt(const char* address, bool add = true)
+    {
+        if (add)
+            QProcess::execute(QStringLiteral("ip"), {"addr", "add", QString::fromLatin1(address) + "/32", "dev", "lo"});
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(8000);
+        inet_pton(AF_INET, address, &local.sin_addr);
+        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+            qFatal("cannot bind %s:8000", address);
+    }
+    ~GatewayAt() { close(m_fd); }
+
+    QList<QByteArray> Collect(int milliseconds = 150)
+    {
+        QTest::qWait(milliseconds);
+        QList<QByteArray> payloads;
+        char buffer[2048];
+        for (ssize_t n; (n = recv(m_fd, buffer, sizeof buffer, 0)) >= 0;)
+            payloads << QByteArray(buffer, static_cast<int>(n));
+        return payloads;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The commissioning of a field device as a user makes it: mode and speed,
+// a configuration record, the send protocol; every row sent in turn.
+void Commission(WindowFixture& f)
+{
+    f.Choose(C::Model, 2);
+    f.Choose(C::ChannelBaud, 5);
+    f.Choose(C::Mode, 3);  // 응답모드
+    f.Choose(C::ConfigCategory, 4);
+    f.Type(C::ConfigValue, "1000");
+    f.Choose(C::Packing, 0);
+    f.Type(C::ProtocolText, "HELLO");
+    f.Click(C::SendProtocolButton);
+    for (C send : {C::SendRow1, C::SendRow2, C::SendRow3})
+        f.Click(send);
+}
+
+bool WaitDone(ApplySetWindow& window)
+{
+    return QTest::qWaitFor([&] { return window.Run() != nullptr && window.Run()->Done(); }, 5000);
+}
+
+QString Cell(ApplySetWindow& window, int row, int column)
+{
+    const QTableWidgetItem* item = window.Table().item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+}  // namespace
+
+class CommandSetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aRecordedCommissioningGoesToEveryGatewayOfAList()
+    {
+        QTemporaryDir dir;
+        GatewayAt byHand("192.168.0.8", false);
+        GatewayAt second("192.168.0.9");
+        GatewayAt third("192.168.0.10");
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 0);
+        f.Window().TrafficLog().SetMark();  // 세트 기록 시작
+        Commission(f);
+        const QList<QByteArray> sentByHand = byHand.Collect();
+        QCOMPARE(sentByHand.size(), 3);
+
+        const QString setPath = dir.filePath("commissioning.toml");
+        QVERIFY(f.Window().SaveRecordedSet(setPath));
+        QFile setFile(setPath);
+        QVERIFY(setFile.open(QIODevice::ReadOnly));
+        const CommandSetRead read = ReadCommandSet(setFile.readAll().toStdString(), "commissioning.toml");
+        QVERIFY2(read.set.has_value(), read.error.c_str());
+        QCOMPARE(read.set->steps.size(), std::size_t{3});
+        QCOMPARE(int(read.set->steps[0].route), int(StepRoute::Envelope));
+
+        // The third gateway is on no network of this machine: it fails, and the others are sent all the same.
+        const QString listPath = dir.filePath("devices.csv");
+        WriteFile(listPath, "target\n192.168.0.9\n10.99.0.1\n192.168.0.10\n");
+        ApplySetWindow& apply = f.Window().ShowApplySet();
+        apply.SetSetPath(setPath);
+        apply.SetListPath(listPath);
+        QVERIFY(apply.Start());
+        QVERIFY(WaitDone(apply));
+        QCOMPARE(second.Collect(), sentByHand);
+        QCOMPARE(third.Collect(), sentByHand);
+        QCOMPARE(Cell(apply, 0, 1), QString::fromUtf8("보냄"));
+        QCOMPARE(Cell(apply, 1, 1), QString::fromUtf8("실패"));
+        QVERIFY(Cell(apply, 1, 3).contains("unreachable"));
+        QCOMPARE(Cell(apply, 2, 1), QString::fromUtf8("보냄"));
+
+        const QString reportPath = dir.filePath("report.csv");
+        QVERIFY(apply.SaveReport(reportPath));
+        QFile report(reportPath);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = report.readAll().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("target,result,time,reason\r"));
+        QVERIFY(lines.value(1).startsWith("192.168.0.9,sent,"));
+        QVERIFY(lines.value(2).startsWith("10.99.0.1,failed,"));
+        QVERIFY(lines.value(2).contains("Network is unreachable"));
+        QVERIFY(lines.value(3).startsWith("192.168.0.10,sent,"));
+        // Every datagram of the application is in the traffic log, the failure too.
+        const auto events = f.Window().TrafficLog().Snapshot();
+        QCOMPARE(std::count_if(events.begin(), events.end(),
+                               [](const TrafficEvent& e) { return e.kind == TrafficKind::Sent; }),
+                 3 + 3 + 3);
+        QCOMPARE(std::count_if(events.begin(), events.end(),
+                               [](const TrafficEvent& e) { return e.kind == TrafficKind::Failed; }),
+                 1);
+    }
+
+    void aSetRecordedOnACableGoesToAnotherPortWithItsOwnValue()
+    {
+        QTemporaryDir dir;
+        PtyDevice byHand(3);
+        SocatPort other(4);
+        WindowFixture f;
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 1);
+        f.Choose(C::SerialPortList, 2);
+        f.Choose(C::SerialBaud, 5);
+        f.Window().TrafficLog().SetMark();
+        Commission(f);
+        const QByteArray sentByHand = byHand.Read();
+        QVERIFY(sentByHand.startsWith("$00000614"));
+
+        // The period left open: the list gives it per device.
+        const QString setPath = dir.filePath("cable.toml");
+        QVERIFY(f.Window().SaveRecordedSet(setPath));
+        QFile setFile(setPath);
+        QVERIFY(setFile.open(QIODevice::ReadWrite));
+        QByteArray text = setFile.readAll();
+        text.replace("bytes = \"10 40 03 E8\"", "bytes = \"10 40 03 E8\"\nopen = { period = \"period\" }");
+        setFile.resize(0);
+        setFile.write(text);
+        setFile.close();
+        const QString listPath = dir.filePath("ports.csv");
+        WriteFile(listPath, "port,period\nCOM4,1000\n");
+        ApplySetWindow& apply = f.Window().ShowApplySet();
+        apply.SetSetPath(setPath);
+        apply.SetListPath(listPath);
+        apply.SetSerialSpeed(115200);
+        QVERIFY(apply.Start());
+        QVERIFY(WaitDone(apply));
+        QCOMPARE(Cell(apply, 0, 2), QString::fromUtf8("보냄"));
+        QCOMPARE(other.Read(), sentByHand);
+
+        // A value the setting does not take sends nothing and says where it is.
+        WriteFile(listPath, "port,period\nCOM4,70000\n");
+        QVERIFY(!apply.Start());
+        QVERIFY(f.messages.texts.last().contains("ports.csv:2"));
+        QVERIFY(f.messages.texts.last().contains("70000"));
+        QCOMPARE(other.Read(), QByteArray());
+    }
+
+    void devicesSharingTheFactoryAddressWaitForTheNextOne()
+    {
+        QTemporaryDir dir;
+        GatewayAt factory("192.168.0.8", false);
+        WindowFixture f;
+        const QString setPath = dir.filePath("address.toml");
+        WriteFile(setPath, "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"gateway\"\n"
+                           "bytes = \"FC 01 C0 A8 00 0A\"\nopen = { address = \"new address\" }\n");
+        const QString listPath = dir.filePath("line.csv");
+        WriteFile(listPath, "target,new address\n192.168.0.8,192.168.0.21\n192.168.0.8,192.168.0.22\n"
+                            "192.168.0.8,192.168.0.23\n");
+        ApplySetWindow& apply = f.Window().ShowApplySet();
+        apply.SetSetPath(setPath);
+        apply.SetListPath(listPath);
+        apply.SetOneAtATime(true);
+        QVERIFY(apply.Start());
+        QTest::qWait(50);
+        QCOMPARE(factory.Collect(), QList<QByteArray>{});  // nothing before the first device is plugged in
+        apply.NextDevice();
+        QCOMPARE(factory.Collect(), QList<QByteArray>{Hex("FC 01 C0 A8 00 15")});
+        apply.NextDevice();
+        QCOMPARE(factory.Collect(), QList<QByteArray>{Hex("FC 01 C0 A8 00 16")});
+        apply.Cancel();
+        QVERIFY(WaitDone(apply));
+        QCOMPARE(Cell(apply, 2, 2), QString::fromUtf8("취소"));
+        QCOMPARE(factory.Collect(), QList<QByteArray>{});
+    }
+};
+
+MORVANE_GUI_TEST_MAIN(CommandSetTest)
+#include "command_set_test.moc"
