@@ -1,6 +1,8 @@
 # The Windows build: programs linked statically, so each needs nothing beside
 # the system's own libraries.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# GCC 12 warns of overlapping copies in plain std::string concatenation at -O2, wrongly (its bug 105329).
+add_compile_options(-Wno-restrict)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 # The C runtime's thread-safe time conversions under their POSIX names.
 target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
@@ -37,6 +39,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 
 if(MORVANE_BUILD_TESTS)
   add_subdirectory(tests/core)
+  add_subdirectory(tests/commandset)
   add_subdirectory(tests/win32)
   add_subdirectory(fuzz)
 endif()

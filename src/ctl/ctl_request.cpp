@@ -20,6 +20,8 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::ostre
     CtlRequest request;
     CLI::App app{kDescription, "morvanectl"};
     app.set_version_flag("--version", kVersion);
+    // A path such as /tmp/set.toml is a path on every platform, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1, 1);
     app.fallthrough();
     app.add_option("--log", request.log, "write the traffic log to FILE (tab-separated, as the log window saves it)")

@@ -1,0 +1,158 @@
+#!/bin/sh
+# morvanectl in a table: each subcommand, each exit status, each kind of
+# target, with real peers in the test's own network namespace (gateways at
+# 192.168.0.8 and 192.168.0.9, a socat pseudo-terminal for the serial port).
+# Usage (inside in_netns.sh): morvanectl_test.sh linux|wine PROGRAM [ARGS...]
+#   linux: the serial port is the pty's device path; wine (inside
+#   private_prefix.sh): it is COM1, which the prefix maps to the pty.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+kind=$1
+shift
+work=$(mktemp -d)
+pids=""
+cleanup() { for pid in $pids; do kill "$pid" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+ip addr add 192.168.0.9/32 dev lo 2>/dev/null
+
+socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/far" &
+pids="$pids $!"
+for _ in $(seq 50); do [ -e "$work/far" ] && break; sleep 0.1; done
+if [ "$kind" = wine ]; then
+  serial_target=COM1
+  sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM1 /d "$work/port" /f >/dev/null
+  WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -w  # the next start makes the COM links
+else
+  serial_target=$work/port
+fi
+
+# A gateway: every datagram to its port 8000 as one line of hex digits.
+# One write a datagram, so that lines of datagrams arriving together never mix.
+printf '%s\n' 'printf "%s\n" "$(od -An -tx1 -v | tr -d " \n")"' >"$work/hex.sh"
+gateway() {
+  socat -u "UDP4-RECVFROM:8000,bind=$1,fork" SYSTEM:"sh $work/hex.sh" >>"$work/at-$1" &
+  pids="$pids $!"
+}
+gateway 192.168.0.8
+gateway 192.168.0.9
+gateway 127.0.0.1
+( cat "$work/far" >"$work/serial" ) &
+pids="$pids $!"
+sleep 0.3
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# What arrived at a place since the last look (sorted: forks write in any order), then forgotten.
+arrived() { sleep 0.3; sort "$work/$1" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'; : >"$work/$1"; }
+
+# run EXPECTED_STATUS EXPECTED_STDOUT ARGS...: one row of the table.
+run() {
+  want_status=$1
+  want_out=$2
+  shift 2
+  "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
+  status=$?
+  out=$(tr -d '\r' <"$work/stdout")
+  [ "$status" = "$want_status" ] || fail "$* -> status $status, wanted $want_status ($(cat "$work/stderr"))"
+  [ "$out" = "$want_out" ] || fail "$* -> '$out', wanted '$want_out'"
+}
+expect() { [ "$2" = "$3" ] || fail "$1: '$2', wanted '$3'"; }
+said() { grep -E -q -- "$1" "$work/stderr" || fail "stderr lacks '$1': $(cat "$work/stderr")"; }
+
+cat >"$work/set.toml" <<'SET'
+format = "morvane-command-set"
+version = 1
+
+[[step]]
+route = "gateway"
+bytes = "FC 02 06"
+
+[[step]]
+route = "envelope"
+bytes = "20 00 45 05"
+open = { count = "count", mode = "mode" }
+SET
+cat >"$work/serial.toml" <<'SET'
+format = "morvane-command-set"
+version = 1
+[[step]]
+route = "serial"
+bytes = "80 05"
+SET
+printf 'target,count,mode\n192.168.0.8,7,응답모드\n10.99.0.1,1,4\n192.168.0.9,255,연속동작모드\n' >"$work/devices.csv"
+
+# --- send: each kind of target ---
+run 0 "$(printf '192.168.0.8\tsent')" "$@" send --to 192.168.0.8 FC 02 06
+expect "gateway setting, twice" "$(arrived at-192.168.0.8)" "fc0206 fc0206"
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" "$@" send --to 192.168.0.8 --to 192.168.0.9 --envelope 8005
+expect "envelope to .8" "$(arrived at-192.168.0.8)" "00000614028005"
+expect "envelope to .9" "$(arrived at-192.168.0.9)" "00000614028005"
+run 0 "$(printf 'localhost\tsent')" "$@" send --to localhost FC 01 C0 A8 00 15
+expect "host name, address command once" "$(arrived at-127.0.0.1)" "fc01c0a80015"
+run 0 "$(printf '%s\tsent' "$serial_target")" "$@" send --to "$serial_target" --speed 115200 80 05
+expect "serial frame" "$(cat "$work/serial")" '$0000061428005#'
+# --- refused and failed: status 1 ---
+run 1 "$(printf '192.168.0.8\trefused')" "$@" send --to 192.168.0.8 FC 01 C0 A8 00 00
+said "ends in 0"
+run 1 "$(printf '10.99.0.1\tfailed')" "$@" send --to 10.99.0.1 FC 02 06
+said "unreachable|10051"  # Wine names no text for the Windows Sockets error
+run 1 "$(printf 'no-such-host.invalid\tfailed')" "$@" send --to no-such-host.invalid FC 02 06
+said "host name"
+expect "nothing sent by refusals" "$(arrived at-192.168.0.8)" ""
+# --- usage errors: status 2, nothing sent ---
+run 2 "" "$@"
+run 2 "" "$@" send FC 02 06
+run 2 "" "$@" send --to 192.168.0.8 FC 0G
+run 2 "" "$@" send --to 192.168.0.8 FC0
+run 2 "" "$@" send --to 10 FC 02 06
+run 2 "" "$@" send --to "$serial_target" --envelope 80 05
+run 2 "" "$@" send --to "$serial_target" --to 192.168.0.8 80 05
+run 2 "" "$@" apply "$work/set.toml" --to 192.168.0.8
+run 2 "" "$@" apply "$work/serial.toml" --to 192.168.0.8
+run 2 "" "$@" apply "$work/missing.toml" --to 192.168.0.8
+run 2 "" "$@" bogus
+expect "nothing sent by usage errors" "$(arrived at-192.168.0.8)" ""
+
+# --- apply with a device list: per-device values, a failed device does not stop the others ---
+run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
+  "$@" --log "$work/log.tsv" apply "$work/set.toml" --list "$work/devices.csv" --report "$work/report.csv"
+expect "set at .8" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
+expect "set at .9" "$(arrived at-192.168.0.9)" "0000061404200055ff fc0206 fc0206"
+report=$(tr -d '\r' <"$work/report.csv" | cut -d, -f1-4 | tr '\n' ' ')
+expect "report" "$report" "target,count,mode,result 192.168.0.8,7,응답모드,sent 10.99.0.1,1,4,failed 192.168.0.9,255,연속동작모드,sent "
+expect "log lines: a header, six sent, one failed" "$(tr -d '\r' <"$work/log.tsv" | wc -l | tr -d ' ')" "8"
+run 0 "$(printf '%s\tsent' "$serial_target")" "$@" apply "$work/serial.toml" --to "$serial_target"
+# --- bad sets and lists: status 2, nothing sent ---
+printf 'format = "morvane-command-set"\nversion = 2\n' >"$work/v2.toml"
+run 2 "" "$@" apply "$work/v2.toml" --to 192.168.0.8
+said "v2.toml:2: format version 2"
+printf 'target,count,mode\n192.168.0.8,7,4\n192.168.0.9,256,4\n' >"$work/range.csv"
+run 2 "" "$@" apply "$work/set.toml" --list "$work/range.csv"
+said "range.csv:3"
+printf 'target,count,mode\n192.168.0.8,7,4\n192.168.0.8,8,4\n' >"$work/twice.csv"
+run 2 "" "$@" apply "$work/set.toml" --list "$work/twice.csv"
+said "named twice"
+printf 'target,count\n192.168.0.8,7\n' >"$work/lacking.csv"
+run 2 "" "$@" apply "$work/set.toml" --list "$work/lacking.csv"
+said "\"mode\""
+expect "nothing sent by bad input" "$(arrived at-192.168.0.8) $(arrived at-192.168.0.9)" " "
+
+# --- show, diff, version, help ---
+run 0 "$(printf '1\tgateway\tFC 02 06\tx2\tCAN 설정: 1M\n2\tenvelope\t20 00 45 05\tx1\t직렬통신 설정: 응답모드, 115200 bps, 개수 5\tmode = (mode)\tcount = (count)')" \
+  "$@" show "$work/set.toml"
+run 0 "" "$@" diff "$work/set.toml" "$work/set.toml"
+run 1 "$(printf 'step 1: route: gateway → serial\nstep 2: only in the first: 직렬통신 설정: 응답모드, 115200 bps, 개수 5')" \
+  "$@" diff "$work/set.toml" "$work/serial.toml"
+run 0 "morvanectl 1.0" "$@" --version
+"$@" --help >"$work/help" 2>&1 || fail "--help"
+grep -q "apply" "$work/help" || fail "--help lists no apply"
+
+# --- port 6500 held by another program: its gateways fail, nothing is sent ---
+socat -u UDP4-RECV:6500 /dev/null &
+holder=$!
+sleep 0.2
+run 1 "$(printf '192.168.0.8\tfailed')" "$@" send --to 192.168.0.8 FC 02 06
+said "port 6500 is in use"
+kill "$holder"
+
+[ "$failures" = 0 ] && echo "morvanectl: every case as wanted" || exit 1
