@@ -1,8 +1,6 @@
 # The Windows build: programs linked statically, so each needs nothing beside
 # the system's own libraries.
 add_link_options(-static -static-libgcc -static-libstdc++)
-# GCC 12 warns of overlapping copies in plain std::string concatenation at -O2, wrongly (its bug 105329).
-add_compile_options(-Wno-restrict)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 # The C runtime's thread-safe time conversions under their POSIX names.
 target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=200112L)

@@ -11,6 +11,8 @@ for bench in gateway_send serial_send typing traffic_log; do
   # Repetitions of the figure and its floor interleave, so a slow moment of the machine falls on both.
   tests/in_netns.sh "build-bench/bench/bench_$bench" --benchmark_color=false --benchmark_enable_random_interleaving=true
 done
+echo "== morvanectl"
+tests/in_netns.sh build-bench/bench/bench_ctl build-bench/morvanectl build-bench/bench 21
 echo "== startup"
 # The figure: both windows shown on an X server (Xvfb), as a desktop shows them.
 xvfb-run -a -s "-screen 0 1280x1024x24" tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31

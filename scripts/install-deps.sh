@@ -10,7 +10,7 @@ PACKAGES="
   qt6-base-dev libgl-dev libudev-dev pkgconf
   fonts-nanum fonts-noto-cjk
   iproute2 util-linux socat xvfb xauth
-  clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev libcli11-dev
+  clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev
   desktop-file-utils appstream lintian dpkg-dev file
 "
 if [ "${1:-}" = "windows" ]; then

@@ -1,6 +1,6 @@
 #include "commandset/apply_job.h"
 
-#include <map>
+#include <algorithm>
 
 namespace {
 
@@ -9,62 +9,109 @@ std::string Where(std::string_view file, int line)
     return std::string(file) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
 }
 
+// FNV-1a: two different targets share a mark about once in 10^10 lists of 100,000.
+std::uint64_t Mark(const std::string& key)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : key)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
 }  // namespace
+
+std::optional<CDeviceChecker> CDeviceChecker::Make(const CommandSet& set, std::span<const std::string> columns,
+                                                   const ApplySource& source, std::string& why)
+{
+    std::string missing;
+    auto plan = CSetPlan::Make(set, columns, missing);
+    if (!plan) {
+        why = source.list != nullptr || !source.listName.empty()
+                  ? ::Where(source.listName, 1) + missing
+                  : ::Where(source.setName, 0) + "the set leaves values open (" + missing + "): give them in a device list";
+        return std::nullopt;
+    }
+    return CDeviceChecker(set, std::move(*plan), source);
+}
+
+std::string CDeviceChecker::Where(int line) const
+{
+    return m_source.listName.empty() ? std::string() : ::Where(m_source.listName, line);
+}
+
+std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<std::string> values, int line,
+                                                 std::string& why)
+{
+    TargetRead target = ParseTarget(text);
+    if (!target.target) {
+        why = Where(line) + target.error;
+        return std::nullopt;
+    }
+    for (const CommandStep& step : m_set->steps)
+        if (!TargetFitsRoute(*target.target, step.route)) {
+            why = Where(line) + "target \"" + text + "\" is " + std::string(TargetKindWords(target.target->kind)) +
+                  ", but step " + std::to_string(&step - m_set->steps.data() + 1) + " goes by the " +
+                  std::string(RouteName(step.route)) + " route";
+            return std::nullopt;
+        }
+    std::string composeWhy;
+    if (!m_plan.ForDevice(values, m_commands, composeWhy)) {
+        why = Where(line) + "target \"" + text + "\": " + composeWhy;
+        return std::nullopt;
+    }
+    if (!m_source.sharedTargets)
+        m_targets.emplace_back(Mark(TargetKey(*target.target)), line);
+    return ApplyDevice{std::move(*target.target), std::move(values), line};
+}
+
+bool CDeviceChecker::Finish(std::string& why)
+{
+    std::vector<std::pair<std::uint64_t, int>>& sorted = m_targets;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].first == sorted[i - 1].first) {
+            // The later line names a target the earlier one named already.
+            why = m_source.listName.empty()
+                      ? "target " + std::to_string(sorted[i].second) + " is named twice (first as target " +
+                            std::to_string(sorted[i - 1].second) + ")"
+                      : Where(sorted[i].second) + "a target named twice (first on line " +
+                            std::to_string(sorted[i - 1].second) + ")";
+            return false;
+        }
+    return true;
+}
 
 ApplyJobMade MakeApplyJob(const CommandSet& set, const ApplySource& source)
 {
     const auto fail = [](std::string why) { return ApplyJobMade{std::nullopt, std::move(why)}; };
-    ApplyJob job{CSetPlan(), {}, {}};
+    if (source.list != nullptr && !source.targets.empty())
+        return fail("give the targets either typed or in a device list, not both");
     const std::vector<std::string> noColumns;
-    job.columns = source.list != nullptr ? source.list->columns : noColumns;
+    const std::vector<std::string>& columns = source.list != nullptr ? source.list->columns : noColumns;
     std::string why;
-    auto plan = CSetPlan::Make(set, job.columns, why);
-    if (!plan)
-        return fail(source.list != nullptr ? Where(source.listName, 1) + why
-                                           : Where(source.setName, 0) + "the set leaves values open (" + why +
-                                                 "): give them in a device list");
-    job.plan = std::move(*plan);
-
-    const auto addDevice = [&](const std::string& text, std::vector<std::string> values, int line) -> std::string {
-        const std::string where = source.list != nullptr ? Where(source.listName, line) : std::string();
-        TargetRead target = ParseTarget(text);
-        if (!target.target)
-            return where + target.error;
-        for (const CommandStep& step : set.steps)
-            if (!TargetFitsRoute(*target.target, step.route))
-                return where + "target \"" + text + "\" is " + std::string(TargetKindWords(target.target->kind)) +
-                       ", but step " + std::to_string(&step - set.steps.data() + 1) + " goes by the " +
-                       std::string(RouteName(step.route)) + " route";
-        job.devices.push_back({std::move(*target.target), std::move(values), line});
-        return {};
-    };
+    auto checker = CDeviceChecker::Make(set, columns, source, why);
+    if (!checker)
+        return fail(why);
+    ApplyJob job{checker->Plan(), columns, {}};
     if (source.list != nullptr) {
-        if (!source.targets.empty())
-            return fail("give the targets either typed or in a device list, not both");
-        for (const DeviceRow& row : source.list->rows)
-            if (std::string error = addDevice(row.target, row.values, row.line); !error.empty())
-                return fail(error);
+        for (const DeviceRow& row : source.list->rows) {
+            auto device = checker->Check(row.target, row.values, row.line, why);
+            if (!device)
+                return fail(why);
+            job.devices.push_back(std::move(*device));
+        }
     } else {
-        for (const std::string& target : source.targets)
-            if (std::string error = addDevice(target, {}, 0); !error.empty())
-                return fail(error);
+        for (std::size_t i = 0; i < source.targets.size(); ++i) {
+            // A typed target's "line" is its place among them.
+            auto device = checker->Check(source.targets[i], {}, static_cast<int>(i + 1), why);
+            if (!device)
+                return fail(why);
+            job.devices.push_back(std::move(*device));
+        }
     }
     if (job.devices.empty())
         return fail("no target");
-
-    if (!source.sharedTargets) {
-        std::map<std::string, const ApplyDevice*> seen;
-        for (const ApplyDevice& device : job.devices) {
-            const auto [at, fresh] = seen.emplace(TargetKey(device.target), &device);
-            if (!fresh)
-                return fail((source.list != nullptr ? Where(source.listName, device.line) : std::string()) +
-                            "target \"" + device.target.text + "\" is named twice" +
-                            (at->second->line > 0 ? " (first on line " + std::to_string(at->second->line) + ")" : ""));
-        }
-    }
-    std::vector<WireCommand> commands;
-    for (const ApplyDevice& device : job.devices)
-        if (!job.plan.ForDevice(device.values, commands, why))
-            return fail(Where(source.listName, device.line) + "target \"" + device.target.text + "\": " + why);
+    if (!checker->Finish(why))
+        return fail(why);
     return {std::move(job), {}};
 }

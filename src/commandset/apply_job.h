@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +18,7 @@
 struct ApplyDevice {
     Target target;
     std::vector<std::string> values;  // one per column
-    int line = 0;                     // in the device list; 0 for a typed target
+    int line = 0;                     // in the device list; for a typed target its place among them
 };
 
 struct ApplyJob {
@@ -41,3 +42,33 @@ struct ApplySource {
 };
 
 ApplyJobMade MakeApplyJob(const CommandSet& set, const ApplySource& source);
+
+// The same checks one device at a time, for a list read line by line: what
+// it keeps per device is an eight-byte mark of its target, so a list of any
+// length is checked in nearly the same memory.
+class CDeviceChecker {
+public:
+    // Nothing, with the reason, when an open value of the set is not among the columns.
+    static std::optional<CDeviceChecker> Make(const CommandSet& set, std::span<const std::string> columns,
+                                              const ApplySource& source, std::string& why);
+
+    // The device, checked; nothing with the reason (naming the list's line).
+    std::optional<ApplyDevice> Check(std::string target, std::vector<std::string> values, int line,
+                                     std::string& why);
+    // After the last device: false, with the reason, when a target was named twice.
+    bool Finish(std::string& why);
+    const CSetPlan& Plan() const { return m_plan; }
+
+private:
+    CDeviceChecker(const CommandSet& set, CSetPlan plan, const ApplySource& source)
+        : m_set(&set), m_plan(std::move(plan)), m_source(source)
+    {
+    }
+    std::string Where(int line) const;
+
+    const CommandSet* m_set;
+    CSetPlan m_plan;
+    ApplySource m_source;
+    std::vector<std::pair<std::uint64_t, int>> m_targets;  // a hash of each target's key, and its line
+    std::vector<WireCommand> m_commands;
+};

@@ -2,105 +2,58 @@
 
 #include <algorithm>
 
+#include "commandset/text_file.h"
+
 namespace {
 
-struct CsvRecord {
-    std::vector<std::string> fields;
-    int line = 0;
-};
-
-// Splits the text into records; the reason when a field is unterminated or too long.
-class CsvSplitter {
-public:
-    explicit CsvSplitter(std::string_view text) : m_text(text) {}
-
-    // False at the end of the text or on an error (then Error() says why).
-    bool Next(CsvRecord& record)
-    {
-        record = {};
-        while (m_pos < m_text.size() && (m_text[m_pos] == '\n' || m_text[m_pos] == '\r'))
-            SkipLineEnd();
-        if (m_pos >= m_text.size())
-            return false;
-        record.line = m_line;
-        for (;;) {
-            std::string field;
-            if (!ReadField(field))
-                return false;
-            record.fields.push_back(std::move(field));
-            if (m_pos >= m_text.size())
-                return true;
-            if (m_text[m_pos] == ',') {
-                ++m_pos;
-                continue;
-            }
-            SkipLineEnd();
-            return true;
-        }
-    }
-
-    const std::string& Error() const { return m_error; }
-    int ErrorLine() const { return m_errorLine; }
-
-private:
-    void SkipLineEnd()
-    {
-        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n')
-            ++m_pos;
-        ++m_pos;
-        ++m_line;
-    }
-
-    bool Fail(std::string why, int line)
-    {
-        m_error = std::move(why);
-        m_errorLine = line;
-        return false;
-    }
-
-    bool ReadField(std::string& field)
-    {
-        const int startLine = m_line;
-        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-            ++m_pos;
+// The fields of one line; the reason when a quote is misplaced or a field too long.
+bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& why)
+{
+    fields.clear();
+    std::size_t pos = 0;
+    for (;;) {
+        std::string field;
+        if (pos < line.size() && line[pos] == '"') {
+            ++pos;
             for (;;) {
-                if (m_pos >= m_text.size())
-                    return Fail("a quoted field is not closed", startLine);
-                const char c = m_text[m_pos++];
+                if (pos >= line.size()) {
+                    why = "a quoted field is not closed on its line (no field holds a line break)";
+                    return false;
+                }
+                const char c = line[pos++];
                 if (c == '"') {
-                    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+                    if (pos < line.size() && line[pos] == '"') {
                         field.push_back('"');
-                        ++m_pos;
+                        ++pos;
                         continue;
                     }
-                    if (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '\n' &&
-                        m_text[m_pos] != '\r')
-                        return Fail("text after a quoted field's closing quote", m_line);
-                    return true;
+                    if (pos < line.size() && line[pos] != ',') {
+                        why = "text after a quoted field's closing quote";
+                        return false;
+                    }
+                    break;
                 }
-                if (c == '\n')
-                    ++m_line;
                 field.push_back(c);
-                if (field.size() > kMostFieldBytes)
-                    return Fail("a field longer than " + std::to_string(kMostFieldBytes) + " bytes", startLine);
+            }
+        } else {
+            while (pos < line.size() && line[pos] != ',') {
+                if (line[pos] == '"') {
+                    why = "a quote inside an unquoted field (quote the whole field and double the quote)";
+                    return false;
+                }
+                field.push_back(line[pos++]);
             }
         }
-        while (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '\n' && m_text[m_pos] != '\r') {
-            if (m_text[m_pos] == '"')
-                return Fail("a quote inside an unquoted field (quote the whole field and double the quote)", m_line);
-            field.push_back(m_text[m_pos++]);
-            if (field.size() > kMostFieldBytes)
-                return Fail("a field longer than " + std::to_string(kMostFieldBytes) + " bytes", startLine);
+        if (field.size() > kMostFieldBytes) {
+            why = "a field longer than " + std::to_string(kMostFieldBytes) + " bytes";
+            return false;
         }
-        return true;
+        fields.push_back(std::move(field));
+        if (pos >= line.size())
+            return true;
+        ++pos;  // the comma
     }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    int m_line = 1;
-    std::string m_error;
-    int m_errorLine = 0;
-};
+}
 
 // True when the text is well-formed UTF-8 with no control character but tab.
 bool IsCleanText(std::string_view text)
@@ -134,59 +87,89 @@ std::string Trimmed(const std::string& text)
 
 }  // namespace
 
+bool CDeviceListParser::Fail(const std::string& why)
+{
+    m_error = m_file + (m_line > 0 ? ":" + std::to_string(m_line) : std::string()) + ": " + why;
+    return false;
+}
+
+bool CDeviceListParser::TakeLine(std::string_view line, std::optional<DeviceRow>& row)
+{
+    row.reset();
+    ++m_line;
+    if (m_line == 1 && line.starts_with("\xEF\xBB\xBF"))
+        line.remove_prefix(3);
+    if (line.find_first_not_of(" \t") == std::string_view::npos)
+        return true;  // a blank line
+    std::vector<std::string> fields;
+    std::string why;
+    if (!SplitFields(line, fields, why))
+        return Fail(why);
+    for (std::string& field : fields) {
+        field = Trimmed(field);
+        if (!IsCleanText(field))
+            return Fail("a field with a control character or a line break, or not UTF-8");
+    }
+    if (!m_header) {
+        m_header = true;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            if (fields[i].empty())
+                return Fail("column " + std::to_string(i + 1) + " has no name");
+            if (std::find(m_columns.begin(), m_columns.end(), fields[i]) != m_columns.end())
+                return Fail("column \"" + fields[i] + "\" is named twice");
+            m_columns.push_back(fields[i]);
+        }
+        return true;
+    }
+    if (m_devices == kMostDevices)
+        return Fail("more than " + std::to_string(kMostDevices) + " devices");
+    if (fields.size() != m_columns.size() + 1)
+        return Fail(std::to_string(fields.size()) + " fields where the header has " +
+                    std::to_string(m_columns.size() + 1));
+    if (fields[0].empty())
+        return Fail("no target");
+    ++m_devices;
+    row.emplace();
+    row->line = m_line;
+    row->target = std::move(fields[0]);
+    row->values.assign(std::make_move_iterator(fields.begin() + 1), std::make_move_iterator(fields.end()));
+    return true;
+}
+
+bool CDeviceListParser::Finish()
+{
+    if (!m_header) {
+        m_line = 0;
+        return Fail("no header row (target, then one column per open value)");
+    }
+    if (m_devices == 0)
+        return Fail("no device below the header row");
+    return true;
+}
+
 DeviceListRead ReadDeviceList(std::string_view text, std::string_view fileName)
 {
-    const std::string file(fileName);
-    const auto fail = [&](int line, const std::string& why) {
-        return DeviceListRead{std::nullopt, file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + why};
-    };
     if (text.size() > kMostListFileBytes)
-        return fail(0, "the file has " + std::to_string(text.size()) + " bytes, more than a device list may have (" +
-                           std::to_string(kMostListFileBytes) + ")");
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    CsvSplitter splitter(text);
-    CsvRecord record;
-    if (!splitter.Next(record))
-        return fail(splitter.ErrorLine(), splitter.Error().empty() ? "no header row (target, then one column per open value)"
-                                                                   : splitter.Error());
+        return {std::nullopt, std::string(fileName) + ": the file has " + std::to_string(text.size()) +
+                                  " bytes, more than a device list may have (" + std::to_string(kMostListFileBytes) +
+                                  ")"};
+    CDeviceListParser parser(fileName);
     DeviceList list;
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const std::string name = Trimmed(record.fields[i]);
-        if (!IsCleanText(name))
-            return fail(record.line, "column " + std::to_string(i + 1) + "'s name has a control character or a line break, or is not UTF-8");
-        if (i == 0)
-            continue;
-        if (name.empty())
-            return fail(record.line, "column " + std::to_string(i + 1) + " has no name");
-        if (std::find(list.columns.begin(), list.columns.end(), name) != list.columns.end())
-            return fail(record.line, "column \"" + name + "\" is named twice");
-        list.columns.push_back(name);
+    std::optional<DeviceRow> row;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!parser.TakeLine(line, row))
+            return {std::nullopt, parser.Error()};
+        if (row)
+            list.rows.push_back(std::move(*row));
     }
-    while (splitter.Next(record)) {
-        if (list.rows.size() == kMostDevices)
-            return fail(record.line, "more than " + std::to_string(kMostDevices) + " devices");
-        if (record.fields.size() != list.columns.size() + 1)
-            return fail(record.line, std::to_string(record.fields.size()) + " fields where the header has " +
-                                         std::to_string(list.columns.size() + 1));
-        DeviceRow row;
-        row.line = record.line;
-        for (std::string& field : record.fields) {
-            field = Trimmed(field);
-            if (!IsCleanText(field))
-                return fail(record.line, "a field with a control character or a line break, or not UTF-8");
-        }
-        row.target = std::move(record.fields[0]);
-        if (row.target.empty())
-            return fail(record.line, "no target");
-        row.values.assign(std::make_move_iterator(record.fields.begin() + 1),
-                          std::make_move_iterator(record.fields.end()));
-        list.rows.push_back(std::move(row));
-    }
-    if (!splitter.Error().empty())
-        return fail(splitter.ErrorLine(), splitter.Error());
-    if (list.rows.empty())
-        return fail(record.line, "no device below the header row");
+    if (!parser.Finish())
+        return {std::nullopt, parser.Error()};
+    list.columns = parser.Columns();
     return {std::move(list), {}};
 }
 
@@ -196,4 +179,45 @@ std::optional<std::size_t> ColumnIndex(const DeviceList& list, std::string_view 
     if (found == list.columns.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - list.columns.begin());
+}
+
+CDeviceListFile::~CDeviceListFile()
+{
+    if (m_file != nullptr)
+        std::fclose(m_file);
+}
+
+bool CDeviceListFile::Open(const std::string& path, std::string& why)
+{
+    m_path = path;
+    m_file = OpenRegularFileForReading(path, kMostListFileBytes, why);
+    return m_file != nullptr;
+}
+
+bool CDeviceListFile::NextLine(std::string& line, std::string& why)
+{
+    line.clear();
+    for (int c; (c = std::fgetc(m_file)) != EOF;) {
+        if (++m_read > kMostListFileBytes) {
+            why = m_path + ": the file grew past the " + std::to_string(kMostListFileBytes) + " bytes it may have";
+            return false;
+        }
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+        if (line.size() > kMostLineBytes) {
+            why = m_path + ": a line longer than " + std::to_string(kMostLineBytes) + " bytes";
+            return false;
+        }
+    }
+    if (std::ferror(m_file)) {
+        why = m_path + ": read failed";
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return !line.empty();
 }

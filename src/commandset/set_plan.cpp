@@ -23,7 +23,7 @@ std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const st
     CSetPlan plan;
     plan.m_columns.assign(columns.begin(), columns.end());
     for (const CommandStep& step : set.steps) {
-        PlannedStep planned{step, {}, {step.route, {}, step.copies}};
+        PlannedStep planned{step, {}, {}, {step.route, {}, step.copies}};
         for (const OpenValue& open : step.open) {
             const auto column = std::find(columns.begin(), columns.end(), open.column);
             if (column == columns.end()) {
@@ -35,6 +35,8 @@ std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const st
         }
         if (planned.open.empty())
             planned.fixed.wire = WireFormOf(step.route, step.bytes);
+        else
+            planned.meaning = DecodeCommand(step.bytes, ReceiverOf(step.route));
         (IsDatagramRoute(step.route) ? plan.m_needsDatagrams : plan.m_needsSerial) = true;
         plan.m_steps.push_back(std::move(planned));
     }
@@ -53,7 +55,7 @@ bool CSetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCo
         given.clear();
         for (const OpenColumn& open : planned.open)
             given.push_back({open.setting, open.column < values.size() ? values[open.column] : std::string()});
-        const ComposedCommand composed = ComposeWithSettings(planned.step.bytes, ReceiverOf(planned.step.route), given);
+        const ComposedCommand composed = ComposeWithSettings(planned.meaning, given);
         if (composed.bytes.empty()) {
             why = composed.error;
             for (const OpenColumn& open : planned.open)

@@ -44,6 +44,7 @@ private:
     };
     struct PlannedStep {
         CommandStep step;
+        CommandMeaning meaning;  // the command read once, its open settings filled per device
         std::vector<OpenColumn> open;
         WireCommand fixed;  // the wire form when nothing is open
     };

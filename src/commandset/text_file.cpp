@@ -1,8 +1,11 @@
 #include "commandset/text_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -13,46 +16,52 @@ std::filesystem::path PathOf(const std::string& utf8)
 
 }  // namespace
 
-TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes)
+std::FILE* OpenRegularFileForReading(const std::string& path, std::size_t maxBytes, std::string& why)
 {
-    const auto fail = [&](const std::string& why) { return TextFileRead{std::nullopt, path + ": " + why}; };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
-    if (error)
-        return fail(error.message());
-    if (!std::filesystem::is_regular_file(status))
-        return fail("not a regular file");
+    if (error) {
+        why = path + ": " + error.message();
+        return nullptr;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = path + ": not a regular file";
+        return nullptr;
+    }
     const std::uintmax_t size = std::filesystem::file_size(PathOf(path), error);
-    if (error)
-        return fail(error.message());
-    if (size > maxBytes)
-        return fail("the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-                    " it may have");
-    std::ifstream in(PathOf(path), std::ios::binary);
-    if (!in)
-        return fail("cannot be opened for reading");
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return fail("read failed");
-    if (text.size() > maxBytes)
-        return fail("the file grew past the " + std::to_string(maxBytes) + " bytes it may have");
-    return {std::move(text), {}};
+    if (!error && size > maxBytes) {
+        why = path + ": the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+              " it may have";
+        return nullptr;
+    }
+#ifdef _WIN32
+    std::FILE* file = _wfopen(PathOf(path).c_str(), L"rb");
+#else
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
+    if (file == nullptr)
+        why = path + ": cannot be opened for reading";
+    return file;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& why)
+TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes)
 {
-    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        why = path + ": cannot be opened for writing";
-        return false;
+    std::string why;
+    std::FILE* file = OpenRegularFileForReading(path, maxBytes, why);
+    if (file == nullptr)
+        return {std::nullopt, why};
+    std::string text;
+    char block[16384];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) {
+        text.append(block, n);
+        if (text.size() > maxBytes) {
+            std::fclose(file);
+            return {std::nullopt, path + ": the file grew past the " + std::to_string(maxBytes) + " bytes it may have"};
+        }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-        why = path + ": write failed (is the disk full?)";
-        return false;
-    }
-    return true;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return {std::nullopt, path + ": read failed"};
+    return {std::move(text), {}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,5 @@ struct TextFileRead {
     std::string error;  // "FILE: why", when text is empty
 };
 TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes);
-
-// Writes the text whole or says why not (then the old file, if any, may be
-// gone). The path is UTF-8.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& why);
+// The same file opened for reading a piece at a time; null with the reason.
+std::FILE* OpenRegularFileForReading(const std::string& path, std::size_t maxBytes, std::string& why);

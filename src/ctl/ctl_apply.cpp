@@ -1,7 +1,6 @@
 #include <cctype>
+#include <functional>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "commandset/command_set_file.h"
 #include "commandset/set_sender.h"
 #include "commandset/text_file.h"
+#include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
 #include "log/traffic_file_writer.h"
 #include "protocol/tavik_protocol.h"
@@ -20,58 +20,60 @@
 
 namespace {
 
-int Usage(std::ostream& err, const std::string& why)
+int Usage(std::FILE* err, const std::string& why)
 {
-    err << "morvanectl: " << why << "\n";
+    std::fprintf(err, "morvanectl: %s\n", why.c_str());
     return kExitUsage;
 }
 
-// Every host name among the targets looked up at once, each given up after
-// the window's bound; dotted addresses converted directly.
-std::map<std::string, CHostLookups::Outcome> LookUpNames(const std::vector<ApplyDevice>& devices)
-{
-    std::map<std::string, CHostLookups::Outcome> answers;
-    CHostLookups lookups;
-    for (const ApplyDevice& device : devices) {
-        if (device.target.kind != Target::Kind::Datagram || answers.count(device.target.text) != 0)
-            continue;
-        if (const auto dotted = ParseDottedIPv4(device.target.text)) {
-            answers[device.target.text] = {device.target.text, dotted, {}, {}, 1, TrafficRoute::Gateway};
-            continue;
+// A gateway's address: a dotted one converted, a name looked up (each name
+// once, given up after the window's bound).
+class CGatewayAddresses {
+public:
+    const CHostLookups::Outcome& Of(const std::string& target)
+    {
+        if (const auto found = m_known.find(target); found != m_known.end())
+            return found->second;
+        CHostLookups::Outcome outcome{target, ParseDottedIPv4(target), {}, {}, 1, TrafficRoute::Gateway};
+        if (!outcome.address) {
+            CHostLookups lookups;
+            lookups.Start(target, {}, 1);
+            while (!lookups.Idle()) {
+                for (CHostLookups::Outcome& answer : lookups.Collect())
+                    outcome = std::move(answer);
+                if (!lookups.Idle())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
-        answers[device.target.text] = {device.target.text, std::nullopt, "not looked up", {}, 1, TrafficRoute::Gateway};
-        lookups.Start(device.target.text, {}, 1);
+        // Dotted addresses cost nothing to convert again: only names are kept.
+        if (ParseDottedIPv4(target))
+            return m_last = std::move(outcome);
+        return m_known[target] = std::move(outcome);
     }
-    while (!lookups.Idle()) {
-        for (CHostLookups::Outcome& outcome : lookups.Collect())
-            answers[outcome.name] = std::move(outcome);
-        if (!lookups.Idle())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return answers;
-}
 
-// The job run device after device: a line per target on out, each reason on
-// err, a row per device in the report.
-int RunJob(const ApplyJob& job, const CtlRequest& request, std::ostream& out, std::ostream& err)
+private:
+    std::map<std::string, CHostLookups::Outcome> m_known;
+    CHostLookups::Outcome m_last;
+};
+
+// Devices one after another, as the source gives them: a line per target on
+// out, each reason on err, a row per device in the report.
+int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
+           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, const CtlRequest& request,
+           std::FILE* out, std::FILE* err)
 {
-    std::ofstream report;
-    if (!request.report.empty()) {
-        report.open(std::filesystem::path(std::u8string(request.report.begin(), request.report.end())),
-                    std::ios::binary | std::ios::trunc);
-        if (!report)
-            return Usage(err, request.report + ": cannot be opened for writing");
-        report << ReportHeader(job.columns) << std::flush;
-    }
-    CTrafficFileWriter logFile;
+    CReportFile report;
     std::string why;
+    if (!request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
+        return Usage(err, why);
+    CTrafficFileWriter logFile;
     if (!request.log.empty() && !logFile.Open(request.log, why))
         return Usage(err, why);
     ITrafficObserver* observer = request.log.empty() ? nullptr : &logFile;
 
     CClientSock socket;
     std::string socketFailure;
-    if (job.plan.NeedsDatagrams()) {
+    if (plan.NeedsDatagrams()) {
 #ifdef _WIN32
         if (!SocketLibraryStartup())
             socketFailure = "Windows Sockets could not be started";
@@ -81,51 +83,108 @@ int RunJob(const ApplyJob& job, const CtlRequest& request, std::ostream& out, st
         socket.SetObserver(observer);
     }
 #ifndef _WIN32
-    if (job.plan.NeedsSerial())
+    if (plan.NeedsSerial())
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
-    const auto names = LookUpNames(job.devices);
+    CGatewayAddresses addresses;
     CSetSender sender(&socket, observer, request.speed);
 
     int status = kExitAllSent;
     std::vector<WireCommand> commands;
-    for (const ApplyDevice& device : job.devices) {
+    ApplyDevice device;
+    while (nextDevice(device, why)) {
         DeviceResult result;
-        if (!job.plan.ForDevice(device.values, commands, result.reason)) {
+        if (!plan.ForDevice(device.values, commands, result.reason)) {
             result.reason = "refused: " + result.reason;
         } else if (device.target.kind == Target::Kind::Serial) {
             result = sender.SendSerial(device.target, commands);
         } else if (!socketFailure.empty()) {
             result.reason = socketFailure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
-        } else if (const CHostLookups::Outcome& name = names.at(device.target.text); !name.address) {
-            result.reason = "host name: " + name.failure + "; nothing sent";
+        } else if (const CHostLookups::Outcome& gateway = addresses.Of(device.target.text); !gateway.address) {
+            result.reason = "host name: " + gateway.failure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
         } else {
-            result = sender.SendDatagrams(*name.address, commands);
+            result = sender.SendDatagrams(*gateway.address, commands);
         }
         const std::string_view word = result.sent ? "sent" : "failed";
-        out << device.target.text << "\t" << word << "\n";
+        std::fprintf(out, "%s\t%s\n", device.target.text.c_str(), std::string(word).c_str());
         if (!result.sent) {
-            err << "morvanectl: " << device.target.text << ": " << result.reason << "\n";
+            std::fprintf(err, "morvanectl: %s: %s\n", device.target.text.c_str(), result.reason.c_str());
             status = kExitSomeFailed;
         }
-        if (report.is_open())
-            report << ReportRow(device.target.text, device.values, word, std::chrono::system_clock::now(),
-                                result.reason)
-                   << std::flush;
+        report.Add(ReportRow(device.target.text, device.values, word, std::chrono::system_clock::now(), result.reason));
     }
-    out.flush();
-    if (report.is_open() && !report) {
-        err << "morvanectl: " << request.report << ": write failed (is the disk full?)\n";
+    if (!why.empty()) {
+        // The list changed on disk between the check and the sending.
+        std::fprintf(err, "morvanectl: %s; the devices after it were not sent\n", why.c_str());
         status = kExitSomeFailed;
     }
-    if (!logFile.Failure().empty()) {
-        err << "morvanectl: " << logFile.Failure() << "\n";
-        status = kExitSomeFailed;
-    }
+    std::fflush(out);
+    for (const std::string& failure : {report.Failure(), logFile.Failure()})
+        if (!failure.empty()) {
+            std::fprintf(err, "morvanectl: %s\n", failure.c_str());
+            status = kExitSomeFailed;
+        }
     return status;
 }
+
+// A device list read line by line; each call gives the next device, checked.
+class CListDevices {
+public:
+    CListDevices(const std::string& path, CDeviceChecker* checker) : m_path(path), m_parser(path), m_checker(checker) {}
+
+    bool Open(std::string& why) { return m_file.Open(m_path, why); }
+    // Reads up to the header: the columns.
+    bool Header(std::vector<std::string>& columns, std::string& why)
+    {
+        std::string line;
+        std::optional<DeviceRow> row;
+        while (m_parser.Columns().empty() && !m_sawHeader) {
+            if (!m_file.NextLine(line, why)) {
+                if (why.empty() && !m_parser.Finish())
+                    why = m_parser.Error();
+                return false;
+            }
+            if (!m_parser.TakeLine(line, row)) {
+                why = m_parser.Error();
+                return false;
+            }
+            m_sawHeader = line.find_first_not_of(" \t") != std::string::npos;
+        }
+        columns = m_parser.Columns();
+        return true;
+    }
+    void UseChecker(CDeviceChecker* checker) { m_checker = checker; }
+    bool Next(ApplyDevice& device, std::string& why)
+    {
+        std::string line;
+        std::optional<DeviceRow> row;
+        while (!row) {
+            if (!m_file.NextLine(line, why)) {
+                if (why.empty() && !m_parser.Finish())
+                    why = m_parser.Error();
+                return false;
+            }
+            if (!m_parser.TakeLine(line, row)) {
+                why = m_parser.Error();
+                return false;
+            }
+        }
+        auto checked = m_checker->Check(std::move(row->target), std::move(row->values), row->line, why);
+        if (!checked)
+            return false;
+        device = std::move(*checked);
+        return true;
+    }
+
+private:
+    std::string m_path;
+    CDeviceListFile m_file;
+    CDeviceListParser m_parser;
+    CDeviceChecker* m_checker;
+    bool m_sawHeader = false;
+};
 
 // The command's bytes from hex arguments: two digits a byte, blanks anywhere between bytes.
 std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::string>& arguments, std::string& why)
@@ -170,7 +229,7 @@ std::string WindowRefusal(StepRoute route, const std::vector<std::uint8_t>& byte
 
 }  // namespace
 
-int RunApply(const CtlRequest& request, std::ostream& out, std::ostream& err)
+int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
     const TextFileRead setFile = ReadTextFile(request.set, kMostSetFileBytes);
     if (!setFile.text)
@@ -178,26 +237,52 @@ int RunApply(const CtlRequest& request, std::ostream& out, std::ostream& err)
     const CommandSetRead set = ReadCommandSet(*setFile.text, request.set);
     if (!set.set)
         return Usage(err, set.error);
-    std::optional<DeviceList> list;
-    if (!request.list.empty()) {
-        const TextFileRead listFile = ReadTextFile(request.list, kMostListFileBytes);
-        if (!listFile.text)
-            return Usage(err, listFile.error);
-        DeviceListRead read = ReadDeviceList(*listFile.text, request.list);
-        if (!read.list)
-            return Usage(err, read.error);
-        list = std::move(read.list);
-    } else if (request.targets.empty()) {
-        return Usage(err, "apply: no target (--to TARGET or --list DEVICES.csv)");
+    if (request.list.empty()) {
+        if (request.targets.empty())
+            return Usage(err, "apply: no target (--to TARGET or --list DEVICES.csv)");
+        const ApplyJobMade job = MakeApplyJob(*set.set, {request.set, nullptr, {}, request.targets, false});
+        if (!job.job)
+            return Usage(err, job.error);
+        std::size_t next = 0;
+        const auto typed = [&](ApplyDevice& device, std::string&) {
+            if (next == job.job->devices.size())
+                return false;
+            device = job.job->devices[next++];
+            return true;
+        };
+        return RunJob(job.job->plan, job.job->columns, typed, request, out, err);
     }
-    const ApplyJobMade job = MakeApplyJob(
-        *set.set, {request.set, list ? &*list : nullptr, request.list, request.targets, false});
-    if (!job.job)
-        return Usage(err, job.error);
-    return RunJob(*job.job, request, out, err);
+    if (!request.targets.empty())
+        return Usage(err, "apply: give the targets either with --to or in a device list, not both");
+
+    // The whole list is read and checked first, keeping nothing of a device
+    // but a mark of its target; only then is it read again and sent.
+    const ApplySource source{request.set, nullptr, request.list, {}, false};
+    std::string why;
+    std::vector<std::string> columns;
+    CListDevices checking(request.list, nullptr);
+    if (!checking.Open(why) || !checking.Header(columns, why))
+        return Usage(err, why);
+    auto checker = CDeviceChecker::Make(*set.set, columns, source, why);
+    if (!checker)
+        return Usage(err, why);
+    checking.UseChecker(&*checker);
+    ApplyDevice device;
+    while (checking.Next(device, why)) {
+    }
+    if (!why.empty() || !checker->Finish(why))
+        return Usage(err, why);
+
+    auto sending = CDeviceChecker::Make(*set.set, columns, source, why);
+    CListDevices devices(request.list, &*sending);
+    std::vector<std::string> columnsAgain;
+    if (!devices.Open(why) || !devices.Header(columnsAgain, why) || columnsAgain != columns)
+        return Usage(err, why.empty() ? request.list + ": changed while it was read" : why);
+    const auto next = [&](ApplyDevice& next, std::string& whyNot) { return devices.Next(next, whyNot); };
+    return RunJob(sending->Plan(), columns, next, request, out, err);
 }
 
-int RunSend(const CtlRequest& request, std::ostream& out, std::ostream& err)
+int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
     std::string why;
     const auto bytes = HexArguments(request.hex, why);
@@ -223,13 +308,20 @@ int RunSend(const CtlRequest& request, std::ostream& out, std::ostream& err)
     step.copies = WindowCopies(step.route, step.bytes);
     if (const std::string refusal = WindowRefusal(step.route, step.bytes); !refusal.empty()) {
         for (const Target& target : targets) {
-            out << target.text << "\trefused\n";
-            err << "morvanectl: " << target.text << ": " << refusal << "; nothing sent\n";
+            std::fprintf(out, "%s\trefused\n", target.text.c_str());
+            std::fprintf(err, "morvanectl: %s: %s; nothing sent\n", target.text.c_str(), refusal.c_str());
         }
         return kExitSomeFailed;
     }
     const ApplyJobMade job = MakeApplyJob(CommandSet{{step}}, {"command line", nullptr, {}, request.targets, false});
     if (!job.job)
         return Usage(err, job.error);
-    return RunJob(*job.job, request, out, err);
+    std::size_t next = 0;
+    const auto typed = [&](ApplyDevice& device, std::string&) {
+        if (next == job.job->devices.size())
+            return false;
+        device = job.job->devices[next++];
+        return true;
+    };
+    return RunJob(job.job->plan, job.job->columns, typed, request, out, err);
 }

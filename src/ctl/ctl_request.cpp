@@ -1,79 +1,143 @@
 #include "ctl/ctl_request.h"
 
-#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
 
 namespace {
 
-constexpr const char* kVersion = "morvanectl 1.0";
-constexpr const char* kDescription =
-    "Sends Tavik configuration commands and command sets, as Morvane's window sends them.\n"
-    "TARGET: a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
-    "port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows the window's\n"
-    "port mapping). Exit status: 0 every step reached every target, 1 any failed or was\n"
-    "refused (diff: the sets differ), 2 a usage error or a set or list that cannot be read\n"
-    "(nothing is sent).";
+constexpr const char* kVersion = "morvanectl 1.0\n";
+constexpr const char* kHelp =
+    "Usage: morvanectl [--log FILE] send --to TARGET [--to TARGET]... [--speed BAUD] [--envelope] HEX...\n"
+    "       morvanectl [--log FILE] apply SET [--to TARGET]... [--list DEVICES.csv] [--report REPORT.csv]\n"
+    "                                 [--speed BAUD]\n"
+    "       morvanectl show SET\n"
+    "       morvanectl diff SET SET\n"
+    "       morvanectl --help | --version\n"
+    "\n"
+    "Sends Tavik configuration commands and command sets as Morvane's window sends them.\n"
+    "\n"
+    "  send          send one command, in hex (\"FC 02 06\" or FC0206), to every target\n"
+    "  apply         send every step of a command set (TOML) to every target or listed device\n"
+    "  show          print each step of a set with its meaning\n"
+    "  diff          print what differs between two sets, setting by setting\n"
+    "  --to TARGET   a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
+    "                port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows\n"
+    "                the window's port mapping); repeat for several\n"
+    "  --envelope    send: wrap the command for a field device behind the gateway\n"
+    "  --speed BAUD  serial rate in bits per second (default 9600)\n"
+    "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
+    "  --report FILE apply: a CSV report (target, each value, result, time, reason)\n"
+    "  --log FILE    the traffic log, written as it happens (tab-separated)\n"
+    "\n"
+    "Exit status: 0 every step reached every target (diff: the same), 1 some failed or were refused\n"
+    "(diff: they differ), 2 a usage error or a set or list that cannot be read (nothing is sent).\n";
+
+constexpr int kMostSpeed = 4000000;
+
+CtlParse Refuse(std::FILE* err, const std::string& why)
+{
+    std::fprintf(err, "morvanectl: %s\nTry 'morvanectl --help' for more information.\n", why.c_str());
+    return {std::nullopt, kExitUsage};
+}
 
 }  // namespace
 
-CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
     CtlRequest request;
-    CLI::App app{kDescription, "morvanectl"};
-    app.set_version_flag("--version", kVersion);
-    // A path such as /tmp/set.toml is a path on every platform, never a Windows-style option.
-    app.allow_windows_style_options(false);
-    app.require_subcommand(1, 1);
-    app.fallthrough();
-    app.add_option("--log", request.log, "write the traffic log to FILE (tab-separated, as the log window saves it)")
-        ->type_name("FILE");
-
-    CLI::App* send = app.add_subcommand("send", "send one command to every target");
-    send->add_option("--to", request.targets, "where the command goes (repeat for several)")
-        ->required()
-        ->allow_extra_args(false)
-        ->type_name("TARGET");
-    send->add_option("--speed", request.speed, "serial rate in bits per second (default 9600)")
-        ->type_name("BAUD")
-        ->check(CLI::Range(1, 4000000));
-    send->add_flag("--envelope", request.envelope, "wrap the command for a field device behind the gateway");
-    send->add_option("HEX", request.hex, "the command's bytes in hex (\"FC 02 06\" or FC0206)")->required();
-
-    CLI::App* apply = app.add_subcommand("apply", "send a command set to every target");
-    apply->add_option("SET", request.set, "the command set (TOML)")->required();
-    apply->add_option("--to", request.targets, "a target (repeat for several)")->allow_extra_args(false)->type_name("TARGET");
-    apply->add_option("--list", request.list, "a device list: CSV, a target and the open values per row")
-        ->type_name("DEVICES.csv");
-    apply->add_option("--report", request.report, "write a CSV report: target, each value, result, time, reason")
-        ->type_name("REPORT.csv");
-    apply->add_option("--speed", request.speed, "serial rate in bits per second (default 9600)")
-        ->type_name("BAUD")
-        ->check(CLI::Range(1, 4000000));
-
-    CLI::App* show = app.add_subcommand("show", "print each step of a set with its meaning");
-    show->add_option("SET", request.set, "the command set")->required();
-
-    CLI::App* diff = app.add_subcommand("diff", "print what differs between two sets, setting by setting");
-    diff->add_option("SET", request.set, "the first set")->required();
-    diff->add_option("SET2", request.secondSet, "the second set")->required();
-
-    std::vector<const char*> argv{"morvanectl"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& error) {
-        const int status = app.exit(error, out, err);
-        return {std::nullopt, status == 0 ? 0 : kExitUsage};
+    std::string command;
+    std::vector<std::string> operands;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        if (optionsEnd || argument.size() < 2 || argument[0] != '-') {
+            (command.empty() ? command : operands.emplace_back()) = argument;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, out);
+            return {std::nullopt, 0};
+        }
+        if (argument == "--version") {
+            std::fputs(kVersion, out);
+            return {std::nullopt, 0};
+        }
+        if (argument == "--envelope") {
+            request.envelope = true;
+            continue;
+        }
+        // An option with a value: "--to X" or "--to=X".
+        std::string value;
+        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+            argument.resize(equals);
+        } else if (argument == "--to" || argument == "--speed" || argument == "--list" || argument == "--report" ||
+                   argument == "--log") {
+            if (i + 1 == arguments.size())
+                return Refuse(err, argument + " needs a value");
+            value = arguments[++i];
+        } else {
+            return Refuse(err, "unknown option " + argument);
+        }
+        if (argument == "--to") {
+            request.targets.push_back(value);
+        } else if (argument == "--speed") {
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), request.speed);
+            if (error != std::errc() || end != value.data() + value.size() || request.speed < 1 ||
+                request.speed > kMostSpeed)
+                return Refuse(err, "--speed " + value + ": bits per second, 1 to " + std::to_string(kMostSpeed));
+        } else if (argument == "--list") {
+            request.list = value;
+        } else if (argument == "--report") {
+            request.report = value;
+        } else if (argument == "--log") {
+            request.log = value;
+        } else {
+            return Refuse(err, "unknown option " + argument);
+        }
     }
-    if (send->parsed())
-        request.command = CtlRequest::Command::Send;
-    else if (apply->parsed())
-        request.command = CtlRequest::Command::Apply;
-    else if (show->parsed())
-        request.command = CtlRequest::Command::Show;
-    else
-        request.command = CtlRequest::Command::Diff;
     if (request.speed == 0)
         request.speed = kDefaultSerialSpeed;
+
+    const auto onlyFor = [&](const char* option, bool given, const char* commands) -> std::string {
+        return given ? std::string(option) + " is an option of " + commands + " only" : std::string();
+    };
+    std::string misplaced;
+    if (command == "send") {
+        request.command = CtlRequest::Command::Send;
+        if (request.targets.empty())
+            return Refuse(err, "send: no target (--to TARGET)");
+        if (operands.empty())
+            return Refuse(err, "send: no command (HEX...)");
+        request.hex = operands;
+        misplaced = onlyFor("--list", !request.list.empty(), "apply");
+        if (misplaced.empty())
+            misplaced = onlyFor("--report", !request.report.empty(), "apply");
+    } else if (command == "apply") {
+        request.command = CtlRequest::Command::Apply;
+        if (operands.size() != 1)
+            return Refuse(err, "apply: one command set, then its targets");
+        request.set = operands[0];
+        misplaced = onlyFor("--envelope", request.envelope, "send");
+    } else if (command == "show" || command == "diff") {
+        const bool show = command == "show";
+        request.command = show ? CtlRequest::Command::Show : CtlRequest::Command::Diff;
+        if (operands.size() != (show ? 1u : 2u))
+            return Refuse(err, command + (show ? ": one command set" : ": two command sets"));
+        request.set = operands[0];
+        request.secondSet = show ? std::string() : operands[1];
+        if (!request.targets.empty() || request.envelope || !request.list.empty() || !request.report.empty())
+            misplaced = command + " sends nothing: it takes no target, list or report";
+    } else if (command.empty()) {
+        return Refuse(err, "no command (send, apply, show or diff)");
+    } else {
+        return Refuse(err, "unknown command '" + command + "' (send, apply, show or diff)");
+    }
+    if (!misplaced.empty())
+        return Refuse(err, misplaced);
     return {request, 0};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,4 +34,4 @@ struct CtlParse {
     std::optional<CtlRequest> request;
     int exitStatus = 0;
 };
-CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);

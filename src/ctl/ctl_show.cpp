@@ -7,32 +7,32 @@
 
 namespace {
 
-std::optional<CommandSet> LoadSet(const std::string& path, std::ostream& err)
+std::optional<CommandSet> LoadSet(const std::string& path, std::FILE* err)
 {
     const TextFileRead file = ReadTextFile(path, kMostSetFileBytes);
     if (!file.text) {
-        err << "morvanectl: " << file.error << "\n";
+        std::fprintf(err, "morvanectl: %s\n", file.error.c_str());
         return std::nullopt;
     }
     CommandSetRead read = ReadCommandSet(*file.text, path);
     if (!read.set)
-        err << "morvanectl: " << read.error << "\n";
+        std::fprintf(err, "morvanectl: %s\n", read.error.c_str());
     return std::move(read.set);
 }
 
 }  // namespace
 
-int RunShow(const CtlRequest& request, std::ostream& out, std::ostream& err)
+int RunShow(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
     const auto set = LoadSet(request.set, err);
     if (!set)
         return kExitUsage;
     for (std::size_t i = 0; i < set->steps.size(); ++i)
-        out << ShowStep(i, set->steps[i]) << "\n";
+        std::fprintf(out, "%s\n", ShowStep(i, set->steps[i]).c_str());
     return kExitAllSent;
 }
 
-int RunDiff(const CtlRequest& request, std::ostream& out, std::ostream& err)
+int RunDiff(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
     const auto first = LoadSet(request.set, err);
     const auto second = LoadSet(request.secondSet, err);
@@ -40,6 +40,6 @@ int RunDiff(const CtlRequest& request, std::ostream& out, std::ostream& err)
         return kExitUsage;
     const std::vector<std::string> lines = DiffCommandSets(*first, *second);
     for (const std::string& line : lines)
-        out << line << "\n";
+        std::fprintf(out, "%s\n", line.c_str());
     return lines.empty() ? kExitAllSent : kExitSomeFailed;
 }

@@ -1,4 +1,4 @@
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,8 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif
-    const CtlParse parse = ParseCtlArguments(arguments, std::cout, std::cerr);
+    const CtlParse parse = ParseCtlArguments(arguments, stdout, stderr);
     if (!parse.request)
         return parse.exitStatus;
-    return RunCtlRequest(*parse.request, std::cout, std::cerr);
+    return RunCtlRequest(*parse.request, stdout, stderr);
 }

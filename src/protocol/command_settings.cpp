@@ -296,9 +296,17 @@ std::optional<std::string> SettingValue(const CommandMeaning& meaning, std::stri
 ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandReceiver receiver,
                                     std::span<const SettingValueGiven> values)
 {
-    CommandMeaning meaning = DecodeCommand(bytes, receiver);
+    const CommandMeaning meaning = DecodeCommand(bytes, receiver);
     if (meaning.kind == Kind::Unknown)
         return {{}, "the command " + HexText(bytes) + " carries no setting that can be left open"};
+    return ComposeWithSettings(meaning, values);
+}
+
+ComposedCommand ComposeWithSettings(const CommandMeaning& decoded, std::span<const SettingValueGiven> values)
+{
+    if (decoded.kind == Kind::Unknown)
+        return {{}, "the command carries no setting that can be left open"};
+    CommandMeaning meaning = decoded;
     for (const SettingValueGiven& given : values) {
         const SettingSpec* spec = FindSpec(meaning.kind, given.name);
         if (spec == nullptr) {

@@ -51,3 +51,6 @@ struct ComposedCommand {
 // is not one the setting takes.
 ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandReceiver receiver,
                                     std::span<const SettingValueGiven> values);
+// The same from a command already read (DecodeCommand), for composing one
+// command for many devices without reading it again each time.
+ComposedCommand ComposeWithSettings(const CommandMeaning& decoded, std::span<const SettingValueGiven> values);

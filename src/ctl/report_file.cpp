@@ -1,0 +1,47 @@
+#include "ctl/report_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+std::FILE* OpenForWriting(const std::string& path)
+{
+#ifdef _WIN32
+    const int size = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
+    return _wfopen(wide.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+CReportFile::~CReportFile()
+{
+    if (m_file != nullptr)
+        std::fclose(m_file);
+}
+
+bool CReportFile::Open(const std::string& path, const std::string& header, std::string& why)
+{
+    m_file = OpenForWriting(path);
+    if (m_file == nullptr) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_path = path;
+    Add(header);
+    why = m_failure;
+    return m_failure.empty();
+}
+
+void CReportFile::Add(const std::string& row)
+{
+    if (m_file == nullptr || !m_failure.empty())
+        return;
+    if (std::fwrite(row.data(), 1, row.size(), m_file) != row.size() || std::fflush(m_file) != 0)
+        m_failure = m_path + ": " + std::strerror(errno) + "; the report stops here";
+}
