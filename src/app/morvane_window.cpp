@@ -52,7 +52,7 @@ MorvaneWindow::MorvaneWindow()
     // Command sets: a recording starts at a mark in the log and is saved from the sends since.
     m_form->AddWindowMenuItem(QStringLiteral("세트 기록 시작(&R)"), [this] { m_log->SetMark(); });
     m_form->AddWindowMenuItem(QStringLiteral("세트 저장(&S)..."), [this] { SaveRecordedSet(ChooseSetPathToSave(m_form.get())); });
-    m_form->AddWindowMenuItem(QStringLiteral("세트 적용(&A)..."), [this] { ShowApplySet(); });
+    m_form->AddWindowMenuItem(QStringLiteral("세트 적용(&T)..."), [this] { ShowApplySet(); });
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
