@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -143,6 +144,7 @@ QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
         auto* button = new QPushButton(Qs(control.caption), this);
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->installEventFilter(this);
         const ControlId id = control.id;
         connect(button, &QPushButton::clicked, this, [this, id] { Raise(id, ControlEvent::Clicked); });
         return button;
@@ -553,6 +555,15 @@ bool MainFormWidget::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             return true;
         }
+    }
+    // Alt+Space is the system menu's key, never a press of the focused button,
+    // even where the shortcut does not take it (the window not active, as after
+    // a file dialog closed on a desktop without a window manager).
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier) &&
+            qobject_cast<QPushButton*>(watched) != nullptr)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

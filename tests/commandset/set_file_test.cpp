@@ -96,6 +96,10 @@ TEST_CASE("a set that cannot be sent is refused with its file, line and value")
          "open.mode: the name of a device-list column"},
         {"a second step wrong", head + "[[step]]\nroute = \"gateway\"\nbytes = \"FC 02 06\"\n\n[[step]]\nroute = 1\n",
          "s.toml:7: step 2: route missing"},
+        // Characters outside ASCII where the reader expects white space or a key.
+        {"Latin-1 key", head + "\xC2\xA1 = 1\n", "s.toml:3:"},
+        {"punctuation as a value", head + "x = \xE2\x80\x94\n", "s.toml:3:"},
+        {"katakana after a key", head + "x \xE3\x82\xA2= 1\n", "s.toml:3:"},
         {"deep nesting", head + "x = " + std::string(2000, '[') + std::string(2000, ']') + "\n", "s.toml:3:"},
     };
     for (const auto& c : cases) {

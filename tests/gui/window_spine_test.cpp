@@ -13,6 +13,8 @@
 #include "app/morvane_app.h"
 #include "form/layout.h"
 #include "gui/test_main.h"
+#include "gui/udp_peer.h"
+#include "ui/traffic_log_window.h"
 #include "gui/window_fixture.h"
 #include "ui/width_limit_validator.h"
 #include "ui/about_box.h"
@@ -336,6 +338,32 @@ private slots:
         const QStringList about = CaptureAboutBox([&] { actions.last()->trigger(); });
         menu->hide();
         QVERIFY(about.contains(Qs("Morvane, 버전 1.0")));
+    }
+
+    // Alt+Space is the system menu's key, never a press of the focused send
+    // button: not when the menu opens, nor when the window is not the active
+    // one (as after a file dialog closed where no window manager runs), when
+    // the key reaches the button itself.
+    void altSpaceNeverPressesAFocusedSendButton()
+    {
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(ControlId::GatewayButton);
+        f.Click(ControlId::CanSetButton);
+        QWidget* send = f.Control(ControlId::SendRow1);
+        send->setFocus();
+        QTRY_VERIFY(send->hasFocus());
+        QMenu* menu = f.Form().SystemMenu();
+        QTest::keyClick(f.Form().windowHandle(), Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        TrafficLogWindow& other = f.Window().ShowTrafficLog();
+        QTRY_VERIFY(other.isActiveWindow());
+        QTest::keyClick(f.Form().windowHandle(), Qt::Key_Space, Qt::AltModifier);
+        QCOMPARE(Payloads(gateway.Collect()), QList<QByteArray>{});
+        // Space alone still presses it, as it always does.
+        QTest::keyClick(f.Form().windowHandle(), Qt::Key_Space);
+        QCOMPARE(Payloads(gateway.Collect()).size(), 2);
     }
 
     void theRunEndsWithoutAPrompt_data()
