@@ -20,6 +20,8 @@ include(cmake/commandset.cmake)
 enable_language(RC)
 add_library(morvane_win32 STATIC
   src/win32/about_box.cpp
+  src/win32/apply_set_window.cpp
+  src/win32/set_files.cpp
   src/win32/app.cpp
   src/win32/dialog_template.cpp
   src/win32/main_window.cpp
@@ -27,7 +29,7 @@ add_library(morvane_win32 STATIC
   src/win32/wide_text.cpp
   src/win32/win32_form.cpp
 )
-target_link_libraries(morvane_win32 PUBLIC morvane_logic user32 gdi32 comctl32 comdlg32)
+target_link_libraries(morvane_win32 PUBLIC morvane_commandset user32 gdi32 comctl32 comdlg32)
 add_executable(morvane WIN32 src/win32/main.cpp src/win32/morvane.rc)
 target_link_libraries(morvane PRIVATE morvane_win32)
 target_link_options(morvane PRIVATE -municode)

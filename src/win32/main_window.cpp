@@ -3,6 +3,7 @@
 #include "state/event_table.h"
 #include "form/layout.h"
 #include "win32/dialog_template.h"
+#include "win32/set_files.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -40,8 +41,22 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
     return m_logWindow;
 }
 
+Win32ApplySetWindow& Win32MainWindow::ShowApplySet()
+{
+    if (!m_applyWindow)
+        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Socket(), &m_log);
+    m_applyWindow->Show(Window());
+    return *m_applyWindow;
+}
+
+bool Win32MainWindow::SaveRecordedSet(const std::wstring& path)
+{
+    return SaveEventsAsSet(Window(), m_log.SnapshotFrom(m_log.Mark()), path);
+}
+
 Win32MainWindow::~Win32MainWindow()
 {
+    m_applyWindow.reset();
     if (Window() != nullptr)
         DestroyWindow(Window());
     m_dlg.reset();
@@ -143,8 +158,12 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         m_dlg->OnInitDialog();
         // Beside the window's own items, before the separator and the About item that close the menu.
         const HMENU menu = GetSystemMenu(Window(), FALSE);
-        InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING,
-                    kTrafficLogCommand, L"통신 기록(&L)...");
+        const std::pair<unsigned, const wchar_t*> items[] = {{kTrafficLogCommand, L"통신 기록(&L)..."},
+                                                             {kSetMarkCommand, L"세트 기록 시작(&R)"},
+                                                             {kSetSaveCommand, L"세트 저장(&S)..."},
+                                                             {kSetApplyCommand, L"세트 적용(&T)..."}};
+        for (const auto& [command, text] : items)
+            InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING, command, text);
         // Arrivals are taken on this thread, as the window's own messages.
         if (m_dlg->Socket() && m_dlg->Socket()->Handle() != kNoSocket)
             WSAAsyncSelect(static_cast<SOCKET>(m_dlg->Socket()->Handle()), Window(), kSocketReady, FD_READ);
@@ -155,9 +174,15 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == kTrafficLogCommand) {
-            ShowTrafficLog();
+        switch (wParam & 0xFFF0) {
+        case kTrafficLogCommand: ShowTrafficLog(); return TRUE;
+        case kSetMarkCommand: m_log.SetMark(); return TRUE;
+        case kSetSaveCommand:
+            if (const auto path = ChooseFileToSave(Window(), L"세트 저장", L"morvane-set.toml", kSetFilter))
+                SaveRecordedSet(*path);
             return TRUE;
+        case kSetApplyCommand: ShowApplySet(); return TRUE;
+        default: break;
         }
         m_form.SetSystemCommandPosition(lParam);
         m_dlg->OnSysCommand(static_cast<unsigned>(wParam));

@@ -6,6 +6,7 @@
 
 #include "log/traffic_log.h"
 #include "state/morvane_dlg.h"
+#include "win32/apply_set_window.h"
 #include "win32/traffic_log_window.h"
 #include "win32/win32_form.h"
 
@@ -37,8 +38,16 @@ public:
     // The window "통신 기록", opened from the system menu or with Ctrl+L.
     Win32TrafficLogWindow& ShowTrafficLog();
 
-    // The system menu's item for the traffic log.
+    // "세트 적용", made when first opened.
+    Win32ApplySetWindow& ShowApplySet();
+    // The sends since "세트 기록 시작" (or since the program began) saved as a set.
+    bool SaveRecordedSet(const std::wstring& path);
+
+    // The system menu's items for the traffic log and command sets.
     static constexpr unsigned kTrafficLogCommand = 0x0120;
+    static constexpr unsigned kSetMarkCommand = 0x0130;
+    static constexpr unsigned kSetSaveCommand = 0x0140;
+    static constexpr unsigned kSetApplyCommand = 0x0150;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +63,7 @@ private:
     Win32TrafficLogWindow m_logWindow;
     Win32Form m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
+    std::unique_ptr<Win32ApplySetWindow> m_applyWindow;  // sends from m_dlg's socket: goes first
     std::vector<DWORD> m_template;
     HBRUSH m_background = nullptr;
     std::optional<int> m_result;

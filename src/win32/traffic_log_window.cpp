@@ -11,6 +11,7 @@
 
 #include "log/traffic_format.h"
 #include "transport/windows/system_error_text.h"
+#include "win32/set_files.h"
 #include "win32/wide_text.h"
 #include "win32/win32_form.h"
 
@@ -19,7 +20,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"MorvaneTrafficLog";
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT kRefreshMs = 100;
-enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103 };
+enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103, kMark = 104, kSaveSet = 105 };
+constexpr int kButtonCount = 5;
 constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
@@ -130,14 +132,16 @@ void Win32TrafficLogWindow::Create(HWND owner)
     }
     m_counts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_window, nullptr, m_instance,
                                nullptr);
-    const wchar_t* captions[3] = {L"저장", L"복사", L"지우기"};
-    const int ids[3] = {kSave, kCopy, kClear};
-    for (int i = 0; i < 3; ++i)
+    const wchar_t* captions[kButtonCount] = {L"저장", L"복사", L"지우기", L"표시", L"세트로 저장"};
+    const int ids[kButtonCount] = {kSave, kCopy, kClear, kMark, kSaveSet};
+    for (int i = 0; i < kButtonCount; ++i)
         m_buttons[i] = CreateWindowExW(0, L"BUTTON", captions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                        0, 0, 0, 0, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
                                        m_instance, nullptr);
-    for (HWND child : {m_list, m_counts, m_buttons[0], m_buttons[1], m_buttons[2]})
+    for (HWND child : {m_list, m_counts})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (HWND button : m_buttons)
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Layout();
     SetTimer(m_window, kRefreshTimer, kRefreshMs, nullptr);
 }
@@ -152,9 +156,9 @@ void Win32TrafficLogWindow::Layout()
     const int bottom = client.bottom - kMargin - kButtonHeight;
     MoveWindow(m_list, kMargin, kMargin, client.right - 2 * kMargin, bottom - 2 * kMargin, TRUE);
     MoveWindow(m_counts, kMargin, bottom + 5, client.right / 2, kButtonHeight - 5, TRUE);
-    for (int i = 0; i < 3; ++i)
-        MoveWindow(m_buttons[i], client.right - kMargin - (3 - i) * (kButtonWidth + 6), bottom, kButtonWidth,
-                   kButtonHeight, TRUE);
+    for (int i = 0; i < kButtonCount; ++i)
+        MoveWindow(m_buttons[i], client.right - kMargin - (kButtonCount - i) * (kButtonWidth + 6), bottom,
+                   kButtonWidth, kButtonHeight, TRUE);
 }
 
 void Win32TrafficLogWindow::Refresh()
@@ -245,6 +249,23 @@ std::string Win32TrafficLogWindow::SelectedLines() const
     return text;
 }
 
+std::vector<TrafficEvent> Win32TrafficLogWindow::EventsForSet() const
+{
+    std::vector<TrafficEvent> events;
+    for (int row = ListView_GetNextItem(m_list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(m_list, row, LVNI_SELECTED))
+        if (static_cast<std::size_t>(row) < m_log.Size())
+            events.push_back(m_log.At(static_cast<std::size_t>(row)));
+    return events.empty() ? m_log.SnapshotFrom(m_log.Mark()) : events;
+}
+
+void Win32TrafficLogWindow::OnSaveSet()
+{
+    const std::vector<TrafficEvent> events = EventsForSet();
+    if (const auto path = ChooseFileToSave(m_window, L"세트 저장", L"morvane-set.toml", kSetFilter))
+        SaveEventsAsSet(m_window, events, *path);
+}
+
 void Win32TrafficLogWindow::OnSave()
 {
     wchar_t path[MAX_PATH] = L"morvane-log.tsv";
@@ -298,6 +319,8 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
         switch (LOWORD(wParam)) {
         case kSave: OnSave(); break;
         case kCopy: OnCopy(); break;
+        case kMark: m_log.SetMark(); break;
+        case kSaveSet: OnSaveSet(); break;
         case kClear:
             m_log.Clear();
             _heapmin();  // the events' memory back to the system

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "log/traffic_log.h"
 #include "win32/windows_api.h"
@@ -11,7 +12,9 @@
 // the first bytes and the length, a double-click all of it), the counts, and
 // 저장 (tab-separated text,
 // written away from the window's thread so that arrivals keep being read),
-// 복사 (the chosen lines, whole) and 지우기. It takes the log's changes at
+// 복사 (the chosen lines, whole), 지우기, 표시 (where a command set's
+// recording starts) and 세트로 저장 (the sends among the chosen lines, or
+// with none chosen every send since 표시, as a command set). It takes the log's changes at
 // most every 100 ms and follows the newest line while the last one is in
 // sight.
 class Win32TrafficLogWindow {
@@ -35,6 +38,8 @@ public:
     bool StartSave(const std::wstring& path);
     bool Saving() const { return m_saver.joinable(); }
     std::string SelectedLines() const;
+    // The events 세트로 저장 takes: the chosen lines, or all since the mark.
+    std::vector<TrafficEvent> EventsForSet() const;
     // The detail view of a line (double-click or Enter on it): every column
     // and a hex dump of all bytes kept, in a window of its own whose one
     // child holds the text. Null for a line that has left the log.
@@ -47,6 +52,7 @@ private:
     void Layout();
     void OnSave();
     void OnCopy();
+    void OnSaveSet();
     void OnSaveDone();
 
     HINSTANCE m_instance;
@@ -54,7 +60,7 @@ private:
     HWND m_window = nullptr;
     HWND m_list = nullptr;
     HWND m_counts = nullptr;
-    HWND m_buttons[3] = {};
+    HWND m_buttons[5] = {};
     bool m_changed = true;
     std::wstring m_cell;  // the text a list cell asked for, kept while the list draws it
     std::thread m_saver;

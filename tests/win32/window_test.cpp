@@ -13,6 +13,7 @@
 #include "log/traffic_format.h"
 #include "win32/app.h"
 #include "win32/main_window.h"
+#include "win32/set_files.h"
 #include "win32/wide_text.h"
 #include "window_driver.h"
 
@@ -369,4 +370,57 @@ TEST_CASE("a datagram that arrives on port 6500 is taken on the window's thread 
     CHECK(arrival.kind == TrafficKind::Received);
     CHECK(arrival.bytes == reply);
     CHECK(arrival.peer.port == 8000);
+}
+
+// A commissioning recorded from the system menu, saved, and applied from
+// "세트 적용" to a gateway and to one on no network of this machine: the
+// gateway gets what was sent by hand, the other fails, the report says so.
+TEST_CASE("a recorded set is saved and applied to a device list from 세트 적용")
+{
+    UdpPeer gateway;
+    REQUIRE(gateway.Bound());
+    WindowDriver f;
+    SendMessageW(f.window.Window(), WM_SYSCOMMAND, Win32MainWindow::kSetMarkCommand, 0);
+    f.Click(C::GatewayButton);
+    f.Click(C::CanSetButton);
+    f.ChooseWithKeyboard(C::CanSpeed, 6);
+    f.Click(C::SendRow1);
+    f.Click(C::NewAddr);
+    f.Type(C::NewAddr, "192.168.0.21");
+    f.Click(C::SendRow1);
+    std::vector<std::vector<std::uint8_t>> byHand;
+    for (int i = 0; i < 3; ++i)
+        byHand.push_back(gateway.Next().first);
+    CHECK(byHand[2] == std::vector<std::uint8_t>{0xFC, 0x01, 0xC0, 0xA8, 0x00, 0x15});
+
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring setPath = std::wstring(folder) + L"morvane-test-set.toml";
+    const std::wstring listPath = std::wstring(folder) + L"morvane-test-devices.csv";
+    REQUIRE(f.window.SaveRecordedSet(setPath));
+    std::string why;
+    REQUIRE(ReplaceFileWhole(listPath, "target\r\n10.99.0.1\r\n192.168.0.8\r\n", why));
+
+    Win32ApplySetWindow& apply = f.window.ShowApplySet();
+    apply.SetSetPath(setPath);
+    apply.SetListPath(listPath);
+    SendMessageW(FindWindowExW(apply.Window(), nullptr, L"Button", L"적용"), BM_CLICK, 0, 0);
+    for (int i = 0; i < 300 && (apply.Run() == nullptr || !apply.Run()->Done()); ++i) {
+        f.Settle();
+        Sleep(10);
+    }
+    REQUIRE(apply.Run() != nullptr);
+    REQUIRE(apply.Run()->Done());
+    for (const auto& sent : byHand)
+        CHECK(gateway.Next().first == sent);
+    const auto cell = [&](int row, int column) {
+        wchar_t text[512] = {};
+        ListView_GetItemText(apply.List(), row, column, text, 512);
+        return Utf8(text);
+    };
+    CHECK(cell(0, 1) == "실패");
+    CHECK(cell(1, 1) == "보냄");
+    REQUIRE(apply.SaveReport(std::wstring(folder) + L"morvane-test-report.csv", why));
+    DeleteFileW(setPath.c_str());
+    DeleteFileW(listPath.c_str());
 }

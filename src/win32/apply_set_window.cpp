@@ -1,0 +1,320 @@
+#include "win32/apply_set_window.h"
+
+#include <commctrl.h>
+
+#include "commandset/apply_report.h"
+#include "commandset/command_set_file.h"
+#include "commandset/device_list.h"
+#include "commandset/text_file.h"
+#include "win32/set_files.h"
+#include "win32/wide_text.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"MorvaneApplySet";
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 10;
+enum ButtonId : int { kOpenSet = 201, kOpenList = 202, kStart = 203, kNext = 204, kCancel = 205, kReport = 206 };
+constexpr const wchar_t* kSpeeds[] = {L"9600", L"14400", L"19200", L"38400", L"57600", L"115200"};
+
+void RegisterClassOnce(HINSTANCE instance)
+{
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    if (GetClassInfoExW(instance, kClassName, &kind))
+        return;
+    kind.lpfnWndProc = DefWindowProcW;
+    kind.hInstance = instance;
+    kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    kind.lpszClassName = kClassName;
+    RegisterClassExW(&kind);
+}
+
+void SetCell(HWND list, int row, int column, const std::wstring& text)
+{
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer)
+    : m_instance(instance), m_socket(socket), m_observer(observer)
+{
+}
+
+Win32ApplySetWindow::~Win32ApplySetWindow()
+{
+    m_run.reset();  // a serial device being written finishes its frame first
+    if (m_window != nullptr)
+        DestroyWindow(m_window);
+}
+
+void Win32ApplySetWindow::Show(HWND owner)
+{
+    if (m_window == nullptr)
+        Create(owner);
+    ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+}
+
+void Win32ApplySetWindow::Create(HWND owner)
+{
+    RegisterClassOnce(m_instance);
+    m_window = CreateWindowExW(0, kClassName, L"세트 적용", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 860, 480,
+                               owner, nullptr, m_instance, nullptr);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc));
+    const auto child = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id = 0, DWORD exStyle = 0) {
+        const HWND made = CreateWindowExW(exStyle, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
+                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        return made;
+    };
+    const wchar_t* labels[4] = {L"세트:", L"장치 목록:", L"대상:", L"직렬 속도:"};
+    for (int i = 0; i < 4; ++i)
+        m_labels[i] = child(L"STATIC", labels[i], 0);
+    m_setPath = child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
+    m_listPath = child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
+    m_targets = child(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 0, WS_EX_CLIENTEDGE);
+    m_oneAtATime = child(L"BUTTON", L"한 대씩 (같은 주소의 장치를 차례로 연결)", WS_TABSTOP | BS_AUTOCHECKBOX);
+    m_speed = child(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL);
+    for (const wchar_t* speed : kSpeeds)
+        SendMessageW(m_speed, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(speed));
+    SendMessageW(m_speed, CB_SETCURSEL, 0, 0);
+    const wchar_t* captions[6] = {L"열기...", L"열기...", L"적용", L"다음 장치", L"취소", L"보고서 저장..."};
+    const int ids[6] = {kOpenSet, kOpenList, kStart, kNext, kCancel, kReport};
+    for (int i = 0; i < 6; ++i)
+        m_buttons[i] = child(L"BUTTON", captions[i], WS_TABSTOP | BS_PUSHBUTTON, ids[i]);
+    m_list = child(WC_LISTVIEWW, L"장치별 상태", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_status = child(L"STATIC", L"", 0);
+    Layout();
+    UpdateButtons();
+}
+
+void Win32ApplySetWindow::Layout()
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    constexpr int kMargin = 8, kRow = 26, kLabel = 80, kButton = 90;
+    const int fieldRight = client.right - kMargin - kButton - 6;
+    HWND fields[3] = {m_setPath, m_listPath, m_targets};
+    for (int i = 0; i < 3; ++i) {
+        const int y = kMargin + i * (kRow + 4);
+        MoveWindow(m_labels[i], kMargin, y + 4, kLabel, kRow - 4, TRUE);
+        MoveWindow(fields[i], kMargin + kLabel, y, (i == 2 ? client.right - kMargin : fieldRight) - kMargin - kLabel,
+                   kRow - 2, TRUE);
+    }
+    MoveWindow(m_buttons[0], fieldRight + 6, kMargin, kButton, kRow - 2, TRUE);
+    MoveWindow(m_buttons[1], fieldRight + 6, kMargin + kRow + 4, kButton, kRow - 2, TRUE);
+    const int optionsY = kMargin + 3 * (kRow + 4);
+    MoveWindow(m_oneAtATime, kMargin, optionsY, 360, kRow - 4, TRUE);
+    MoveWindow(m_labels[3], client.right - kMargin - 100 - kLabel, optionsY + 4, kLabel, kRow - 4, TRUE);
+    MoveWindow(m_speed, client.right - kMargin - 100, optionsY, 100, 200, TRUE);
+    const int bottom = client.bottom - kMargin - kRow;
+    const int listY = optionsY + kRow + 4;
+    MoveWindow(m_list, kMargin, listY, client.right - 2 * kMargin, bottom - listY - kMargin, TRUE);
+    MoveWindow(m_status, kMargin, bottom + 5, client.right - 2 * kMargin - 4 * (kButton + 6), kRow - 5, TRUE);
+    for (int i = 2; i < 6; ++i)
+        MoveWindow(m_buttons[i], client.right - kMargin - (6 - i) * (kButton + 6), bottom, kButton, kRow, TRUE);
+}
+
+std::string Win32ApplySetWindow::FieldText(HWND field) const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+bool Win32ApplySetWindow::Start()
+{
+    if (m_run && !m_run->Done())
+        return false;
+    const auto refuse = [this](const std::string& why) {
+        MessageBoxW(m_window, (Wide(why) + L"\n\n아무것도 보내지 않았습니다.").c_str(), L"세트 적용",
+                    MB_OK | MB_ICONWARNING);
+        return false;
+    };
+    const std::string setPath = FieldText(m_setPath);
+    if (setPath.empty())
+        return refuse("명령 세트 파일을 고르십시오.");
+    const TextFileRead setFile = ReadTextFile(setPath, kMostSetFileBytes);
+    if (!setFile.text)
+        return refuse(setFile.error);
+    const CommandSetRead set = ReadCommandSet(*setFile.text, setPath);
+    if (!set.set)
+        return refuse(set.error);
+    const std::string listPath = FieldText(m_listPath);
+    std::optional<DeviceList> list;
+    std::vector<std::string> typed;
+    if (!listPath.empty()) {
+        const TextFileRead listFile = ReadTextFile(listPath, kMostListFileBytes);
+        if (!listFile.text)
+            return refuse(listFile.error);
+        DeviceListRead read = ReadDeviceList(*listFile.text, listPath);
+        if (!read.list)
+            return refuse(read.error);
+        list = std::move(read.list);
+    } else {
+        std::string word;
+        for (char c : FieldText(m_targets) + " ") {
+            if (c == ' ' || c == ',' || c == ';' || c == '\t') {
+                if (!word.empty())
+                    typed.push_back(word);
+                word.clear();
+            } else {
+                word.push_back(c);
+            }
+        }
+        if (typed.empty())
+            return refuse("대상을 적거나 장치 목록을 고르십시오.");
+    }
+    const bool oneAtATime = SendMessageW(m_oneAtATime, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    ApplyJobMade job = MakeApplyJob(*set.set, {setPath, list ? &*list : nullptr, listPath, typed, oneAtATime});
+    if (!job.job)
+        return refuse(job.error);
+    const int speedIndex = static_cast<int>(SendMessageW(m_speed, CB_GETCURSEL, 0, 0));
+    const int speed = std::stoi(std::wstring(kSpeeds[speedIndex < 0 ? 0 : speedIndex]));
+    m_run = std::make_unique<CApplyRun>(std::move(*job.job),
+                                        oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
+                                        m_socket, m_observer, speed);
+    // The columns: the target, each value, the state, the time, the reason.
+    while (ListView_DeleteColumn(m_list, 0)) {
+    }
+    ListView_DeleteAllItems(m_list);
+    std::vector<std::wstring> headers{L"대상"};
+    for (const std::string& column : m_run->Columns())
+        headers.push_back(Wide(column));
+    headers.insert(headers.end(), {L"상태", L"시각", L"이유"});
+    m_columns = static_cast<int>(headers.size());
+    for (int c = 0; c < m_columns; ++c) {
+        LVCOLUMNW entry{};
+        entry.mask = LVCF_TEXT | LVCF_WIDTH;
+        entry.pszText = headers[static_cast<std::size_t>(c)].data();
+        entry.cx = c == m_columns - 1 ? 360 : 110;
+        ListView_InsertColumn(m_list, c, &entry);
+    }
+    for (int row = 0; row < static_cast<int>(m_run->Devices().size()); ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        std::wstring target = Wide(m_run->Devices()[static_cast<std::size_t>(row)].device.target.text);
+        item.pszText = target.data();
+        ListView_InsertItem(m_list, &item);
+    }
+    SetTimer(m_window, kPollTimer, kPollMs, nullptr);
+    Poll();
+    return true;
+}
+
+void Win32ApplySetWindow::NextDevice()
+{
+    if (m_run && m_run->Next())
+        Poll();
+}
+
+void Win32ApplySetWindow::Cancel()
+{
+    if (!m_run)
+        return;
+    m_run->Cancel();
+    Poll();
+}
+
+void Win32ApplySetWindow::Poll()
+{
+    if (!m_run)
+        return;
+    m_run->Poll();
+    ShowDevices();
+    if (m_run->Done())
+        KillTimer(m_window, kPollTimer);
+    UpdateButtons();
+}
+
+void Win32ApplySetWindow::ShowDevices()
+{
+    const auto& devices = m_run->Devices();
+    const int values = static_cast<int>(m_run->Columns().size());
+    int sent = 0, failed = 0;
+    for (int row = 0; row < static_cast<int>(devices.size()); ++row) {
+        const CApplyRun::Device& device = devices[static_cast<std::size_t>(row)];
+        for (int c = 0; c < values; ++c)
+            SetCell(m_list, row, 1 + c, Wide(device.device.values[static_cast<std::size_t>(c)]));
+        SetCell(m_list, row, values + 1, Wide(StateWords(device.state)));
+        const bool done = device.state != CApplyRun::State::Waiting && device.state != CApplyRun::State::Sending;
+        SetCell(m_list, row, values + 2, done ? Wide(ReportTime(device.time)) : std::wstring());
+        SetCell(m_list, row, values + 3, Wide(device.reason));
+        sent += device.state == CApplyRun::State::Sent;
+        failed += device.state == CApplyRun::State::Failed;
+    }
+    std::wstring status = L"장치 " + std::to_wstring(devices.size()) + L"대: 보냄 " + std::to_wstring(sent) +
+                          L", 실패 " + std::to_wstring(failed);
+    if (m_run->AwaitsNext())
+        status += L" - 다음 장치를 연결하고 \"다음 장치\"를 누르십시오";
+    else if (m_run->Done())
+        status += L" - 끝";
+    SetWindowTextW(m_status, status.c_str());
+}
+
+void Win32ApplySetWindow::UpdateButtons()
+{
+    const bool running = m_run && !m_run->Done();
+    EnableWindow(m_buttons[2], !running);
+    EnableWindow(m_buttons[3], running && m_run->AwaitsNext());
+    EnableWindow(m_buttons[4], running);
+    EnableWindow(m_buttons[5], m_run != nullptr);
+}
+
+bool Win32ApplySetWindow::SaveReport(const std::wstring& path, std::string& why) const
+{
+    if (!m_run) {
+        why = "nothing applied yet";
+        return false;
+    }
+    return ReplaceFileWhole(path, m_run->Report(), why);
+}
+
+LRESULT CALLBACK Win32ApplySetWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Win32ApplySetWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self != nullptr ? self->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Win32ApplySetWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: Layout(); return 0;
+    case WM_TIMER: Poll(); return 0;
+    case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;  // the run goes on; its window comes back as it was
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kOpenSet:
+            if (const auto path = ChooseFileToOpen(m_window, L"명령 세트 열기", kSetFilter))
+                SetSetPath(*path);
+            break;
+        case kOpenList:
+            if (const auto path = ChooseFileToOpen(m_window, L"장치 목록 열기", L"CSV (*.csv; *.txt)\0*.csv;*.txt\0"))
+                SetListPath(*path);
+            break;
+        case kStart: Start(); break;
+        case kNext: NextDevice(); break;
+        case kCancel: Cancel(); break;
+        case kReport:
+            if (const auto path = ChooseFileToSave(m_window, L"보고서 저장", L"morvane-report.csv", L"CSV (*.csv)\0*.csv\0")) {
+                std::string why;
+                if (!SaveReport(*path, why))
+                    MessageBoxW(m_window, (*path + L" 에 저장하지 못했습니다: " + Wide(why)).c_str(), L"세트 적용",
+                                MB_OK | MB_ICONWARNING);
+            }
+            break;
+        default: break;
+        }
+        return 0;
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}

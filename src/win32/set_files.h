@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "transport/traffic_observer.h"
+#include "win32/windows_api.h"
+
+// The platform's file dialogs for command sets, device lists and reports;
+// nothing when the user cancels.
+std::optional<std::wstring> ChooseFileToSave(HWND owner, const wchar_t* title, const wchar_t* suggested,
+                                             const wchar_t* filter);
+std::optional<std::wstring> ChooseFileToOpen(HWND owner, const wchar_t* title, const wchar_t* filter);
+inline constexpr wchar_t kSetFilter[] = L"명령 세트 (*.toml)\0*.toml\0";
+
+// Writes the text beside the file, then puts it in the file's place in one
+// step: a failed write leaves the earlier file as it was. The reason when not.
+bool ReplaceFileWhole(const std::wstring& path, const std::string& text, std::string& why);
+
+// The sends among the events saved as a command set; a box says why when
+// nothing was written (no send among them, or the file could not be written).
+bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path);
