@@ -27,6 +27,7 @@ add_library(morvane_win32 STATIC
   src/win32/main_window.cpp
   src/win32/traffic_log_window.cpp
   src/win32/wide_text.cpp
+  src/win32/window_class.cpp
   src/win32/win32_form.cpp
 )
 target_link_libraries(morvane_win32 PUBLIC morvane_commandset user32 gdi32 comctl32 comdlg32)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "commandset/command_set_file.h"
+#include "commandset/text_file.h"
+
 namespace {
 
 std::string Where(std::string_view file, int line)
@@ -114,4 +117,43 @@ ApplyJobMade MakeApplyJob(const CommandSet& set, const ApplySource& source)
     if (!checker->Finish(why))
         return fail(why);
     return {std::move(job), {}};
+}
+
+ApplyJobMade PrepareApplyJob(const std::string& setPath, const std::string& listPath, std::string_view typedTargets,
+                             bool sharedTargets)
+{
+    const auto fail = [](std::string why) { return ApplyJobMade{std::nullopt, std::move(why)}; };
+    if (setPath.empty())
+        return fail("명령 세트 파일을 고르십시오.");
+    const TextFileRead setFile = ReadTextFile(setPath, kMostSetFileBytes);
+    if (!setFile.text)
+        return fail(setFile.error);
+    const CommandSetRead set = ReadCommandSet(*setFile.text, setPath);
+    if (!set.set)
+        return fail(set.error);
+    std::optional<DeviceList> list;
+    std::vector<std::string> typed;
+    if (!listPath.empty()) {
+        const TextFileRead listFile = ReadTextFile(listPath, kMostListFileBytes);
+        if (!listFile.text)
+            return fail(listFile.error);
+        DeviceListRead read = ReadDeviceList(*listFile.text, listPath);
+        if (!read.list)
+            return fail(read.error);
+        list = std::move(read.list);
+    } else {
+        std::string word;
+        for (char c : std::string(typedTargets) + " ") {
+            if (c == ' ' || c == ',' || c == ';' || c == '\t' || c == '\n' || c == '\r') {
+                if (!word.empty())
+                    typed.push_back(word);
+                word.clear();
+            } else {
+                word.push_back(c);
+            }
+        }
+        if (typed.empty())
+            return fail("대상을 적거나 장치 목록을 고르십시오.");
+    }
+    return MakeApplyJob(*set.set, {setPath, list ? &*list : nullptr, listPath, typed, sharedTargets});
 }

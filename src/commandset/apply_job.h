@@ -43,6 +43,12 @@ struct ApplySource {
 
 ApplyJobMade MakeApplyJob(const CommandSet& set, const ApplySource& source);
 
+// What a window's "세트 적용" starts from: the set file, and either a device
+// list file or targets typed in (separated by blanks, commas or semicolons).
+// Every file is read and every device checked; the reason when anything is wrong.
+ApplyJobMade PrepareApplyJob(const std::string& setPath, const std::string& listPath, std::string_view typedTargets,
+                             bool sharedTargets);
+
 // The same checks one device at a time, for a list read line by line: what
 // it keeps per device is an eight-byte mark of its target, so a list of any
 // length is checked in nearly the same memory.

@@ -7,15 +7,7 @@ class CApplyRun::QueuedObserver : public ITrafficObserver {
 public:
     void Record(const TrafficReport& report) override
     {
-        TrafficEvent event;
-        event.time = report.time;
-        event.kind = report.kind;
-        event.route = report.route;
-        event.peer = {report.address, report.port, report.com, std::string(report.device)};
-        event.bytes.assign(report.bytes.begin(), report.bytes.end());
-        event.length = report.bytes.size();
-        event.written = report.written;
-        event.note = std::string(report.note);
+        TrafficEvent event = EventOf(report);
         const std::lock_guard lock(m_mutex);
         m_events.push_back(std::move(event));
     }

@@ -129,6 +129,19 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     return status;
 }
 
+// A job of typed targets, checked and held whole (there are few of them).
+int RunTypedJob(const ApplyJob& job, const CtlRequest& request, std::FILE* out, std::FILE* err)
+{
+    std::size_t next = 0;
+    const auto typed = [&](ApplyDevice& device, std::string&) {
+        if (next == job.devices.size())
+            return false;
+        device = job.devices[next++];
+        return true;
+    };
+    return RunJob(job.plan, job.columns, typed, request, out, err);
+}
+
 // A device list read line by line; each call gives the next device, checked.
 class CListDevices {
 public:
@@ -243,14 +256,7 @@ int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
         const ApplyJobMade job = MakeApplyJob(*set.set, {request.set, nullptr, {}, request.targets, false});
         if (!job.job)
             return Usage(err, job.error);
-        std::size_t next = 0;
-        const auto typed = [&](ApplyDevice& device, std::string&) {
-            if (next == job.job->devices.size())
-                return false;
-            device = job.job->devices[next++];
-            return true;
-        };
-        return RunJob(job.job->plan, job.job->columns, typed, request, out, err);
+        return RunTypedJob(*job.job, request, out, err);
     }
     if (!request.targets.empty())
         return Usage(err, "apply: give the targets either with --to or in a device list, not both");
@@ -316,12 +322,5 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
     const ApplyJobMade job = MakeApplyJob(CommandSet{{step}}, {"command line", nullptr, {}, request.targets, false});
     if (!job.job)
         return Usage(err, job.error);
-    std::size_t next = 0;
-    const auto typed = [&](ApplyDevice& device, std::string&) {
-        if (next == job.job->devices.size())
-            return false;
-        device = job.job->devices[next++];
-        return true;
-    };
-    return RunJob(job.job->plan, job.job->columns, typed, request, out, err);
+    return RunTypedJob(*job.job, request, out, err);
 }

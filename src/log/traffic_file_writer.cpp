@@ -37,16 +37,7 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
 {
     if (m_file == nullptr || !m_failure.empty())
         return;
-    TrafficEvent event;
-    event.time = report.time;
-    event.kind = report.kind;
-    event.route = report.route;
-    event.peer = {report.address, report.port, report.com, std::string(report.device)};
-    event.bytes.assign(report.bytes.begin(), report.bytes.end());
-    event.length = report.bytes.size();
-    event.written = report.written;
-    event.note = std::string(report.note);
-    Write(TrafficTsvLine(event) + "\n");
+    Write(TrafficTsvLine(EventOf(report)) + "\n");
 }
 
 void CTrafficFileWriter::Write(const std::string& line)

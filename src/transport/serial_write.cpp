@@ -1,7 +1,9 @@
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "transport/diagnostic_text.h"
 #include "transport/serial_platform.h"
 #include "transport/serial_port.h"
 
@@ -57,4 +59,14 @@ SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
     }
     ReportSerialEvent(record, TrafficKind::Failed, frame, result.written, record.failure);
     return result;
+}
+
+int OpenSerialPort(int portNumber, SerialPort& record)
+{
+    record.number = portNumber;
+    record.device = SerialDeviceName(portNumber);
+    const int opened = OpenSerialDevice(record);
+    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
+    std::fflush(stdout);
+    return opened == 0 ? portNumber : -1;
 }

@@ -71,6 +71,21 @@ public:
     virtual void NoteArrivalsDroppedUnread(std::uint64_t total) { (void)total; }
 };
 
+// An event as reported, copied whole, for whoever keeps it.
+inline TrafficEvent EventOf(const TrafficReport& report)
+{
+    TrafficEvent event;
+    event.time = report.time;
+    event.kind = report.kind;
+    event.route = report.route;
+    event.peer = {report.address, report.port, report.com, std::string(report.device)};
+    event.bytes.assign(report.bytes.begin(), report.bytes.end());
+    event.length = report.bytes.size();
+    event.written = report.written;
+    event.note = std::string(report.note);
+    return event;
+}
+
 inline std::span<const std::uint8_t> BytesOf(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

@@ -10,15 +10,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "commandset/apply_report.h"
-#include "commandset/command_set_file.h"
-#include "commandset/device_list.h"
-#include "commandset/text_file.h"
 #include "transport/posix/atomic_file.h"
 
 namespace {
@@ -144,36 +140,9 @@ bool ApplySetWindow::Start()
         QMessageBox::warning(this, windowTitle(), Qs(why) + QStringLiteral("\n\n아무것도 보내지 않았습니다."));
         return false;
     };
-    const std::string setPath = m_setPath->text().toStdString();
-    if (setPath.empty())
-        return refuse("명령 세트 파일을 고르십시오.");
-    const TextFileRead setFile = ReadTextFile(setPath, kMostSetFileBytes);
-    if (!setFile.text)
-        return refuse(setFile.error);
-    const CommandSetRead set = ReadCommandSet(*setFile.text, setPath);
-    if (!set.set)
-        return refuse(set.error);
-    const std::string listPath = m_listPath->text().toStdString();
-    std::optional<DeviceList> list;
-    std::vector<std::string> typed;
-    if (!listPath.empty()) {
-        const TextFileRead listFile = ReadTextFile(listPath, kMostListFileBytes);
-        if (!listFile.text)
-            return refuse(listFile.error);
-        DeviceListRead read = ReadDeviceList(*listFile.text, listPath);
-        if (!read.list)
-            return refuse(read.error);
-        list = std::move(read.list);
-    } else {
-        for (const QString& target : m_targets->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")),
-                                                             Qt::SkipEmptyParts))
-            typed.push_back(target.toStdString());
-        if (typed.empty())
-            return refuse("대상을 적거나 장치 목록을 고르십시오.");
-    }
     const bool oneAtATime = m_oneAtATime->isChecked();
-    ApplyJobMade job =
-        MakeApplyJob(*set.set, {setPath, list ? &*list : nullptr, listPath, typed, oneAtATime});
+    ApplyJobMade job = PrepareApplyJob(m_setPath->text().toStdString(), m_listPath->text().toStdString(),
+                                       m_targets->text().toStdString(), oneAtATime);
     if (!job.job)
         return refuse(job.error);
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),

@@ -3,11 +3,9 @@
 #include <commctrl.h>
 
 #include "commandset/apply_report.h"
-#include "commandset/command_set_file.h"
-#include "commandset/device_list.h"
-#include "commandset/text_file.h"
 #include "win32/set_files.h"
 #include "win32/wide_text.h"
+#include "win32/window_class.h"
 
 namespace {
 
@@ -16,20 +14,6 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 10;
 enum ButtonId : int { kOpenSet = 201, kOpenList = 202, kStart = 203, kNext = 204, kCancel = 205, kReport = 206 };
 constexpr const wchar_t* kSpeeds[] = {L"9600", L"14400", L"19200", L"38400", L"57600", L"115200"};
-
-void RegisterClassOnce(HINSTANCE instance)
-{
-    WNDCLASSEXW kind{};
-    kind.cbSize = sizeof kind;
-    if (GetClassInfoExW(instance, kClassName, &kind))
-        return;
-    kind.lpfnWndProc = DefWindowProcW;
-    kind.hInstance = instance;
-    kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    kind.lpszClassName = kClassName;
-    RegisterClassExW(&kind);
-}
 
 void SetCell(HWND list, int row, int column, const std::wstring& text)
 {
@@ -63,11 +47,9 @@ void Win32ApplySetWindow::Show(HWND owner)
 
 void Win32ApplySetWindow::Create(HWND owner)
 {
-    RegisterClassOnce(m_instance);
+    RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
     m_window = CreateWindowExW(0, kClassName, L"세트 적용", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 860, 480,
-                               owner, nullptr, m_instance, nullptr);
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc));
+                               owner, nullptr, m_instance, this);
     const auto child = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id = 0, DWORD exStyle = 0) {
         const HWND made = CreateWindowExW(exStyle, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
@@ -139,42 +121,8 @@ bool Win32ApplySetWindow::Start()
                     MB_OK | MB_ICONWARNING);
         return false;
     };
-    const std::string setPath = FieldText(m_setPath);
-    if (setPath.empty())
-        return refuse("명령 세트 파일을 고르십시오.");
-    const TextFileRead setFile = ReadTextFile(setPath, kMostSetFileBytes);
-    if (!setFile.text)
-        return refuse(setFile.error);
-    const CommandSetRead set = ReadCommandSet(*setFile.text, setPath);
-    if (!set.set)
-        return refuse(set.error);
-    const std::string listPath = FieldText(m_listPath);
-    std::optional<DeviceList> list;
-    std::vector<std::string> typed;
-    if (!listPath.empty()) {
-        const TextFileRead listFile = ReadTextFile(listPath, kMostListFileBytes);
-        if (!listFile.text)
-            return refuse(listFile.error);
-        DeviceListRead read = ReadDeviceList(*listFile.text, listPath);
-        if (!read.list)
-            return refuse(read.error);
-        list = std::move(read.list);
-    } else {
-        std::string word;
-        for (char c : FieldText(m_targets) + " ") {
-            if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-                if (!word.empty())
-                    typed.push_back(word);
-                word.clear();
-            } else {
-                word.push_back(c);
-            }
-        }
-        if (typed.empty())
-            return refuse("대상을 적거나 장치 목록을 고르십시오.");
-    }
     const bool oneAtATime = SendMessageW(m_oneAtATime, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    ApplyJobMade job = MakeApplyJob(*set.set, {setPath, list ? &*list : nullptr, listPath, typed, oneAtATime});
+    ApplyJobMade job = PrepareApplyJob(FieldText(m_setPath), FieldText(m_listPath), FieldText(m_targets), oneAtATime);
     if (!job.job)
         return refuse(job.error);
     const int speedIndex = static_cast<int>(SendMessageW(m_speed, CB_GETCURSEL, 0, 0));
@@ -281,8 +229,12 @@ bool Win32ApplySetWindow::SaveReport(const std::wstring& path, std::string& why)
 
 LRESULT CALLBACK Win32ApplySetWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<Win32ApplySetWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self != nullptr ? self->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return self != nullptr && self->m_window != nullptr ? self->Handle(message, wParam, lParam)
+                                                        : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Win32ApplySetWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -12,6 +12,7 @@
 #include "log/traffic_format.h"
 #include "transport/windows/system_error_text.h"
 #include "win32/set_files.h"
+#include "win32/window_class.h"
 #include "win32/wide_text.h"
 #include "win32/win32_form.h"
 
@@ -25,21 +26,6 @@ constexpr int kButtonCount = 5;
 constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
-
-// A window class of this program's, registered at its first use.
-void RegisterClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, int backgroundColour)
-{
-    WNDCLASSEXW kind{};
-    kind.cbSize = sizeof kind;
-    if (GetClassInfoExW(instance, name, &kind))
-        return;
-    kind.lpfnWndProc = procedure;
-    kind.hInstance = instance;
-    kind.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    kind.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(backgroundColour + 1));
-    kind.lpszClassName = name;
-    RegisterClassExW(&kind);
-}
 
 // The detail view's frame: its one child, the text, fills it.
 LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,7 @@
 #include "commandset/set_diff.h"
 #include "protocol/frames.h"
 #include "transport/codec.h"
+#include "steps.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ TEST_CASE("the sends of a session become steps; the window's second copy, refusa
     TrafficEvent cutBytes = Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate);
     cutBytes.length = 600;
     CHECK(StepsFromEvents(std::vector{cutFrame, cutBytes}).empty());
-}
-
-CommandStep Step(StepRoute route, const char* bytes, std::vector<OpenValue> open = {})
-{
-    CommandStep step;
-    step.route = route;
-    step.bytes = ParseCommandRow(bytes);
-    step.copies = WindowCopies(route, step.bytes);
-    step.open = std::move(open);
-    return step;
 }
 
 TEST_CASE("two sets compared setting by setting, in the window's words")

@@ -9,18 +9,9 @@
 #include "commandset/command_set_file.h"
 #include "commandset/device_list.h"
 #include "transport/codec.h"
+#include "steps.h"
 
 namespace {
-
-CommandStep Step(StepRoute route, const char* bytes, std::vector<OpenValue> open = {})
-{
-    CommandStep step;
-    step.route = route;
-    step.bytes = ParseCommandRow(bytes);
-    step.copies = WindowCopies(route, step.bytes);
-    step.open = std::move(open);
-    return step;
-}
 
 const CommandSet kCommissioning{{
     Step(StepRoute::Gateway, "FC 01 C0 A8 00 0A", {{"address", "new address"}}),

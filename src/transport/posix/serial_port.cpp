@@ -164,16 +164,6 @@ int OpenSerialDevice(SerialPort& record)
     return 0;
 }
 
-int OpenSerialPort(int portNumber, SerialPort& record)
-{
-    record.number = portNumber;
-    record.device = SerialDeviceName(portNumber);
-    const int opened = OpenSerialDevice(record);
-    std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(record.device).c_str(), portNumber);
-    std::fflush(stdout);
-    return opened == 0 ? portNumber : -1;
-}
-
 termios SerialLineSettings(const termios& current)
 {
     termios settings = current;
