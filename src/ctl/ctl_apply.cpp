@@ -113,7 +113,9 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
             std::fprintf(err, "morvanectl: %s: %s\n", device.target.text.c_str(), result.reason.c_str());
             status = kExitSomeFailed;
         }
-        report.Add(ReportRow(device.target.text, device.values, word, std::chrono::system_clock::now(), result.reason));
+        if (report.IsOpen())
+            report.Add(ReportRow(device.target.text, device.values, word, std::chrono::system_clock::now(),
+                                 result.reason));
     }
     if (!why.empty()) {
         // The list changed on disk between the check and the sending.

@@ -14,6 +14,7 @@ public:
 
     // Creates (or empties) the file (UTF-8 path) with its header; false with the reason.
     bool Open(const std::string& path, const std::string& header, std::string& why);
+    bool IsOpen() const { return m_file != nullptr; }
     // Nothing when no file is open or writing failed before.
     void Add(const std::string& row);
     // Why writing stopped (a full disk), empty while it goes on.
