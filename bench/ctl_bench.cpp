@@ -144,12 +144,25 @@ int main(int argc, char** argv)
     WriteList(base + "/devices.csv", kGateways);
     WriteList(base + "/many.csv", kManyGateways);
 
+    // The gateway of the send figure at 192.168.0.8:8000, and a sink on port 8000 of every
+    // other address: the apply figure's datagrams are taken (or dropped when it is full)
+    // rather than answered by rate-limited port-unreachable messages, whose cost would
+    // depend on what the run before left of the limit.
+    const int reuse = 1;
     const int peer = socket(AF_INET, SOCK_DGRAM, 0);
+    setsockopt(peer, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in gateway{};
     gateway.sin_family = AF_INET;
     gateway.sin_port = htons(8000);
     inet_pton(AF_INET, "192.168.0.8", &gateway.sin_addr);
     if (bind(peer, reinterpret_cast<const sockaddr*>(&gateway), sizeof gateway) != 0)
+        return 1;
+    const int sink = socket(AF_INET, SOCK_DGRAM, 0);
+    setsockopt(sink, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in everywhere{};
+    everywhere.sin_family = AF_INET;
+    everywhere.sin_port = htons(8000);
+    if (bind(sink, reinterpret_cast<const sockaddr*>(&everywhere), sizeof everywhere) != 0)
         return 1;
 
     const std::vector<std::string> send{ctl, "send", "--to", "192.168.0.8", "--envelope", "80", "05"};
@@ -186,6 +199,7 @@ int main(int argc, char** argv)
                 "(ratio %.3f; flat is 1); the floor's loop %.0f KiB\n",
                 Quantile(applyKb, 0.5), Quantile(manyKb, 0.5), Quantile(manyKb, 0.5) / Quantile(applyKb, 0.5),
                 Quantile(applyFloorKb, 0.5));
+    close(sink);
     std::system(("rm -rf " + base).c_str());
     return 0;
 }
