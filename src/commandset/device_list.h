@@ -52,6 +52,7 @@ public:
     bool TakeLine(std::string_view line, std::optional<DeviceRow>& row);
     // After the last line: false, with Error(), when there was no header or no device.
     bool Finish();
+    bool HasHeader() const { return m_header; }
     const std::vector<std::string>& Columns() const { return m_columns; }
     const std::string& Error() const { return m_error; }
 

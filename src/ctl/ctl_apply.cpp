@@ -153,39 +153,20 @@ public:
     // Reads up to the header: the columns.
     bool Header(std::vector<std::string>& columns, std::string& why)
     {
-        std::string line;
         std::optional<DeviceRow> row;
-        while (m_parser.Columns().empty() && !m_sawHeader) {
-            if (!m_file.NextLine(line, why)) {
-                if (why.empty() && !m_parser.Finish())
-                    why = m_parser.Error();
+        while (!m_parser.HasHeader())
+            if (!TakeNextLine(row, why))
                 return false;
-            }
-            if (!m_parser.TakeLine(line, row)) {
-                why = m_parser.Error();
-                return false;
-            }
-            m_sawHeader = line.find_first_not_of(" \t") != std::string::npos;
-        }
         columns = m_parser.Columns();
         return true;
     }
     void UseChecker(CDeviceChecker* checker) { m_checker = checker; }
     bool Next(ApplyDevice& device, std::string& why)
     {
-        std::string line;
         std::optional<DeviceRow> row;
-        while (!row) {
-            if (!m_file.NextLine(line, why)) {
-                if (why.empty() && !m_parser.Finish())
-                    why = m_parser.Error();
+        while (!row)
+            if (!TakeNextLine(row, why))
                 return false;
-            }
-            if (!m_parser.TakeLine(line, row)) {
-                why = m_parser.Error();
-                return false;
-            }
-        }
         auto checked = m_checker->Check(std::move(row->target), std::move(row->values), row->line, why);
         if (!checked)
             return false;
@@ -198,7 +179,23 @@ private:
     CDeviceListFile m_file;
     CDeviceListParser m_parser;
     CDeviceChecker* m_checker;
-    bool m_sawHeader = false;
+
+    // The next line through the parser: false at the end (why empty when the
+    // list ended well) or on an error.
+    bool TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
+    {
+        std::string line;
+        if (!m_file.NextLine(line, why)) {
+            if (why.empty() && !m_parser.Finish())
+                why = m_parser.Error();
+            return false;
+        }
+        if (!m_parser.TakeLine(line, row)) {
+            why = m_parser.Error();
+            return false;
+        }
+        return true;
+    }
 };
 
 // The command's bytes from hex arguments: two digits a byte, blanks anywhere between bytes.

@@ -24,7 +24,7 @@ enum class Form {
     Bytes,    // meaning.data, minBytes..maxBytes bytes as hex
 };
 
-struct SettingSpec {
+struct SettingRule {
     std::string_view name;
     Form form;
     std::size_t slot = 0;
@@ -37,26 +37,26 @@ struct SettingSpec {
 constexpr int kLedCodes[]{tavik::kLedOff, tavik::kLedOn};
 constexpr int kCanRateMax = 6;
 
-constexpr SettingSpec kGatewayAddress[]{{"address", Form::Address}};
-constexpr SettingSpec kGatewayCanRate[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed}};
-constexpr SettingSpec kGatewayLed[]{{"led", Form::List, 0, tavik::kLedOff, tavik::kLedOn, ControlId::Led}};
-constexpr SettingSpec kCommunication[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed},
+constexpr SettingRule kGatewayAddress[]{{"address", Form::Address}};
+constexpr SettingRule kGatewayCanRate[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed}};
+constexpr SettingRule kGatewayLed[]{{"led", Form::List, 0, tavik::kLedOff, tavik::kLedOn, ControlId::Led}};
+constexpr SettingRule kCommunication[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed},
                                        {"frame_format", Form::List, 1, 0, 1, ControlId::FrameFormat},
                                        {"reply_mode", Form::List, 2, 2, 4, ControlId::ResponseKind, 2}};
-constexpr SettingSpec kReceiveAddress[]{{"receive_address", Form::Bytes, 0, 4, 4}};
-constexpr SettingSpec kSendAddress[]{{"send_address", Form::Bytes, 0, 4, 4}};
-constexpr SettingSpec kSendData[]{
+constexpr SettingRule kReceiveAddress[]{{"receive_address", Form::Bytes, 0, 4, 4}};
+constexpr SettingRule kSendAddress[]{{"send_address", Form::Bytes, 0, 4, 4}};
+constexpr SettingRule kSendData[]{
     {"send_data", Form::Bytes, 0, 0, static_cast<int>(tavik::kConfigSendDataShown)}};
-constexpr SettingSpec kSendPeriod[]{{"period", Form::Number, 0, 0, 65535}};
-constexpr SettingSpec kModeBaud[]{{"mode", Form::List, 0, 1, 7, ControlId::Mode, 1},
+constexpr SettingRule kSendPeriod[]{{"period", Form::Number, 0, 0, 65535}};
+constexpr SettingRule kModeBaud[]{{"mode", Form::List, 0, 1, 7, ControlId::Mode, 1},
                                   {"baud", Form::List, 1, 0, 9, ControlId::ChannelBaud},
                                   {"count", Form::Number, 2, 0, 255}};
-constexpr SettingSpec kDataType[]{{"data_type", Form::List, 0, 1, 3, ControlId::DataType, 1},
+constexpr SettingRule kDataType[]{{"data_type", Form::List, 0, 1, 3, ControlId::DataType, 1},
                                   {"value", Form::Number, 1, 0, 255}};
-constexpr SettingSpec kValue[]{{"value", Form::Number, 0, 0, tavik::kValueMax}};
-constexpr SettingSpec kProtocolLine[]{{"data", Form::Bytes, 0, 0, static_cast<int>(tavik::kProtocolLineBytes)}};
+constexpr SettingRule kValue[]{{"value", Form::Number, 0, 0, tavik::kValueMax}};
+constexpr SettingRule kProtocolLine[]{{"data", Form::Bytes, 0, 0, static_cast<int>(tavik::kProtocolLineBytes)}};
 
-std::span<const SettingSpec> SpecsOf(Kind kind)
+std::span<const SettingRule> RulesOf(Kind kind)
 {
     switch (kind) {
     case Kind::GatewayAddress: return kGatewayAddress;
@@ -77,28 +77,28 @@ std::span<const SettingSpec> SpecsOf(Kind kind)
     return {};
 }
 
-const SettingSpec* FindSpec(Kind kind, std::string_view name)
+const SettingRule* FindRule(Kind kind, std::string_view name)
 {
-    for (const SettingSpec& spec : SpecsOf(kind))
-        if (spec.name == name)
-            return &spec;
+    for (const SettingRule& rule : RulesOf(kind))
+        if (rule.name == name)
+            return &rule;
     return nullptr;
 }
 
 // The code an item of a list sends (the LED list sends 00 and FF).
-int ItemCode(const SettingSpec& spec, std::size_t index)
+int ItemCode(const SettingRule& rule, std::size_t index)
 {
-    if (spec.list == ControlId::Led)
+    if (rule.list == ControlId::Led)
         return kLedCodes[index];
-    return spec.firstItemCode + static_cast<int>(index);
+    return rule.firstItemCode + static_cast<int>(index);
 }
 
 // The LED takes only its two codes; every other list any code in its range.
-bool CodeAllowed(const SettingSpec& spec, int code)
+bool CodeAllowed(const SettingRule& rule, int code)
 {
-    if (spec.list == ControlId::Led)
+    if (rule.list == ControlId::Led)
         return code == tavik::kLedOff || code == tavik::kLedOn;
-    return code >= spec.min && code <= spec.max;
+    return code >= rule.min && code <= rule.max;
 }
 
 std::string_view Trimmed(std::string_view text)
@@ -139,26 +139,26 @@ std::optional<std::vector<std::uint8_t>> HexBytesOf(std::string_view text)
 
 std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
-std::string ListChoices(const SettingSpec& spec)
+std::string ListChoices(const SettingRule& rule)
 {
     std::string choices;
-    const auto items = ItemList(spec.list);
+    const auto items = ItemList(rule.list);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const int code = ItemCode(spec, i);
-        if (!CodeAllowed(spec, code))
+        const int code = ItemCode(rule, i);
+        if (!CodeAllowed(rule, code))
             continue;
         choices += (choices.empty() ? "" : ", ") + std::string(items[i]);
     }
-    return choices + " or a code " + std::to_string(spec.min) + (spec.list == ControlId::Led ? " or " : " to ") +
-           std::to_string(spec.max);
+    return choices + " or a code " + std::to_string(rule.min) + (rule.list == ControlId::Led ? " or " : " to ") +
+           std::to_string(rule.max);
 }
 
 // Writes one setting's value into the meaning; the reason when the value is not one it takes.
-std::string PutSetting(CommandMeaning& meaning, const SettingSpec& spec, std::string_view given)
+std::string PutSetting(CommandMeaning& meaning, const SettingRule& rule, std::string_view given)
 {
     const std::string_view value = Trimmed(given);
-    const std::string refused = "setting " + std::string(spec.name) + ": " + Quoted(given) + " is not ";
-    switch (spec.form) {
+    const std::string refused = "setting " + std::string(rule.name) + ": " + Quoted(given) + " is not ";
+    switch (rule.form) {
     case Form::Address: {
         std::array<int, 4> parts{};
         std::size_t start = 0;
@@ -177,29 +177,29 @@ std::string PutSetting(CommandMeaning& meaning, const SettingSpec& spec, std::st
         return {};
     }
     case Form::Number:
-        if (const auto number = DecimalIn(value, spec.min, spec.max)) {
-            meaning.values[spec.slot] = *number;
+        if (const auto number = DecimalIn(value, rule.min, rule.max)) {
+            meaning.values[rule.slot] = *number;
             return {};
         }
-        return refused + "a number " + std::to_string(spec.min) + " to " + std::to_string(spec.max);
+        return refused + "a number " + std::to_string(rule.min) + " to " + std::to_string(rule.max);
     case Form::List: {
-        const auto items = ItemList(spec.list);
+        const auto items = ItemList(rule.list);
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i] == value && CodeAllowed(spec, ItemCode(spec, i))) {
-                meaning.values[spec.slot] = ItemCode(spec, i);
+            if (items[i] == value && CodeAllowed(rule, ItemCode(rule, i))) {
+                meaning.values[rule.slot] = ItemCode(rule, i);
                 return {};
             }
-        if (const auto code = DecimalIn(value, spec.min, spec.max); code && CodeAllowed(spec, *code)) {
-            meaning.values[spec.slot] = *code;
+        if (const auto code = DecimalIn(value, rule.min, rule.max); code && CodeAllowed(rule, *code)) {
+            meaning.values[rule.slot] = *code;
             return {};
         }
-        return refused + ListChoices(spec);
+        return refused + ListChoices(rule);
     }
     case Form::Bytes: {
         const auto bytes = HexBytesOf(value);
-        if (!bytes || bytes->size() < static_cast<std::size_t>(spec.min) ||
-            bytes->size() > static_cast<std::size_t>(spec.max))
-            return refused + (spec.min == spec.max ? std::to_string(spec.max) : "0 to " + std::to_string(spec.max)) +
+        if (!bytes || bytes->size() < static_cast<std::size_t>(rule.min) ||
+            bytes->size() > static_cast<std::size_t>(rule.max))
+            return refused + (rule.min == rule.max ? std::to_string(rule.max) : "0 to " + std::to_string(rule.max)) +
                    " bytes in hex digits";
         meaning.data = *bytes;
         return {};
@@ -265,26 +265,26 @@ std::string RowOf(const CommandMeaning& m)
 std::vector<std::string_view> SettingNames(CommandMeaning::Kind kind)
 {
     std::vector<std::string_view> names;
-    for (const SettingSpec& spec : SpecsOf(kind))
-        names.push_back(spec.name);
+    for (const SettingRule& rule : RulesOf(kind))
+        names.push_back(rule.name);
     return names;
 }
 
 std::optional<std::string> SettingValue(const CommandMeaning& meaning, std::string_view name)
 {
-    const SettingSpec* spec = FindSpec(meaning.kind, name);
-    if (spec == nullptr)
+    const SettingRule* rule = FindRule(meaning.kind, name);
+    if (rule == nullptr)
         return std::nullopt;
-    switch (spec->form) {
+    switch (rule->form) {
     case Form::Address:
         return std::to_string(meaning.values[0]) + "." + std::to_string(meaning.values[1]) + "." +
                std::to_string(meaning.values[2]) + "." + std::to_string(meaning.values[3]);
-    case Form::Number: return std::to_string(meaning.values[spec->slot]);
+    case Form::Number: return std::to_string(meaning.values[rule->slot]);
     case Form::List: {
-        const int code = meaning.values[spec->slot];
-        const auto items = ItemList(spec->list);
+        const int code = meaning.values[rule->slot];
+        const auto items = ItemList(rule->list);
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (ItemCode(*spec, i) == code)
+            if (ItemCode(*rule, i) == code)
                 return std::string(items[i]);
         return std::to_string(code);
     }
@@ -308,16 +308,16 @@ ComposedCommand ComposeWithSettings(const CommandMeaning& decoded, std::span<con
         return {{}, "the command carries no setting that can be left open"};
     CommandMeaning meaning = decoded;
     for (const SettingValueGiven& given : values) {
-        const SettingSpec* spec = FindSpec(meaning.kind, given.name);
-        if (spec == nullptr) {
+        const SettingRule* rule = FindRule(meaning.kind, given.name);
+        if (rule == nullptr) {
             std::string names;
             for (std::string_view name : SettingNames(meaning.kind))
                 names += (names.empty() ? "" : ", ") + std::string(name);
             return {{}, "\"" + given.name + "\" is no setting of " + meaning.words + " (its settings: " + names + ")"};
         }
-        if (std::string why = PutSetting(meaning, *spec, given.value); !why.empty())
+        if (std::string why = PutSetting(meaning, *rule, given.value); !why.empty())
             return {{}, why};
-        if (spec->name == "send_data")
+        if (rule->name == "send_data")
             meaning.values[0] = static_cast<int>(meaning.data.size());
     }
     return {ParseCommandRow(RowOf(meaning)), {}};
