@@ -67,7 +67,7 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     if (!request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
         return Usage(err, why);
     CTrafficFileWriter logFile;
-    if (!request.log.empty() && !logFile.Open(request.log, why))
+    if (!request.log.empty() && !logFile.Open(request.log, why, TrafficFileFormatOfName(request.log)))
         return Usage(err, why);
     ITrafficObserver* observer = request.log.empty() ? nullptr : &logFile;
 

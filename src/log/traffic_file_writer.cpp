@@ -1,33 +1,15 @@
 #include "log/traffic_file_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
-#include "log/traffic_format.h"
-
-CTrafficFileWriter::~CTrafficFileWriter()
+bool CTrafficFileWriter::Open(const std::string& path, std::string& why, TrafficFileFormat format)
 {
-    if (m_file != nullptr)
-        std::fclose(m_file);
-}
-
-bool CTrafficFileWriter::Open(const std::string& path, std::string& why)
-{
-#ifdef _WIN32
-    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
-    m_file = _wfopen(native.c_str(), L"wb");
-#else
-    m_file = std::fopen(path.c_str(), "wb");
-#endif
-    if (m_file == nullptr) {
-        why = path + ": " + std::strerror(errno);
+    if (!m_file.Create(path, why))
         return false;
-    }
     m_path = path;
-    Write(TrafficTsvHeader() + "\n");
-    if (!m_failure.empty()) {
-        why = m_failure;
+    m_encoder = MakeTrafficEncoder(format);
+    m_piece.clear();
+    m_encoder->Begin(m_piece);
+    if (!m_file.Append(m_piece)) {
+        why = m_failure = m_file.Failure();
         return false;
     }
     return true;
@@ -35,13 +17,14 @@ bool CTrafficFileWriter::Open(const std::string& path, std::string& why)
 
 void CTrafficFileWriter::Record(const TrafficReport& report)
 {
-    if (m_file == nullptr || !m_failure.empty())
+    if (!m_encoder || !m_failure.empty())
         return;
-    Write(TrafficTsvLine(EventOf(report)) + "\n");
-}
-
-void CTrafficFileWriter::Write(const std::string& line)
-{
-    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fflush(m_file) != 0)
-        m_failure = m_path + ": " + std::strerror(errno) + "; the traffic log stops here";
+    m_piece.clear();
+    m_encoder->Add(EventOf(report), m_piece);
+    if (m_piece.empty())
+        return;
+    if (m_file.Append(m_piece))
+        ++m_events;
+    else
+        m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
 }

@@ -8,6 +8,7 @@
 
 #include "form/utf8_prefix.h"
 #include "protocol/command_meaning.h"
+#include "protocol/meaning_phrases.h"
 #include "transport/diagnostic_text.h"
 
 namespace {
@@ -127,7 +128,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
             return "장치가 보냄: \"" + Printable(bytes) + (more ? "…" : "") + "\"";
         }
         return DescribeSerialFrame(AsText(event.bytes));
-    case TrafficRoute::Arrival: return "게이트웨이 응답 (" + std::to_string(event.length) + "바이트)";
+    case TrafficRoute::Arrival: return std::string(phrase::kGatewayReply) + std::to_string(event.length) + std::string(phrase::kBytesClose);
     case TrafficRoute::None: break;
     }
     return "";

@@ -77,6 +77,8 @@ void CTrafficLog::MakeRoom(std::size_t needed)
 
 void CTrafficLog::Record(const TrafficReport& report)
 {
+    if (m_recorder != nullptr)
+        m_recorder->Record(report);
     // A full ring: the oldest gives way, and its slot, with its room, takes the new event.
     if (m_size == m_capacity)
         DropOldest(true);

@@ -58,6 +58,11 @@ public:
     std::uint64_t FirstSequence() const { return m_first; }
     std::uint64_t Generation() const { return m_generation; }  // changes at every clear
 
+    // Who is also told of every event as it is recorded (a recording to
+    // disk), before the log keeps it; none by default.
+    void SetRecorder(ITrafficObserver* recorder) { m_recorder = recorder; }
+    ITrafficObserver* Recorder() const { return m_recorder; }
+
     // Called after every change; the view gathers them into one update per turn.
     void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
@@ -85,4 +90,5 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_mark = 0;
     std::function<void()> m_listener;
+    ITrafficObserver* m_recorder = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "protocol/channel_commands.h"
 
+#include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -64,7 +65,7 @@ CommandMeaning DecodeChannelCommand(std::span<const std::uint8_t> b)
         return {};
     if (b[0] == tavik::kValueCommand) {
         if (b.size() == 2 && b[1] <= tavik::kValueMax)
-            return MakeMeaning(Kind::ChannelValue, {b[1]}, {}, "값 " + std::to_string(b[1]));
+            return MakeMeaning(Kind::ChannelValue, {b[1]}, {}, std::string(phrase::kValue) + std::to_string(b[1]));
         return {};
     }
     if (b[0] != tavik::kChannelCommand)
@@ -73,11 +74,11 @@ CommandMeaning DecodeChannelCommand(std::span<const std::uint8_t> b)
         const int mode = b[2] >> 4;
         const int baud = b[2] & 0x0F;
         return MakeMeaning(Kind::ChannelModeBaud, {mode, baud, b[3]}, {},
-                           "직렬통신 설정: " + ListItemText(C::Mode, mode - 1, mode) + ", " + BaudText(baud) +
-                               ", 개수 " + std::to_string(b[3]));
+                           std::string(phrase::kChannel) + ListItemText(C::Mode, mode - 1, mode) + ", " + BaudText(baud) +
+                               std::string(phrase::kCount) + std::to_string(b[3]));
     }
     if (b[1] == tavik::kChannelDataType && b.size() == 4)
         return MakeMeaning(Kind::ChannelDataType, {b[2], b[3]}, {},
-                           "데이터형 " + ListItemText(C::DataType, b[2] - 1, b[2]) + ", 값 " + std::to_string(b[3]));
+                           std::string(phrase::kDataType) + ListItemText(C::DataType, b[2] - 1, b[2]) + std::string(phrase::kDataTypeValue) + std::to_string(b[3]));
     return {};
 }

@@ -20,8 +20,8 @@ std::string Words(const CommandMeaning& meaning)
 std::string OnTheBus(const std::vector<std::uint8_t>& command)
 {
     char identifier[16];
-    std::snprintf(identifier, sizeof identifier, "CAN 0x%X, ", static_cast<unsigned>(tavik::kFieldDeviceCanId));
-    return identifier + std::to_string(command.size()) + "바이트: " +
+    std::snprintf(identifier, sizeof identifier, "%X, ", static_cast<unsigned>(tavik::kFieldDeviceCanId));
+    return std::string(phrase::kOnTheBus) + identifier + std::to_string(command.size()) + std::string(phrase::kBytesThen) +
            Words(DecodeCommand(command, CommandReceiver::FieldDevice));
 }
 

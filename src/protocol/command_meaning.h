@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/meaning_phrases.h"
+
 // What a command's bytes will do to a device, read back into the settings
 // that composed it, in the window's own words. Every command the window
 // composes reads back; anything else is "알 수 없는 명령", with no guess.
@@ -33,7 +35,7 @@ struct CommandMeaning {
     std::string words;
 };
 
-inline constexpr std::string_view kUnknownCommand = "알 수 없는 명령";
+inline constexpr std::string_view kUnknownCommand = phrase::kUnknownCommand;
 
 // Who a command goes to decides what it means: the gateway takes only its
 // own commands (FC 01, 02, 03); a field device, reached through the CAN

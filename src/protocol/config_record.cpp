@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -110,7 +111,7 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
         const int format = (b[2] >> 4) & 0x01;
         const int reply = b[2] >> 5;
         return MakeMeaning(Kind::ConfigCommunication, {rate, format, reply}, {},
-                           category + ": CAN " + ListItemText(C::CanSpeed, rate) + ", " +
+                           category + std::string(phrase::kCommunicationCan) + ListItemText(C::CanSpeed, rate) + ", " +
                                ListItemText(C::FrameFormat, format) + ", " +
                                ListItemText(C::ResponseKind, reply - 2, reply));
     }
@@ -126,8 +127,8 @@ CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
         const std::vector<std::uint8_t> data(b.begin() + 3, b.end());
         // The length as the window's value field takes it: two hex digits.
         return MakeMeaning(Kind::ConfigSendData, {b[2]}, data,
-                           category + ": 길이 " + HexText(b.subspan(2, 1)) +
-                               (data.empty() ? "" : ", 데이터 " + HexText(data)));
+                           category + std::string(phrase::kSendDataLength) + HexText(b.subspan(2, 1)) +
+                               (data.empty() ? "" : std::string(phrase::kSendDataBytes) + HexText(data)));
     }
     if (index == kCategorySendPeriod && b.size() == 4) {
         const int period = b[2] * 256 + b[3];

@@ -1,6 +1,7 @@
 #include "protocol/gateway_commands.h"
 
 #include "form/layout.h"
+#include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -64,13 +65,13 @@ CommandMeaning DecodeGatewayCommand(std::span<const std::uint8_t> b)
     if (b[1] == tavik::kGatewayAddress && b.size() == tavik::kGatewayAddressLength) {
         const std::vector<int> address{b[2], b[3], b[4], b[5]};
         return MakeMeaning(Kind::GatewayAddress, address, {},
-                           "IP 설정: 게이트웨이 새 주소 " + std::to_string(b[2]) + "." + std::to_string(b[3]) + "." +
+                           std::string(phrase::kGatewayAddress) + std::to_string(b[2]) + "." + std::to_string(b[3]) + "." +
                                std::to_string(b[4]) + "." + std::to_string(b[5]));
     }
     if (b[1] == tavik::kGatewayCanRate && b.size() == 3 && b[2] < ItemList(ControlId::CanSpeed).size())
-        return MakeMeaning(Kind::GatewayCanRate, {b[2]}, {}, "CAN 설정: " + ListItemText(ControlId::CanSpeed, b[2]));
+        return MakeMeaning(Kind::GatewayCanRate, {b[2]}, {}, std::string(phrase::kGatewayCanRate) + ListItemText(ControlId::CanSpeed, b[2]));
     if (b[1] == tavik::kGatewayLed && b.size() == 3 && (b[2] == tavik::kLedOff || b[2] == tavik::kLedOn))
         return MakeMeaning(Kind::GatewayLed, {b[2]}, {},
-                           "상태LED 설정: " + ListItemText(ControlId::Led, b[2] == tavik::kLedOff ? 0 : 1));
+                           std::string(phrase::kGatewayLed) + ListItemText(ControlId::Led, b[2] == tavik::kLedOff ? 0 : 1));
     return {};
 }

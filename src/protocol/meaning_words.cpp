@@ -3,21 +3,22 @@
 #include <cstdio>
 
 #include "form/layout.h"
+#include "protocol/meaning_phrases.h"
 
 std::string ListItemText(ControlId list, int index, int code)
 {
     const auto items = ItemList(list);
     if (index >= 0 && static_cast<std::size_t>(index) < items.size())
         return std::string(items[static_cast<std::size_t>(index)]);
-    return "코드 " + std::to_string(code);
+    return std::string(phrase::kCode) + std::to_string(code);
 }
 
 std::string BaudText(int code)
 {
     const auto items = ItemList(ControlId::ChannelBaud);
     if (code >= 0 && static_cast<std::size_t>(code) < items.size())
-        return std::string(items[static_cast<std::size_t>(code)]) + " bps";
-    return "코드 " + std::to_string(code);
+        return std::string(items[static_cast<std::size_t>(code)]) + std::string(phrase::kBps);
+    return std::string(phrase::kCode) + std::to_string(code);
 }
 
 std::string HexText(std::span<const std::uint8_t> bytes, const char* separator)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -70,6 +71,7 @@ CommandMeaning DecodeProtocolLine(std::span<const std::uint8_t> b)
     const int line = b[1] & 0x0F;
     const std::vector<std::uint8_t> data(b.begin() + 2, b.end());
     return MakeMeaning(sendLine ? Kind::SendProtocolLine : Kind::ReceiveProtocolLine, {line}, data,
-                       std::string(sendLine ? "송신" : "수신") + " 프로토콜 " + std::to_string(line) +
-                           "번 줄: " + (data.empty() ? "(바이트 없음)" : PrintableText(data)));
+                       std::string(sendLine ? phrase::kSendLine : phrase::kReceiveLine) + std::string(phrase::kProtocolLine) +
+                           std::to_string(line) + std::string(phrase::kLineNumber) +
+                           (data.empty() ? std::string(phrase::kNoBytes) : PrintableText(data)));
 }

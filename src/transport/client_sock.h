@@ -7,6 +7,7 @@
 #include "net_types.h"
 
 struct sockaddr_in;
+#include "transport/local_address.h"
 #include "transport/traffic_observer.h"
 
 // The program's one datagram endpoint: an IPv4 UDP socket bound to a local
@@ -53,13 +54,17 @@ private:
     // for no socket) and of an arrival; the same on every platform.
     void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, TrafficRoute route,
                     bool sent, int error);
-    void ReportArrival(const sockaddr_in& from, const void* data, std::size_t length);
+    // `to`: the address it was sent to where the system says (0: ask for
+    // the route to the sender instead).
+    void ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length);
     // The IPv4 socket address of a peer.
     static sockaddr_in PeerAddress(in_addr address, std::uint16_t port);
 
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
     int m_lastError = 0;
+    std::uint16_t m_localPort = 0;
+    CLocalAddresses m_localAddresses;  // for the observer's record of each datagram
 };
 
 // Why a send failed, from the system's error (-1: there is no socket), with

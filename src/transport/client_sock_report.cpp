@@ -15,11 +15,12 @@ void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t
                                      .route = route,
                                      .address = ntohl(address.s_addr),
                                      .port = port,
+                                     .local = {m_localAddresses.For(ntohl(address.s_addr)), m_localPort},
                                      .bytes = {static_cast<const std::uint8_t*>(data), length},
                                      .note = failure});
 }
 
-void CClientSock::ReportArrival(const sockaddr_in& from, const void* data, std::size_t length)
+void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length)
 {
     if (m_observer == nullptr)
         return;
@@ -28,6 +29,8 @@ void CClientSock::ReportArrival(const sockaddr_in& from, const void* data, std::
                                      .route = TrafficRoute::Arrival,
                                      .address = ntohl(from.sin_addr.s_addr),
                                      .port = ntohs(from.sin_port),
+                                     .local = {to != 0 ? to : m_localAddresses.For(ntohl(from.sin_addr.s_addr)),
+                                               m_localPort},
                                      .bytes = {static_cast<const std::uint8_t*>(data), length}});
 }
 

@@ -29,11 +29,19 @@ struct TrafficPeer {
     std::string device;
 };
 
+// This end of a datagram: the local address it left from or arrived at
+// (host byte order, 0 where the system did not say) and the program's port.
+struct TrafficLocal {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
 struct TrafficEvent {
     std::chrono::system_clock::time_point time{};
     TrafficKind kind = TrafficKind::Sent;
     TrafficRoute route = TrafficRoute::None;
     TrafficPeer peer;
+    TrafficLocal local;  // datagrams only
     // The bytes as they went or came: a datagram's payload, a serial frame's
     // characters, a refused row's text. The log may keep only the first of
     // them (see CTrafficLog); length is always how many there were.
@@ -56,6 +64,7 @@ struct TrafficReport {
     std::uint16_t port = 0;
     int com = 0;
     std::string_view device{};
+    TrafficLocal local{};
     std::span<const std::uint8_t> bytes{};
     std::size_t written = 0;
     std::string_view note{};
@@ -79,6 +88,7 @@ inline TrafficEvent EventOf(const TrafficReport& report)
     event.kind = report.kind;
     event.route = report.route;
     event.peer = {report.address, report.port, report.com, std::string(report.device)};
+    event.local = report.local;
     event.bytes.assign(report.bytes.begin(), report.bytes.end());
     event.length = report.bytes.size();
     event.written = report.written;

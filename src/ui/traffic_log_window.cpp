@@ -18,9 +18,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "capture/traffic_encoder.h"
+#include "log/traffic_file_writer.h"
 #include "log/traffic_format.h"
 #include "transport/posix/atomic_file.h"
 #include "ui/set_saving.h"
@@ -30,19 +33,51 @@ namespace {
 
 QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-bool WriteTsv(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
+bool WriteTrafficFile(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
 {
     AtomicFileWriter file(path);
-    if (!file.Open(why) || !file.Write(TrafficTsvHeader() + "\n", why))
-        return false;
-    std::string line;
-    for (const TrafficEvent& event : events) {
-        line = TrafficTsvLine(event);
-        line.push_back('\n');
-        if (!file.Write(line, why))
-            return false;
+    return file.Open(why) &&
+           EncodeTrafficFile(events, TrafficFileFormatOfChosenName(path),
+                             [&](std::string_view piece) { return file.Write(piece, why); }) &&
+           file.Commit(why);
+}
+
+// The file types 저장 offers, each with the ending its files get.
+struct SaveType {
+    QString filter;
+    QString ending;
+};
+const SaveType kSaveTypes[] = {
+    {QStringLiteral("탭으로 나눈 텍스트 (*.tsv *.txt)"), QStringLiteral(".tsv")},
+    {QStringLiteral("pcapng 캡처, Wireshark (*.pcapng)"), QStringLiteral(".pcapng")},
+    {QStringLiteral("candump 로그, can-utils (*.log)"), QStringLiteral(".log")},
+};
+// What a recording can be: a file that grows event by event.
+const SaveType kRecordTypes[] = {kSaveTypes[1], kSaveTypes[0]};
+
+// A file to write, of a type the user picks among `types`; its name gets
+// the type's ending where it has none of the type's own.
+QString ChooseTypedFile(QWidget* parent, const QString& title, const QString& suggested,
+                        std::span<const SaveType> types)
+{
+    QStringList filters;
+    for (const SaveType& type : types)
+        filters << type.filter;
+    QString chosen = filters.front();
+    QString path = QFileDialog::getSaveFileName(parent, title, suggested, filters.join(QStringLiteral(";;")), &chosen);
+    if (path.isEmpty())
+        return path;
+    for (const SaveType& type : types) {
+        if (type.filter != chosen)
+            continue;
+        const QString patterns = type.filter.section(QLatin1Char('('), 1).chopped(1);
+        bool hasEnding = false;
+        for (const QString& pattern : patterns.split(QLatin1Char(' ')))
+            hasEnding = hasEnding || path.endsWith(pattern.mid(1), Qt::CaseInsensitive);
+        if (!hasEnding)
+            path += type.ending;
     }
-    return file.Commit(why);
+    return path;
 }
 
 }  // namespace
@@ -77,6 +112,10 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     auto* clear = new QPushButton(QStringLiteral("지우기"), this);
     auto* mark = new QPushButton(QStringLiteral("표시"), this);
     mark->setToolTip(QStringLiteral("여기부터 보내는 명령을 세트로 저장합니다"));
+    m_record = new QPushButton(QStringLiteral("디스크에 기록"), this);
+    m_record->setCheckable(true);
+    m_record->setToolTip(QStringLiteral("지금부터 모든 기록을 파일(pcapng 또는 탭으로 나눈 텍스트)에 바로바로 씁니다. "
+                                        "메모리 한도와 상관없이 남고, 프로그램이 갑자기 끝나도 마지막 기록까지 읽힙니다"));
     auto* saveSet = new QPushButton(QStringLiteral("세트로 저장"), this);
     saveSet->setToolTip(QStringLiteral("선택한 줄의 전송, 선택이 없으면 표시 이후의 전송을 명령 세트로 저장합니다"));
     m_counts = new QLabel(this);
@@ -85,11 +124,13 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     connect(clear, &QPushButton::clicked, this, &TrafficLogWindow::OnClear);
     connect(mark, &QPushButton::clicked, this, [this] { m_log.SetMark(); });
     connect(saveSet, &QPushButton::clicked, this, &TrafficLogWindow::OnSaveSet);
+    connect(m_record, &QPushButton::clicked, this, &TrafficLogWindow::OnRecord);
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex& index) { ShowDetail(index.row()); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_counts, 1);
     buttons->addWidget(save);
+    buttons->addWidget(m_record);
     buttons->addWidget(copy);
     buttons->addWidget(clear);
     buttons->addWidget(mark);
@@ -109,14 +150,18 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     UpdateCounts();
 
     m_choosePath = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("통신 기록 저장"), QStringLiteral("morvane-log.tsv"),
-                                            QStringLiteral("탭으로 나눈 텍스트 (*.tsv *.txt)"));
+        return ChooseTypedFile(this, QStringLiteral("통신 기록 저장"), QStringLiteral("morvane-log.tsv"), kSaveTypes);
+    };
+    m_chooseRecordPath = [this] {
+        return ChooseTypedFile(this, QStringLiteral("디스크에 기록"), QStringLiteral("morvane-recording.pcapng"),
+                               kRecordTypes);
     };
     m_chooseSetPath = [this] { return ChooseSetPathToSave(this); };
 }
 
 TrafficLogWindow::~TrafficLogWindow()
 {
+    StopRecording();
     if (m_saver.joinable())
         m_saver.join();  // the file is finished, never left half-written
 }
@@ -133,7 +178,60 @@ void TrafficLogWindow::UpdateCounts()
                     .arg(static_cast<qulonglong>(m_log.ArrivalsDroppedUnread()));
     if (Saving())
         text += QStringLiteral(" (저장 중…)");
+    if (m_recorder)
+        text += QStringLiteral(" · 디스크에 기록 중: %1건").arg(static_cast<qulonglong>(m_recorder->Events()));
     m_counts->setText(text);
+    if (m_recorder && !m_recorder->Failure().empty()) {
+        // A full disk: what was written stays, the recording ends and says why once.
+        const QString why = Qs(m_recorder->Failure());
+        StopRecording();
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("디스크에 기록을 멈췄습니다: %1").arg(why));
+    }
+}
+
+bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
+{
+    StopRecording();
+    auto recorder = std::make_unique<CTrafficFileWriter>();
+    std::string reason;
+    const std::string file = path.toStdString();
+    if (!recorder->Open(file, reason, TrafficFileFormatOfChosenName(file) == TrafficFileFormat::Pcapng
+                                          ? TrafficFileFormat::Pcapng
+                                          : TrafficFileFormat::Tsv)) {
+        why = Qs(reason);
+        return false;
+    }
+    m_recorder = std::move(recorder);
+    m_log.SetRecorder(m_recorder.get());
+    m_record->setChecked(true);
+    m_record->setToolTip(QStringLiteral("기록 중인 파일: %1 (누르면 멈춤)").arg(path));
+    UpdateCounts();
+    return true;
+}
+
+void TrafficLogWindow::StopRecording()
+{
+    if (!m_recorder)
+        return;
+    m_log.SetRecorder(nullptr);
+    m_recorder.reset();
+    m_record->setChecked(false);
+    m_record->setToolTip(QStringLiteral("지금부터 모든 기록을 파일에 바로바로 씁니다"));
+    UpdateCounts();
+}
+
+void TrafficLogWindow::OnRecord()
+{
+    if (m_recorder) {
+        StopRecording();
+        return;
+    }
+    m_record->setChecked(false);
+    const QString path = m_chooseRecordPath ? m_chooseRecordPath() : QString();
+    QString why;
+    if (!path.isEmpty() && !StartRecording(path, why))
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 에 기록할 수 없습니다: %2").arg(path, why));
 }
 
 bool TrafficLogWindow::StartSave(const QString& path)
@@ -146,7 +244,7 @@ bool TrafficLogWindow::StartSave(const QString& path)
     // formatting and the writing, which take longer, run beside it.
     m_saver = std::thread([this, path, events = m_log.Snapshot()] {
         std::string why;
-        const bool ok = WriteTsv(path.toStdString(), events, why);
+        const bool ok = WriteTrafficFile(path.toStdString(), events, why);
         QMetaObject::invokeMethod(
             this, [this, path, ok, why = Qs(why)] { OnSaveDone(path, ok, why); }, Qt::QueuedConnection);
     });

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -13,13 +14,17 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class TrafficLogModel;
+class CTrafficFileWriter;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
 // The view follows the newest line unless the user has scrolled up. Cells
 // show the first bytes of an event and its full length; a double-click (or
 // Enter) on a line opens all of it. Lines can be saved (the whole log,
 // tab-separated UTF-8 with a header line, written atomically), copied (the
-// selected lines, as saved) and cleared. "세트로 저장" saves the sends among
+// selected lines, as saved) and cleared. 저장 writes the type the user
+// picks: the log's text, a pcapng capture or a candump log. "디스크에 기록"
+// records every event to a file as it happens (pcapng or text), with no
+// bound but the disk; a full disk stops it with a message. "세트로 저장" saves the sends among
 // the selected lines as a command set, or with no line selected every send
 // since "표시" (or since the log began).
 class TrafficLogWindow : public QWidget {
@@ -38,6 +43,13 @@ public:
     bool StartSave(const QString& path);
     bool Saving() const { return m_saver.joinable(); }
     QString SelectedLines() const;
+    // Where 디스크에 기록 writes; a file dialog unless a test says otherwise.
+    void SetRecordPathChooser(std::function<QString()> choose) { m_chooseRecordPath = std::move(choose); }
+    // Records every event from now on to the file (".pcapng": a capture,
+    // anything else the log's text); false with the reason.
+    bool StartRecording(const QString& path, QString& why);
+    void StopRecording();
+    bool Recording() const { return m_recorder != nullptr; }
     // Where 세트로 저장 writes; a file dialog unless a test says otherwise.
     void SetSetPathChooser(std::function<QString()> choose) { m_chooseSetPath = std::move(choose); }
     // The events 세트로 저장 takes: the selected lines, or all since the mark.
@@ -58,6 +70,7 @@ private:
     void OnCopy();
     void OnClear();
     void OnSaveSet();
+    void OnRecord();
     void OnSaveDone(const QString& path, bool ok, const QString& why);
     void UpdateCounts();
 
@@ -66,8 +79,11 @@ private:
     QTableView* m_view;
     QLabel* m_counts;
     QPushButton* m_save;
+    QPushButton* m_record;
     bool m_followNewest = true;
     std::function<QString()> m_choosePath;
     std::function<QString()> m_chooseSetPath;
+    std::function<QString()> m_chooseRecordPath;
+    std::unique_ptr<CTrafficFileWriter> m_recorder;
     std::thread m_saver;
 };

@@ -43,6 +43,14 @@ bool CClientSock::Create(std::uint16_t localPort)
     setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     const int countDrops = 1;
     setsockopt(m_fd, SOL_SOCKET, SO_RXQ_OVFL, &countDrops, sizeof countDrops);
+    // The address each arrival was sent to, for the traffic log's record of both ends.
+    const int sayDestination = 1;
+    setsockopt(m_fd, IPPROTO_IP, IP_PKTINFO, &sayDestination, sizeof sayDestination);
+    // The port taken, also where the system chose it (0 asked).
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    m_localPort = getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0 ? ntohs(bound.sin_port)
+                                                                                          : localPort;
     return true;
 }
 
@@ -69,7 +77,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     static std::uint8_t whole[65536];
     sockaddr_in from{};
     iovec part{whole, sizeof whole};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t)) + CMSG_SPACE(sizeof(in_pktinfo))];
     msghdr message{};
     message.msg_name = &from;
     message.msg_namelen = sizeof from;
@@ -80,14 +88,19 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     const ssize_t n = recvmsg(m_fd, &message, flags);
     if (n < 0)
         return -1;
+    std::uint32_t to = 0;
     for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
         if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SO_RXQ_OVFL) {
             std::uint32_t dropped = 0;
             std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
             m_observer->NoteArrivalsDroppedUnread(dropped);
+        } else if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO) {
+            in_pktinfo destination{};
+            std::memcpy(&destination, CMSG_DATA(item), sizeof destination);
+            to = ntohl(destination.ipi_addr.s_addr);
         }
     }
-    ReportArrival(from, whole, static_cast<std::size_t>(n));
+    ReportArrival(from, to, whole, static_cast<std::size_t>(n));
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
 }

@@ -53,6 +53,11 @@ bool CClientSock::Create(std::uint16_t localPort)
         return false;
     }
     m_fd = static_cast<SocketHandle>(created);
+    // The port taken, also where the system chose it (0 asked).
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    m_localPort = getsockname(created, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0 ? ntohs(bound.sin_port)
+                                                                                          : localPort;
     return true;
 }
 
@@ -82,7 +87,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     if (n == SOCKET_ERROR)
         return -1;
     const auto count = static_cast<std::size_t>(n);
-    ReportArrival(from, whole, count);
+    ReportArrival(from, 0, whole, count);
     std::memcpy(buffer, whole, std::min(length, count));
     return static_cast<int>(std::min(length, count));
 }

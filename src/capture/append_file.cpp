@@ -1,0 +1,75 @@
+#include "capture/append_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#ifdef _WIN32
+#include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+int OpenForWriting(const std::string& path)
+{
+    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+    return _wopen(native.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+long long WriteSome(int fd, const char* data, std::size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+bool CutTo(int fd, std::uint64_t size) { return _chsize_s(fd, static_cast<long long>(size)) == 0; }
+void CloseFile(int fd) { _close(fd); }
+#else
+int OpenForWriting(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+long long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+bool CutTo(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
+void CloseFile(int fd) { close(fd); }
+#endif
+
+}  // namespace
+
+CAppendFile::~CAppendFile()
+{
+    if (m_fd >= 0)
+        CloseFile(m_fd);
+}
+
+bool CAppendFile::Create(const std::string& path, std::string& why)
+{
+    m_fd = OpenForWriting(path);
+    if (m_fd < 0) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+bool CAppendFile::Append(std::string_view piece)
+{
+    if (m_fd < 0 || !m_failure.empty())
+        return false;
+    std::size_t done = 0;
+    while (done < piece.size()) {
+        const long long n = WriteSome(m_fd, piece.data() + done, piece.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            m_failure = m_path + ": " + std::strerror(error);
+            // The file ends with the last whole piece, never with part of one.
+            if (done > 0 && !CutTo(m_fd, m_size))
+                m_failure += " (the last piece is cut short)";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_size += piece.size();
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A file that grows by whole pieces: each Append goes to the system in one
+// write, so a program killed between two pieces leaves the file whole up
+// to the last. A piece the system takes only in part (a full disk) is taken
+// back out, so the file still ends with a whole piece; the failure is said
+// once, in the system's words, naming the file, and nothing more is written.
+class CAppendFile {
+public:
+    CAppendFile() = default;
+    ~CAppendFile();
+    CAppendFile(const CAppendFile&) = delete;
+    CAppendFile& operator=(const CAppendFile&) = delete;
+
+    // Creates the file or empties it (UTF-8 path); false with the reason.
+    bool Create(const std::string& path, std::string& why);
+    bool Append(std::string_view piece);
+    bool IsOpen() const { return m_fd >= 0; }
+    // Why writing stopped, empty while it goes on.
+    const std::string& Failure() const { return m_failure; }
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_failure;
+    std::uint64_t m_size = 0;
+};

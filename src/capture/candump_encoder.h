@@ -1,0 +1,15 @@
+#pragma once
+
+#include "capture/traffic_encoder.h"
+
+// The CAN commands of the traffic log as a candump log, one line a frame:
+//   (1765900000.123456) COM3 614#20004505 T
+// the time in seconds to the microsecond, the interface (the serial port, or
+// the bus behind a gateway for a CAN envelope), identifier#data in hex, and
+// T for a frame sent (R for one a device sent back), as can-utils marks them.
+// Datagrams to the gateway itself, refusals and failures have no line.
+class CCandumpEncoder : public CTrafficEncoder {
+public:
+    void Begin(std::string&) override {}
+    void Add(const TrafficEvent& event, std::string& out) override;
+};

@@ -1,0 +1,68 @@
+#include "capture/traffic_encoder.h"
+
+#include "capture/candump_encoder.h"
+#include "capture/pcapng_encoder.h"
+#include "log/traffic_format.h"
+
+namespace {
+
+class CTsvEncoder : public CTrafficEncoder {
+public:
+    void Begin(std::string& out) override { out += TrafficTsvHeader() + "\n"; }
+    void Add(const TrafficEvent& event, std::string& out) override { out += TrafficTsvLine(event) + "\n"; }
+};
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    if (text.size() < end.size())
+        return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char c = text[text.size() - end.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != end[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TrafficFileFormat TrafficFileFormatOfName(std::string_view path)
+{
+    return EndsWith(path, ".pcapng") ? TrafficFileFormat::Pcapng : TrafficFileFormat::Tsv;
+}
+
+TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path)
+{
+    return EndsWith(path, ".log") ? TrafficFileFormat::Candump : TrafficFileFormatOfName(path);
+}
+
+bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
+                       const std::function<bool(std::string_view)>& write)
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::unique_ptr<CTrafficEncoder> encoder = MakeTrafficEncoder(format);
+    std::string piece;
+    piece.reserve(2 * kPiece);
+    encoder->Begin(piece);
+    for (const TrafficEvent& event : events) {
+        encoder->Add(event, piece);
+        if (piece.size() >= kPiece) {
+            if (!write(piece))
+                return false;
+            piece.clear();
+        }
+    }
+    return piece.empty() || write(piece);
+}
+
+std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format)
+{
+    switch (format) {
+    case TrafficFileFormat::Pcapng: return std::make_unique<CPcapngEncoder>();
+    case TrafficFileFormat::Candump: return std::make_unique<CCandumpEncoder>();
+    case TrafficFileFormat::Tsv: break;
+    }
+    return std::make_unique<CTsvEncoder>();
+}

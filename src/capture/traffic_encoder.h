@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "transport/traffic_observer.h"
+
+// The files the traffic log is written as, each read by the tools that
+// know it: the log's own tab-separated text; a pcapng capture (Wireshark,
+// tshark); a candump log (can-utils, python-can, SavvyCAN, Wireshark) of the
+// CAN commands alone.
+enum class TrafficFileFormat { Tsv, Pcapng, Candump };
+
+// The format a file name asks for: ".pcapng" a capture, anything else the
+// log's text. (A candump log is chosen by name only where the user picks
+// the type: its usual ending, ".log", is too common to take as a promise.)
+TrafficFileFormat TrafficFileFormatOfName(std::string_view path);
+// The format of a file whose type the user picked in a file dialog (which
+// gives the name its type's ending): ".pcapng", ".log" (candump) or text.
+TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path);
+
+// Turns events into a file's bytes, one event at a time, so that a file
+// written as events come (a recording) and one written at once (a save)
+// are the same bytes.
+class CTrafficEncoder {
+public:
+    virtual ~CTrafficEncoder() = default;
+    // What the file starts with.
+    virtual void Begin(std::string& out) = 0;
+    // The event's bytes, appended; none where the format has no place for it.
+    virtual void Add(const TrafficEvent& event, std::string& out) = 0;
+};
+
+std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format);
+
+// A whole file of the events in the format, handed to `write` in pieces of
+// about 64 KiB; false as soon as `write` is.
+bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
+                       const std::function<bool(std::string_view)>& write);

@@ -1,0 +1,97 @@
+#!/bin/sh
+# Our capture, candump log and recordings opened by the tools engineers use:
+#   tshark       every packet as the log has it (kind, time, ends, ports,
+#                lengths, bytes kept, comment), none malformed; and with the
+#                dissector each command's meaning in the log's words
+#   python-can   the candump log's frames (time, interface, identifier, data, direction)
+#   log2asc      the candump log converted, frame for frame
+#   SIGKILL      a recording killed mid-way still opens, whole up to its last event
+# Usage: capture_tools_test.sh CAPTURE_FIXTURE DISSECTOR.lua
+set -eu
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+fixture=$(absolute "$1")
+dissector=$(absolute "$2")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# What a tool said on standard error, less tshark's word on running as root.
+complaints() { grep -v "^Running as user" "$1" || true; }
+
+"$fixture" write "$dir"
+cd "$dir"
+
+# One line per packet, in the fixture's expected shape.
+packets() {
+  tshark -r events.pcapng "$@" -T fields -E separator=/t -E occurrence=f \
+    -e frame.protocols -e frame.time_epoch -e ip.src -e ip.dst -e udp.srcport -e udp.dstport -e udp.length \
+    -e data.data -e frame.comment -e frame.interface_name -e can.id -e can.len -e systemd_journal.message 2>tshark.err |
+  awk -F'\t' 'BEGIN { OFS = "\t" }
+    { time = substr($2, 1, length($2) - 3) }
+    $1 ~ /:udp/  { print "udp", time, $3, $4, $5, $6, $7, $8, $9; next }
+    $1 ~ /^can/  { print "can", time, $10, $11, $12, $8, $9; next }
+    $1 ~ /systemd_journal/ { print "note", time, $13; next }
+    { print "other", $0 }'
+}
+
+# Without the dissector: the bytes as data, every field as recorded.
+packets > seen.tsv
+awk -F'\t' 'BEGIN { OFS = "\t" } $1 == "note" { print; next } { NF = NF - 1; print }' expected-packets.tsv > expected.tsv
+if ! cmp -s expected.tsv seen.tsv; then
+  fail "tshark does not show the packets as the log has them"; diff expected.tsv seen.tsv | head -20
+fi
+[ -z "$(complaints tshark.err)" ] || fail "tshark complained: $(complaints tshark.err)"
+malformed=$(tshark -r events.pcapng -Y _ws.malformed -T fields -e frame.number 2>malformed.err; complaints malformed.err)
+[ -z "$malformed" ] || fail "malformed packets: $malformed"
+
+# With the dissector: each command's meaning in the log's words, nothing malformed, no script error.
+tshark -X "lua_script:$dissector" -r events.pcapng -T fields -e morvane.meaning 2>lua.err > meanings.tsv
+awk -F'\t' '{ print ($1 == "note" ? "" : $NF) }' expected-packets.tsv > expected-meanings.tsv
+if ! cmp -s expected-meanings.tsv meanings.tsv; then
+  fail "the dissector's meanings differ from the log's"; diff expected-meanings.tsv meanings.tsv | head -20
+fi
+[ -z "$(complaints lua.err)" ] || fail "the dissector complained: $(complaints lua.err)"
+tshark -X "lua_script:$dissector" -r events.pcapng -V > verbose.txt 2>&1
+if grep -E "Malformed|Lua Error|Dissector bug" verbose.txt | head -5 | grep .; then fail "the dissector breaks a packet"; fi
+grep -q "CAN 설정: 1M" verbose.txt || fail "the dissector's tree lacks the gateway's CAN rate"
+
+# python-can reads the candump log frame for frame.
+/usr/bin/python3 - events.log > frames.tsv <<'PY'
+import sys
+import can
+for m in can.CanutilsLogReader(sys.argv[1]):
+    print("%.6f\t%s\t%x\t%s\t%s" % (m.timestamp, m.channel, m.arbitration_id, m.data.hex(), "R" if m.is_rx else "T"))
+PY
+cmp -s expected-frames.tsv frames.tsv || { fail "python-can reads other frames"; diff expected-frames.tsv frames.tsv | head; }
+
+# can-utils' log2asc converts every frame, with its data.
+log2asc -I events.log -O events.asc 192.168.0.8-can 192.168.0.9-can COM3 COM4
+asc_frames=$(grep -c " 614 " events.asc || true)
+[ "$asc_frames" -eq "$(wc -l < expected-frames.tsv)" ] || fail "log2asc converted $asc_frames frames"
+grep -q "614 .* d 8 20 10 48 45 4C 4C 4F 21" events.asc || fail "log2asc lost a frame's data"
+
+# A recording killed at an arbitrary moment opens, whole up to its last event.
+for file in recording.pcapng recording.tsv; do
+  "$fixture" record "$file" > started &
+  recorder=$!
+  while [ ! -s started ]; do sleep 0.05; done
+  sleep 0.4
+  kill -KILL "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  rm -f started
+  case $file in
+  *.pcapng)
+    count=$(tshark -r "$file" -T fields -e frame.number 2>kill.err | wc -l)
+    [ -z "$(complaints kill.err)" ] || fail "the killed recording does not open whole: $(complaints kill.err)"
+    [ "$count" -ge 50 ] || fail "the killed recording holds $count packets";;
+  *)
+    [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || fail "the killed text recording ends mid-line"
+    [ "$(wc -l < "$file")" -ge 50 ] || fail "the killed text recording holds $(wc -l < "$file") lines";;
+  esac
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "capture tools: tshark, the dissector, python-can, log2asc and a killed recording all read our files"
