@@ -13,6 +13,7 @@ void StoreTexts(TrafficEvent& slot, const TrafficReport& report)
     slot.peer.port = report.port;
     slot.peer.com = report.com;
     slot.peer.device.assign(report.device);
+    slot.local = report.local;
     slot.length = report.bytes.size();
     slot.written = report.written;
     slot.note.assign(report.note);

@@ -7,8 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "capture/traffic_encoder.h"
+#include "log/traffic_file_writer.h"
 #include "log/traffic_format.h"
 #include "transport/windows/system_error_text.h"
 #include "win32/set_files.h"
@@ -21,8 +26,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"MorvaneTrafficLog";
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT kRefreshMs = 100;
-enum ButtonId : int { kSave = 101, kCopy = 102, kClear = 103, kMark = 104, kSaveSet = 105 };
-constexpr int kButtonCount = 5;
+enum ButtonId : int { kSave = 101, kRecord = 106, kCopy = 102, kClear = 103, kMark = 104, kSaveSet = 105 };
+constexpr int kButtonCount = 6;
 constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
@@ -40,9 +45,10 @@ LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// The events written to the file beside it, then put in its place in one
-// step: a failed save leaves the earlier file as it was.
-bool WriteTsv(const std::wstring& path, const std::vector<TrafficEvent>& events, std::string& why)
+// The events written to the file beside it, in the format its name's ending
+// asks for, then put in its place in one step: a failed save leaves the
+// earlier file as it was.
+bool WriteTrafficFile(const std::wstring& path, const std::vector<TrafficEvent>& events, std::string& why)
 {
     const std::wstring partial = path + L".partial";
     FILE* file = _wfopen(partial.c_str(), L"wb");
@@ -50,13 +56,9 @@ bool WriteTsv(const std::wstring& path, const std::vector<TrafficEvent>& events,
         why = ErrnoText(errno);
         return false;
     }
-    bool written = std::fputs((TrafficTsvHeader() + "\n").c_str(), file) >= 0;
-    std::string line;
-    for (std::size_t i = 0; written && i < events.size(); ++i) {
-        line = TrafficTsvLine(events[i]);
-        line.push_back('\n');
-        written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    }
+    const bool written = EncodeTrafficFile(events, TrafficFileFormatOfChosenName(Utf8(path)), [&](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    });
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
     const int closeError = errno;
@@ -73,6 +75,62 @@ bool WriteTsv(const std::wstring& path, const std::vector<TrafficEvent>& events,
     return true;
 }
 
+// A file type of the file dialog: its filter and the ending its files get.
+struct FileType {
+    const wchar_t* name;
+    const wchar_t* patterns;
+    const wchar_t* ending;
+};
+constexpr FileType kTsvType{L"탭으로 나눈 텍스트 (*.tsv; *.txt)", L"*.tsv;*.txt", L".tsv"};
+constexpr FileType kPcapngType{L"pcapng 캡처, Wireshark (*.pcapng)", L"*.pcapng", L".pcapng"};
+constexpr FileType kCandumpType{L"candump 로그, can-utils (*.log)", L"*.log", L".log"};
+
+bool EndsWithNoCase(const std::wstring& text, std::wstring_view end)
+{
+    return text.size() >= end.size() &&
+           CompareStringOrdinal(text.c_str() + text.size() - end.size(), static_cast<int>(end.size()), end.data(),
+                                static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A file to write, of a type the user picks; its name gets the type's
+// ending where it has none of the type's own. Nothing when cancelled.
+std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, const wchar_t* suggested,
+                                            std::initializer_list<FileType> types)
+{
+    std::wstring filter;
+    for (const FileType& type : types) {
+        filter += type.name;
+        filter.push_back(L'\0');
+        filter += type.patterns;
+        filter.push_back(L'\0');
+    }
+    wchar_t path[MAX_PATH] = {};
+    wcsncpy(path, suggested, MAX_PATH - 1);
+    OPENFILENAMEW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = owner;
+    choice.lpstrFilter = filter.c_str();
+    choice.nFilterIndex = 1;
+    choice.lpstrFile = path;
+    choice.nMaxFile = MAX_PATH;
+    choice.lpstrTitle = title;
+    choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (!GetSaveFileNameW(&choice))
+        return std::nullopt;
+    std::wstring chosen = path;
+    const FileType& type = *(types.begin() + std::min<std::size_t>(choice.nFilterIndex == 0 ? 0 : choice.nFilterIndex - 1,
+                                                                   types.size() - 1));
+    bool hasEnding = false;
+    for (std::wstring_view patterns = type.patterns; !patterns.empty();) {
+        const std::size_t end = std::min(patterns.find(L';'), patterns.size());
+        hasEnding = hasEnding || EndsWithNoCase(chosen, patterns.substr(1, end - 1));
+        patterns.remove_prefix(std::min(end + 1, patterns.size()));
+    }
+    if (!hasEnding)
+        chosen += type.ending;
+    return chosen;
+}
+
 }  // namespace
 
 Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log) : m_instance(instance), m_log(log)
@@ -84,6 +142,7 @@ Win32TrafficLogWindow::~Win32TrafficLogWindow()
 {
     if (m_saver.joinable())
         m_saver.join();  // the file is finished, never left half-written
+    StopRecording();
     m_log.SetChangeListener({});
     if (m_window != nullptr)
         DestroyWindow(m_window);
@@ -118,10 +177,11 @@ void Win32TrafficLogWindow::Create(HWND owner)
     }
     m_counts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_window, nullptr, m_instance,
                                nullptr);
-    const wchar_t* captions[kButtonCount] = {L"저장", L"복사", L"지우기", L"표시", L"세트로 저장"};
-    const int ids[kButtonCount] = {kSave, kCopy, kClear, kMark, kSaveSet};
+    const wchar_t* captions[kButtonCount] = {L"저장", L"디스크에 기록", L"복사", L"지우기", L"표시", L"세트로 저장"};
+    const int ids[kButtonCount] = {kSave, kRecord, kCopy, kClear, kMark, kSaveSet};
     for (int i = 0; i < kButtonCount; ++i)
-        m_buttons[i] = CreateWindowExW(0, L"BUTTON", captions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+        m_buttons[i] = CreateWindowExW(0, L"BUTTON", captions[i],
+                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | (ids[i] == kRecord ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
                                        0, 0, 0, 0, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
                                        m_instance, nullptr);
     for (HWND child : {m_list, m_counts})
@@ -137,7 +197,7 @@ void Win32TrafficLogWindow::Layout()
     RECT client{};
     GetClientRect(m_window, &client);
     constexpr int kMargin = 8;
-    constexpr int kButtonWidth = 80;
+    constexpr int kButtonWidth = 90;
     constexpr int kButtonHeight = 26;
     const int bottom = client.bottom - kMargin - kButtonHeight;
     MoveWindow(m_list, kMargin, kMargin, client.right - 2 * kMargin, bottom - 2 * kMargin, TRUE);
@@ -164,12 +224,61 @@ void Win32TrafficLogWindow::Refresh()
     std::wstring text = L"기록 " + std::to_wstring(count) + L"건, 넘쳐서 버린 기록 " + std::to_wstring(m_log.Dropped()) + L"건";
     if (m_log.Cut() > 0)
         text += L", 메모리 한도로 바이트를 줄인 기록 " + std::to_wstring(m_log.Cut()) + L"건";
+    if (m_recorder)
+        text += L" · 디스크에 기록 중: " + std::to_wstring(m_recorder->Events()) + L"건";
     SetWindowTextW(m_counts, text.c_str());
+    if (m_recorder && !m_recorder->Failure().empty()) {
+        // A full disk: what was written stays, the recording ends and says why once.
+        const std::wstring why = Wide(m_recorder->Failure());
+        StopRecording();
+        MessageBoxW(m_window, (L"디스크에 기록을 멈췄습니다: " + why).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+    }
+}
+
+bool Win32TrafficLogWindow::StartRecording(const std::wstring& path, std::string& why)
+{
+    StopRecording();
+    auto recorder = std::make_unique<CTrafficFileWriter>();
+    const std::string file = Utf8(path);
+    const TrafficFileFormat format = TrafficFileFormatOfName(file);
+    if (!recorder->Open(file, why, format))
+        return false;
+    m_recorder = std::move(recorder);
+    m_log.SetRecorder(m_recorder.get());
+    if (m_window != nullptr)
+        SendMessageW(m_buttons[1], BM_SETCHECK, BST_CHECKED, 0);
+    m_changed = true;
+    return true;
+}
+
+void Win32TrafficLogWindow::StopRecording()
+{
+    if (!m_recorder)
+        return;
+    m_log.SetRecorder(nullptr);
+    m_recorder.reset();
+    if (m_window != nullptr)
+        SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
+    m_changed = true;
+}
+
+void Win32TrafficLogWindow::OnRecord()
+{
+    if (m_recorder) {
+        StopRecording();
+        return;
+    }
+    SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
+    const auto path = ChooseTypedFile(m_window, L"디스크에 기록", L"morvane-recording.pcapng", {kPcapngType, kTsvType});
+    std::string why;
+    if (path && !StartRecording(*path, why))
+        MessageBoxW(m_window, (*path + L" 에 기록할 수 없습니다: " + Wide(why)).c_str(), L"통신 기록",
+                    MB_OK | MB_ICONWARNING);
 }
 
 bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
 {
-    return WriteTsv(path, m_log.Snapshot(), why);
+    return WriteTrafficFile(path, m_log.Snapshot(), why);
 }
 
 bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
@@ -179,7 +288,7 @@ bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
     m_savePath = path;
     EnableWindow(m_buttons[0], FALSE);
     m_saver = std::thread([this, events = m_log.Snapshot()] {
-        m_saveOk = WriteTsv(m_savePath, events, m_saveWhy);
+        m_saveOk = WriteTrafficFile(m_savePath, events, m_saveWhy);
         PostMessageW(m_window, kSaveDone, 0, 0);
     });
     return true;
@@ -254,18 +363,9 @@ void Win32TrafficLogWindow::OnSaveSet()
 
 void Win32TrafficLogWindow::OnSave()
 {
-    wchar_t path[MAX_PATH] = L"morvane-log.tsv";
-    OPENFILENAMEW choice{};
-    choice.lStructSize = sizeof choice;
-    choice.hwndOwner = m_window;
-    choice.lpstrFilter = L"탭으로 나눈 텍스트 (*.tsv; *.txt)\0*.tsv;*.txt\0";
-    choice.lpstrFile = path;
-    choice.nMaxFile = MAX_PATH;
-    choice.lpstrTitle = L"통신 기록 저장";
-    choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-    if (!GetSaveFileNameW(&choice))
-        return;
-    StartSave(path);
+    if (const auto path =
+            ChooseTypedFile(m_window, L"통신 기록 저장", L"morvane-log.tsv", {kTsvType, kPcapngType, kCandumpType}))
+        StartSave(*path);
 }
 
 void Win32TrafficLogWindow::OnCopy()
@@ -304,6 +404,7 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kSave: OnSave(); break;
+        case kRecord: OnRecord(); break;
         case kCopy: OnCopy(); break;
         case kMark: m_log.SetMark(); break;
         case kSaveSet: OnSaveSet(); break;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "log/traffic_file_writer.h"
 #include "log/traffic_log.h"
 #include "win32/windows_api.h"
 
 // The window "통신 기록" on Windows: the traffic log in the platform's list
 // view (a virtual list, so 100,000 events cost nothing to show; a cell shows
 // the first bytes and the length, a double-click all of it), the counts, and
-// 저장 (tab-separated text,
-// written away from the window's thread so that arrivals keep being read),
+// 저장 (the type the user picks: tab-separated text, a pcapng capture or a
+// candump log, written away from the window's thread so that arrivals keep
+// being read), 디스크에 기록 (every event to a file as it happens, pcapng or
+// text; a full disk stops it with a message),
 // 복사 (the chosen lines, whole), 지우기, 표시 (where a command set's
 // recording starts) and 세트로 저장 (the sends among the chosen lines, or
 // with none chosen every send since 표시, as a command set). It takes the log's changes at
@@ -38,6 +42,11 @@ public:
     bool StartSave(const std::wstring& path);
     bool Saving() const { return m_saver.joinable(); }
     std::string SelectedLines() const;
+    // Records every event from now on to the file (".pcapng": a capture,
+    // anything else the log's text); false with the reason.
+    bool StartRecording(const std::wstring& path, std::string& why);
+    void StopRecording();
+    bool Recording() const { return m_recorder != nullptr; }
     // The events 세트로 저장 takes: the chosen lines, or all since the mark.
     std::vector<TrafficEvent> EventsForSet() const;
     // The detail view of a line (double-click or Enter on it): every column
@@ -53,6 +62,7 @@ private:
     void OnSave();
     void OnCopy();
     void OnSaveSet();
+    void OnRecord();
     void OnSaveDone();
 
     HINSTANCE m_instance;
@@ -60,7 +70,8 @@ private:
     HWND m_window = nullptr;
     HWND m_list = nullptr;
     HWND m_counts = nullptr;
-    HWND m_buttons[5] = {};
+    HWND m_buttons[6] = {};
+    std::unique_ptr<CTrafficFileWriter> m_recorder;
     bool m_changed = true;
     std::wstring m_cell;  // the text a list cell asked for, kept while the list draws it
     std::thread m_saver;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QProcess>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "gui/udp_flood.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
+#include "capture/traffic_encoder.h"
 #include "log/traffic_format.h"
 #include "log/traffic_log.h"
 #include "ui/traffic_log_model.h"
@@ -84,6 +86,39 @@ bool SaveFromTheWindow(TrafficLogWindow& window, const QString& path)
     QSignalSpy saved(&window, &TrafficLogWindow::Saved);
     ButtonLabelled(window, "저장")->click();
     return saved.wait(30000) && saved[0][0].toBool();
+}
+
+// A whole file of the log's events now, in the format, as 저장 writes it.
+QByteArray Encoded(const CTrafficLog& log, TrafficFileFormat format)
+{
+    QByteArray bytes;
+    EncodeTrafficFile(log.Snapshot(), format, [&](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        return true;
+    });
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What tshark shows of a capture, a line a packet; `complaints` gets what
+// it says on standard error beyond its word on running as root.
+QStringList Tshark(const QString& path, const QStringList& fields, QString& complaints)
+{
+    QStringList arguments{"-r", path, "-T", "fields", "-E", "separator=/t"};
+    for (const QString& field : fields)
+        arguments << "-e" << field;
+    QProcess tshark;
+    tshark.start("tshark", arguments);
+    tshark.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(tshark.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith("Running as user"))
+            complaints += line;
+    return QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
@@ -566,6 +601,81 @@ private slots:
         QCOMPARE(TsvCells(QString::fromUtf8(lines[3]))[5], QStringLiteral("'@SUM(1)"));
         QCOMPARE(TsvCells(QString::fromUtf8(lines[4]))[3], QStringLiteral("'=1+cmd|A1"));
         qunsetenv("MORVANE_COM9");
+    }
+
+    // 디스크에 기록: each event on disk as it happens, a real capture of both
+    // ends of each datagram; 저장 writes the type the chosen name ends in.
+    void recordingToDiskAndSavingByTypeWriteWhatToolsRead()
+    {
+        QTemporaryDir folder;
+        UdpPeer gateway;
+        WindowFixture f;
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        const QString recording = folder.filePath("기록.pcapng");
+        f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Sent});  // before: not recorded
+        QString why;
+        QVERIFY(window.StartRecording(recording, why));
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Click(C::SendRow1);
+        gateway.SendTo(6500, Hex("4F 4B"));
+        QTRY_COMPARE(f.Window().TrafficLog().Size(), std::size_t{4});
+        QVERIFY(window.Recording());
+        QTRY_VERIFY(window.Counts().text().contains(QStringLiteral("디스크에 기록 중: 3건")));
+        // On disk already, while the recording goes on.
+        QString complaints;
+        const QStringList packets =
+            Tshark(recording, {"ip.src", "ip.dst", "udp.srcport", "udp.dstport", "data.data"}, complaints);
+        QCOMPARE(complaints, QString());
+        QCOMPARE(packets, (QStringList{"192.168.0.8\t192.168.0.8\t6500\t8000\tfc0206",
+                                       "192.168.0.8\t192.168.0.8\t6500\t8000\tfc0206",
+                                       "127.0.0.1\t127.0.0.1\t8000\t6500\t4f4b"}));
+        window.StopRecording();
+        QVERIFY(!window.Counts().text().contains(QStringLiteral("디스크에 기록")));
+        const QByteArray whole = FileBytes(recording);
+        f.Click(C::SendRow1);
+        QCOMPARE(FileBytes(recording), whole);
+
+        for (const auto& [name, format] : {std::pair{"log.pcapng", TrafficFileFormat::Pcapng},
+                                           std::pair{"log.log", TrafficFileFormat::Candump},
+                                           std::pair{"log.tsv", TrafficFileFormat::Tsv}}) {
+            const QString path = folder.filePath(name);
+            QVERIFY(SaveFromTheWindow(window, path));
+            QCOMPARE(FileBytes(path), Encoded(f.Window().TrafficLog(), format));
+        }
+        QCOMPARE(Tshark(folder.filePath("log.pcapng"), {"frame.number"}, complaints).size(), 6);
+        QCOMPARE(complaints, QString());
+    }
+
+    // A disk that fills up during a recording: it stops, says why once, and
+    // the file opens whole up to the last event that fitted.
+    void aFullDiskStopsTheRecordingAndKeepsWhatWasWritten()
+    {
+        QTemporaryDir folder;
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", qPrintable(folder.path()), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("a small file system of its own cannot be made here");
+        WindowFixture f;
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        const QString path = folder.filePath("recording.pcapng");
+        QString why;
+        QVERIFY(window.StartRecording(path, why));
+        const std::vector<std::uint8_t> large(3000, 0x41);
+        for (int i = 0; i < 40; ++i)
+            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = TrafficRoute::Arrival,
+                                                         .address = 0x7F000001, .port = 8000,
+                                                         .local = {0x7F000001, 6500}, .bytes = large});
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QCOMPARE(f.messages.texts[0], QStringLiteral("디스크에 기록을 멈췄습니다: %1: No space left on device; the "
+                                                     "recording stops here, every event before it is kept")
+                                          .arg(path));
+        QVERIFY(!window.Recording());
+        QString complaints;
+        const int packets = static_cast<int>(Tshark(path, {"frame.number"}, complaints).size());
+        QCOMPARE(complaints, QString());
+        QVERIFY2(packets >= 15 && packets < 40, qPrintable(QString::number(packets)));
+        QCOMPARE(f.Window().TrafficLog().Size(), std::size_t{40});  // the log in memory has every event still
+        umount(qPrintable(folder.path()));
     }
 
     // A disk that fills up during a save: the reason in the system's words,

@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "capture/traffic_encoder.h"
 #include "form/layout.h"
 #include "log/traffic_format.h"
 #include "win32/app.h"
@@ -159,6 +163,14 @@ private:
     bool m_bound = false;
 };
 
+std::string ReadWhole(const std::wstring& path)
+{
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 }  // namespace
 
 TEST_CASE("a gateway command reaches the gateway from port 6500")
@@ -262,6 +274,44 @@ TEST_CASE("the traffic log lists a send with its bytes and meaning, from the sys
     SendMessageW(FindWindowExW(log.Window(), nullptr, L"Button", L"지우기"), BM_CLICK, 0, 0);
     f.Settle();
     CHECK(ListView_GetItemCount(log.List()) == 0);
+}
+
+TEST_CASE("디스크에 기록 writes each event as it happens, and 저장 writes the type its name's ending gives")
+{
+    UdpPeer gateway;
+    WindowDriver f;
+    Win32TrafficLogWindow& log = f.window.ShowTrafficLog();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "morvane-recording-test";
+    std::filesystem::create_directories(folder);
+    const std::wstring recording = (folder / L"기록.pcapng").wstring();
+    std::string why;
+    REQUIRE(log.StartRecording(recording, why));
+    f.Click(C::GatewayButton);
+    f.Click(C::CanSetButton);
+    f.ChooseWithKeyboard(C::CanSpeed, 6);
+    f.Click(C::SendRow1);
+    REQUIRE(f.window.TrafficLog().Size() == 2);
+    // On disk at once, before the recording ends: the capture of exactly the log's events.
+    std::string expected;
+    REQUIRE(EncodeTrafficFile(f.window.TrafficLog().Snapshot(), TrafficFileFormat::Pcapng, [&](std::string_view piece) {
+        expected += piece;
+        return true;
+    }));
+    CHECK(ReadWhole(recording) == expected);
+    log.StopRecording();
+    f.Click(C::SendRow1);
+    CHECK(ReadWhole(recording) == expected);
+
+    const std::wstring saved = (folder / L"saved.pcapng").wstring();
+    REQUIRE(log.SaveTo(saved, why));
+    std::string whole;
+    EncodeTrafficFile(f.window.TrafficLog().Snapshot(), TrafficFileFormat::Pcapng, [&](std::string_view piece) {
+        whole += piece;
+        return true;
+    });
+    CHECK(ReadWhole(saved) == whole);
+    CHECK(ReadWhole(saved).substr(0, 4) == std::string("\x0A\x0D\x0D\x0A", 4));
+    std::filesystem::remove_all(folder);
 }
 
 // With the log open, the largest datagrams at 200 a second: the list shows
