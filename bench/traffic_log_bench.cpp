@@ -7,10 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "app/morvane_window.h"
 #include "bench/bench_main.h"
 #include "bench/full_log.h"
 #include "bench/silent_gateway.h"
+#include "log/traffic_file_writer.h"
 #include "log/traffic_log.h"
 #include "transport/client_sock.h"
 
@@ -60,6 +64,28 @@ void DrainBatches(benchmark::State& state, ITrafficObserver* observer)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// A recording to disk as the log window makes it (디스크에 기록), while the benchmark runs.
+class DiskRecording {
+public:
+    explicit DiskRecording(CTrafficLog& log) : m_log(log)
+    {
+        std::string why;
+        if (!m_writer.Open(kPath, why, TrafficFileFormat::Pcapng))
+            std::fprintf(stderr, "%s\n", why.c_str());
+        m_log.SetRecorder(&m_writer);
+    }
+    ~DiskRecording()
+    {
+        m_log.SetRecorder(nullptr);
+        unlink(kPath);
+    }
+
+private:
+    static constexpr const char* kPath = "/tmp/morvane-recording-bench.pcapng";
+    CTrafficLog& m_log;
+    CTrafficFileWriter m_writer{CTrafficFileWriter::Writing::Beside};
+};
+
 void BM_BareDrain(benchmark::State& state) { DrainBatches(state, nullptr); }
 
 void BM_DrainAndRecord(benchmark::State& state)
@@ -69,14 +95,27 @@ void BM_DrainAndRecord(benchmark::State& state)
     DrainBatches(state, &log);
 }
 
-void GatewaySends(benchmark::State& state, bool recording)
+void BM_DrainAndRecordToDisk(benchmark::State& state)
+{
+    CTrafficLog log;
+    FillTrafficLog(log);
+    DiskRecording recording(log);
+    DrainBatches(state, &log);
+}
+
+enum class Recording { None, Memory, Disk };
+
+void GatewaySends(benchmark::State& state, Recording recording)
 {
     SilentGateway gateway(false);
     MorvaneWindow window;
     CMorvaneDlg& dlg = window.Dlg();
     FillTrafficLog(window.TrafficLog());
-    if (!recording)
+    if (recording == Recording::None)
         dlg.SetTrafficObserver(nullptr);
+    std::optional<DiskRecording> disk;
+    if (recording == Recording::Disk)
+        disk.emplace(window.TrafficLog());
     dlg.OnSelectGateway();
     dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)
@@ -84,14 +123,17 @@ void GatewaySends(benchmark::State& state, bool recording)
     state.SetItemsProcessed(2 * state.iterations());
 }
 
-void BM_GatewaySendsNotRecorded(benchmark::State& state) { GatewaySends(state, false); }
-void BM_GatewaySendsRecorded(benchmark::State& state) { GatewaySends(state, true); }
+void BM_GatewaySendsNotRecorded(benchmark::State& state) { GatewaySends(state, Recording::None); }
+void BM_GatewaySendsRecorded(benchmark::State& state) { GatewaySends(state, Recording::Memory); }
+void BM_GatewaySendsRecordedToDisk(benchmark::State& state) { GatewaySends(state, Recording::Disk); }
 
 // The sends first: the drains leave a heap that has held a full log behind them.
 BENCHMARK(BM_GatewaySendsNotRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatewaySendsRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GatewaySendsRecordedToDisk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareDrain)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrainAndRecord)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrainAndRecordToDisk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -102,5 +144,10 @@ int main(int argc, char* argv[])
         {{"BM_DrainAndRecord/min_time:0.500/repeats:5_median", "BM_BareDrain/min_time:0.500/repeats:5_median", false,
           1.5},
          {"BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median",
-          "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9}});
+          "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9},
+         // Recording to disk as well: within 0.9 of recording to memory only.
+         {"BM_GatewaySendsRecordedToDisk/min_time:0.500/repeats:5_median",
+          "BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median", true, 0.9},
+         {"BM_DrainAndRecordToDisk/min_time:0.500/repeats:5_median",
+          "BM_DrainAndRecord/min_time:0.500/repeats:5_median", true, 0.9}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/capture_frames.h"
 #include "capture/traffic_encoder.h"
 
 // The CAN commands of the traffic log as a candump log, one line a frame:
@@ -12,4 +13,9 @@ class CCandumpEncoder : public CTrafficEncoder {
 public:
     void Begin(std::string&) override {}
     void Add(const TrafficEvent& event, std::string& out) override;
+
+private:
+    CCanInterfaceNames m_names;
+    std::uint64_t m_second = ~std::uint64_t{0};
+    std::string m_secondText;  // the digits of m_second
 };

@@ -13,23 +13,23 @@ constexpr std::size_t kIpv4HeaderBytes = 20;
 constexpr std::size_t kUdpHeaderBytes = 8;
 constexpr std::uint8_t kUdpProtocol = 17;
 
-void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+void Put16(char* at, std::uint32_t v)
 {
-    out[at] = static_cast<std::uint8_t>(v >> 8);
-    out[at + 1] = static_cast<std::uint8_t>(v);
+    at[0] = static_cast<char>((v >> 8) & 0xFF);
+    at[1] = static_cast<char>(v & 0xFF);
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+void Put32(char* at, std::uint32_t v)
 {
-    Put16(out, at, v >> 16);
-    Put16(out, at + 2, v & 0xFFFF);
+    Put16(at, v >> 16);
+    Put16(at + 2, v & 0xFFFF);
 }
 
-std::uint16_t HeaderChecksum(const std::vector<std::uint8_t>& packet)
+std::uint16_t HeaderChecksum(const char* header)
 {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < kIpv4HeaderBytes; i += 2)
-        sum += static_cast<std::uint32_t>(packet[i] << 8 | packet[i + 1]);
+        sum += static_cast<std::uint32_t>(static_cast<std::uint8_t>(header[i]) << 8 | static_cast<std::uint8_t>(header[i + 1]));
     while (sum > 0xFFFF)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<std::uint16_t>(~sum);
@@ -52,7 +52,13 @@ bool IsDatagramOnTheWire(const TrafficEvent& event)
 
 std::size_t Ipv4UdpLength(const TrafficEvent& event) { return kIpv4HeaderBytes + kUdpHeaderBytes + event.length; }
 
-std::vector<std::uint8_t> Ipv4UdpPacket(const TrafficEvent& event)
+void AppendIpv4UdpHeaders(std::string& out, const TrafficEvent& event)
+{
+    const auto headers = Ipv4UdpHeaders(event);
+    out.append(headers.data(), headers.size());
+}
+
+std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event)
 {
     const bool sent = event.kind == TrafficKind::Sent;
     const std::uint32_t source = sent ? event.local.address : event.peer.address;
@@ -60,45 +66,84 @@ std::vector<std::uint8_t> Ipv4UdpPacket(const TrafficEvent& event)
     const std::uint16_t sourcePort = sent ? event.local.port : event.peer.port;
     const std::uint16_t destinationPort = sent ? event.peer.port : event.local.port;
 
-    std::vector<std::uint8_t> packet(kIpv4HeaderBytes + kUdpHeaderBytes + event.bytes.size());
-    packet[0] = 0x45;  // version 4, five words of header
-    Put16(packet, 2, static_cast<std::uint32_t>(Ipv4UdpLength(event)));
-    packet[8] = 64;
-    packet[9] = kUdpProtocol;
-    Put32(packet, 12, source);
-    Put32(packet, 16, destination);
-    Put16(packet, 10, HeaderChecksum(packet));
-    Put16(packet, 20, sourcePort);
-    Put16(packet, 22, destinationPort);
-    Put16(packet, 24, static_cast<std::uint32_t>(kUdpHeaderBytes + event.length));
-    std::copy(event.bytes.begin(), event.bytes.end(), packet.begin() + kIpv4HeaderBytes + kUdpHeaderBytes);
-    return packet;
+    std::array<char, kIpv4UdpHeaderBytes> headers{};
+    char* header = headers.data();
+    header[0] = 0x45;  // version 4, five words of header
+    Put16(header + 2, static_cast<std::uint32_t>(Ipv4UdpLength(event)));
+    header[8] = 64;
+    header[9] = static_cast<char>(kUdpProtocol);
+    Put32(header + 12, source);
+    Put32(header + 16, destination);
+    Put16(header + 10, HeaderChecksum(header));
+    Put16(header + 20, sourcePort);
+    Put16(header + 22, destinationPort);
+    Put16(header + 24, static_cast<std::uint32_t>(kUdpHeaderBytes + event.length));
+    return headers;
 }
 
-std::optional<std::vector<std::uint8_t>> CanCommandOf(const TrafficEvent& event)
+std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
 {
-    std::optional<std::vector<std::uint8_t>> command;
     if (event.bytes.size() < event.length)
+        return std::nullopt;
+    CanCommand command;
+    if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0) {
+        const auto inside = CanEnvelopeCommand(event.bytes);
+        if (!inside || inside->size() > command.data.size())
+            return std::nullopt;
+        std::copy(inside->begin(), inside->end(), command.data.begin());
+        command.count = inside->size();
         return command;
-    if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
-        command = ReadCanEnvelope(event.bytes);
-    else if (event.route == TrafficRoute::Serial &&
-             (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
-        command = ReadSerialFrame(AsText(event.bytes));
-    if (command && command->size() > tavik::kSerialFrameMaxBytes)
-        command.reset();
-    return command;
+    }
+    if (event.route == TrafficRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received)) {
+        const auto count = ReadSerialFrameInto(AsText(event.bytes), command.data);
+        if (!count)
+            return std::nullopt;
+        command.count = *count;
+        return command;
+    }
+    return std::nullopt;
 }
 
-std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier,
-                                                             const std::vector<std::uint8_t>& data)
+std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier, const CanCommand& command)
 {
     std::array<std::uint8_t, kSocketCanFrameBytes> frame{};
     for (int i = 0; i < 4; ++i)
         frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(identifier >> (24 - 8 * i));
-    frame[4] = static_cast<std::uint8_t>(data.size());
-    std::copy(data.begin(), data.end(), frame.begin() + 8);
+    frame[4] = static_cast<std::uint8_t>(command.count);
+    std::copy(command.data.begin(), command.data.begin() + static_cast<std::ptrdiff_t>(command.count), frame.begin() + 8);
     return frame;
+}
+
+void AppendDecimal(std::string& out, std::uint64_t value)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        out.push_back(digits[--n]);
+}
+
+void AppendSeconds(std::string& out, std::int64_t micros)
+{
+    const auto whole = static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
+    AppendDecimal(out, whole / 1000000);
+    char fraction[7] = {'.'};
+    std::uint64_t rest = whole % 1000000;
+    for (int i = 6; i >= 1; --i, rest /= 10)
+        fraction[i] = static_cast<char>('0' + rest % 10);
+    out.append(fraction, sizeof fraction);
+}
+
+void AppendUpperHex(std::string& out, std::span<const std::uint8_t> bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::uint8_t b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
 }
 
 std::string DottedAddress(std::uint32_t address)
@@ -116,6 +161,41 @@ std::string CanInterfaceName(const TrafficEvent& event)
         if (static_cast<unsigned char>(c) <= ' ' || c == '\x7F')
             c = '_';
     return name.empty() ? "serial" : name;
+}
+
+const std::string& CCanInterfaceNames::For(const TrafficEvent& event)
+{
+    constexpr std::size_t kMostNames = 4096;
+    const bool envelope = event.route == TrafficRoute::Envelope;
+    if (envelope && m_lastEnvelope != nullptr && event.peer.address == m_lastAddress)
+        return *m_lastEnvelope;
+    if (!envelope && m_lastSerial != nullptr && event.peer.com == m_lastCom && event.peer.device == m_lastDevice)
+        return *m_lastSerial;
+    m_key.clear();
+    if (event.route == TrafficRoute::Envelope) {
+        m_key.push_back('@');
+        m_key.append(reinterpret_cast<const char*>(&event.peer.address), sizeof event.peer.address);
+    } else {
+        m_key.append(reinterpret_cast<const char*>(&event.peer.com), sizeof event.peer.com);
+        m_key += event.peer.device;
+    }
+    auto found = m_names.find(m_key);
+    if (found == m_names.end()) {
+        if (m_names.size() >= kMostNames) {
+            m_names.clear();
+            m_lastEnvelope = m_lastSerial = nullptr;
+        }
+        found = m_names.emplace(m_key, CanInterfaceName(event)).first;
+    }
+    if (envelope) {
+        m_lastEnvelope = &found->second;
+        m_lastAddress = event.peer.address;
+    } else {
+        m_lastSerial = &found->second;
+        m_lastCom = event.peer.com;
+        m_lastDevice = event.peer.device;
+    }
+    return found->second;
 }
 
 std::string CaptureComment(const TrafficEvent& event)

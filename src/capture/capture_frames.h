@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "transport/traffic_observer.h"
@@ -15,11 +17,13 @@
 // Whether the event put a datagram on the wire or took one from it.
 bool IsDatagramOnTheWire(const TrafficEvent& event);
 
-// The IPv4/UDP packet of a datagram event: both ends as recorded, the bytes
-// the log kept; its lengths say the true length. The UDP checksum is 0 (not
-// recorded), the IPv4 header's own is computed; identification 0, TTL 64,
-// don't-fragment clear.
-std::vector<std::uint8_t> Ipv4UdpPacket(const TrafficEvent& event);
+// The IPv4 and UDP headers of a datagram event's packet, appended to out:
+// both ends as recorded; the lengths say the true length. The UDP checksum
+// is 0 (not recorded), the IPv4 header's own is computed; identification 0,
+// TTL 64, don't-fragment clear. The payload is the bytes the log kept.
+inline constexpr std::size_t kIpv4UdpHeaderBytes = 28;
+void AppendIpv4UdpHeaders(std::string& out, const TrafficEvent& event);
+std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event);
 // The true length of that packet on the wire: headers and every byte.
 std::size_t Ipv4UdpLength(const TrafficEvent& event);
 
@@ -27,14 +31,18 @@ std::size_t Ipv4UdpLength(const TrafficEvent& event);
 // envelope sent through the gateway (when the log kept all of it), a serial
 // frame sent or received as one. Nothing for anything else, and nothing for
 // an envelope of more than 8 bytes, which no classic CAN frame carries.
-std::optional<std::vector<std::uint8_t>> CanCommandOf(const TrafficEvent& event);
+struct CanCommand {
+    std::array<std::uint8_t, 8> data{};
+    std::size_t count = 0;
+    std::span<const std::uint8_t> Bytes() const { return {data.data(), count}; }
+};
+std::optional<CanCommand> CanCommandOf(const TrafficEvent& event);
 
 // struct can_frame as Linux writes it and LINKTYPE_CAN_SOCKETCAN reads it:
 // the identifier (most significant byte first), the count, three bytes of
 // none, eight bytes of data with the unused ones zero.
 inline constexpr std::size_t kSocketCanFrameBytes = 16;
-std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier,
-                                                             const std::vector<std::uint8_t>& data);
+std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier, const CanCommand& command);
 
 // The name of the CAN interface an event's command travels on, one word
 // (no white space, as candump logs need): the serial port ("COM3", or the
@@ -42,8 +50,33 @@ std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t iden
 // the gateway ("192.168.0.8-can").
 std::string CanInterfaceName(const TrafficEvent& event);
 
+// The same, each name made once: a capture of a whole log names the same
+// few ports and gateways again and again.
+class CCanInterfaceNames {
+public:
+    const std::string& For(const TrafficEvent& event);
+
+private:
+    std::string m_key;
+    std::unordered_map<std::string, std::string> m_names;
+    // The last gateway's and the last port's names, asked again at once most times.
+    const std::string* m_lastEnvelope = nullptr;
+    std::uint32_t m_lastAddress = 0;
+    const std::string* m_lastSerial = nullptr;
+    int m_lastCom = 0;
+    std::string m_lastDevice;
+};
+
 // An address as dotted text.
 std::string DottedAddress(std::uint32_t address);
+
+// Numbers as text, appended, without the cost of a formatted print: a
+// capture of a whole log writes hundreds of thousands of them.
+void AppendDecimal(std::string& out, std::uint64_t value);
+// Seconds and microseconds: "1765900000.123456".
+void AppendSeconds(std::string& out, std::int64_t micros);
+
+void AppendUpperHex(std::string& out, std::span<const std::uint8_t> bytes);
 
 // What the log says of the event, in one line: kind, route, meaning, the
 // reason of a refusal or failure, and a cut where the log kept fewer bytes.

@@ -1,6 +1,7 @@
 #include "capture/pcapng_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pcapng {
 namespace {
@@ -25,8 +26,9 @@ void Put16(std::string& out, std::uint16_t v)
 
 void Put32(std::string& out, std::uint32_t v)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
 }
 
 void Pad(std::string& out) { out.append((4 - out.size() % 4) % 4, '\0'); }
@@ -90,17 +92,21 @@ void AppendInterface(std::string& out, std::uint16_t linkType, std::string_view 
     Close(out, block);
 }
 
-void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::span<const std::uint8_t> captured,
-                  std::size_t original, Direction direction, std::string_view comment)
+std::size_t AppendPacketHead(std::string& out, std::uint32_t interface, std::int64_t micros, std::size_t captured,
+                             std::size_t original)
 {
     const std::size_t block = Open(out, kEnhancedPacketBlock);
     const auto time = static_cast<std::uint64_t>(micros);
     Put32(out, interface);
     Put32(out, static_cast<std::uint32_t>(time >> 32));
     Put32(out, static_cast<std::uint32_t>(time));
-    Put32(out, static_cast<std::uint32_t>(captured.size()));
+    Put32(out, static_cast<std::uint32_t>(captured));
     Put32(out, static_cast<std::uint32_t>(original));
-    out.append(reinterpret_cast<const char*>(captured.data()), captured.size());
+    return block;
+}
+
+void AppendPacketTail(std::string& out, std::size_t block, Direction direction, std::string_view comment)
+{
     Pad(out);
     PutOption(out, kOptionComment, comment);
     if (direction != Direction::Unknown) {
@@ -110,6 +116,73 @@ void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros
     }
     Put32(out, kOptionEnd);
     Close(out, block);
+}
+
+void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::span<const std::uint8_t> captured,
+                  std::size_t original, Direction direction, std::string_view comment)
+{
+    const std::size_t block = AppendPacketHead(out, interface, micros, captured.size(), original);
+    out.append(reinterpret_cast<const char*>(captured.data()), captured.size());
+    AppendPacketTail(out, block, direction, comment);
+}
+
+void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::string_view head,
+                  std::span<const std::uint8_t> body, std::size_t original, Direction direction,
+                  std::string_view comment)
+{
+    // The block's size is known before a byte is written: one resize, then
+    // plain stores, as a capture of a hundred thousand packets needs.
+    const auto padded = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+    const std::size_t captured = head.size() + body.size();
+    const std::size_t commentLength = std::min<std::size_t>(comment.size(), 0xFFF0);
+    if (commentLength < comment.size() || comment.empty()) {  // the rare cases, option by option
+        const std::size_t block = AppendPacketHead(out, interface, micros, captured, original);
+        out.append(head);
+        out.append(reinterpret_cast<const char*>(body.data()), body.size());
+        AppendPacketTail(out, block, direction, comment);
+        return;
+    }
+    const std::size_t total = 28 + padded(captured) + 4 + padded(commentLength) +
+                              (direction != Direction::Unknown ? 8 : 0) + 4 + 4;
+    const std::size_t start = out.size();
+    out.resize(start + total);
+    char* at = out.data() + start;
+    const auto put32 = [&at](std::uint32_t v) {
+        at[0] = static_cast<char>(v & 0xFF);
+        at[1] = static_cast<char>((v >> 8) & 0xFF);
+        at[2] = static_cast<char>((v >> 16) & 0xFF);
+        at[3] = static_cast<char>(v >> 24);
+        at += 4;
+    };
+    const auto put16 = [&at](std::uint16_t v) {
+        at[0] = static_cast<char>(v & 0xFF);
+        at[1] = static_cast<char>(v >> 8);
+        at += 2;
+    };
+    const auto time = static_cast<std::uint64_t>(micros);
+    put32(kEnhancedPacketBlock);
+    put32(static_cast<std::uint32_t>(total));
+    put32(interface);
+    put32(static_cast<std::uint32_t>(time >> 32));
+    put32(static_cast<std::uint32_t>(time));
+    put32(static_cast<std::uint32_t>(captured));
+    put32(static_cast<std::uint32_t>(original));
+    std::memcpy(at, head.data(), head.size());
+    std::memcpy(at + head.size(), body.data(), body.size());
+    std::memset(at + captured, 0, padded(captured) - captured);
+    at += padded(captured);
+    put16(kOptionComment);
+    put16(static_cast<std::uint16_t>(commentLength));
+    std::memcpy(at, comment.data(), commentLength);
+    std::memset(at + commentLength, 0, padded(commentLength) - commentLength);
+    at += padded(commentLength);
+    if (direction != Direction::Unknown) {
+        put16(kEpbFlags);
+        put16(4);
+        put32(static_cast<std::uint32_t>(direction));
+    }
+    put32(kOptionEnd);
+    put32(static_cast<std::uint32_t>(total));
 }
 
 void AppendJournalEntry(std::string& out, std::int64_t micros, std::string_view message)

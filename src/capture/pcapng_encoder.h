@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "capture/capture_frames.h"
 #include "capture/traffic_encoder.h"
 
 // The traffic log as a pcapng capture. Every datagram sent or received is
@@ -23,5 +27,22 @@ private:
     std::uint32_t Interface(std::string& out, std::uint16_t linkType, const std::string& name,
                             const std::string& description);
 
+    // The event's comment: the log's line for it, made once per distinct
+    // line (a session sends the same commands to the same devices over and
+    // over; the line is most of what a capture writes).
+    const std::string& Comment(const TrafficEvent& event);
+
     std::map<std::string, std::uint32_t> m_interfaces;
+    std::optional<std::uint32_t> m_udp;  // the datagrams' interface, once described
+    // Lines made, by their events' hash: a look-up is one hash and one
+    // compare, no key to build. Two events of one hash: the second's line is
+    // made each time.
+    struct KnownComment {
+        TrafficEvent event;  // what the line was made of (an arrival: without its bytes)
+        std::size_t kept = 0;  // how many bytes the event kept
+        std::string comment;
+    };
+    std::unordered_map<std::uint64_t, KnownComment> m_comments;
+    std::string m_unremembered;
+    CCanInterfaceNames m_names;
 };

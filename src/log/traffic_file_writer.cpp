@@ -1,5 +1,19 @@
 #include "log/traffic_file_writer.h"
 
+#include <chrono>
+
+CTrafficFileWriter::~CTrafficFileWriter()
+{
+    if (!m_writer.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
 bool CTrafficFileWriter::Open(const std::string& path, std::string& why, TrafficFileFormat format)
 {
     if (!m_file.Create(path, why))
@@ -10,21 +24,120 @@ bool CTrafficFileWriter::Open(const std::string& path, std::string& why, Traffic
     m_encoder->Begin(m_piece);
     if (!m_file.Append(m_piece)) {
         why = m_failure = m_file.Failure();
+        m_failed = true;
         return false;
     }
+    if (m_writing == Writing::Beside)
+        m_writer = std::thread([this] { WriteBeside(); });
     return true;
+}
+
+std::string CTrafficFileWriter::Failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
 }
 
 void CTrafficFileWriter::Record(const TrafficReport& report)
 {
-    if (!m_encoder || !m_failure.empty())
+    if (!m_encoder || m_failed.load(std::memory_order_relaxed))
         return;
+    if (m_writing == Writing::Immediate) {
+        Write(EventOf(report));
+        return;
+    }
+    // Events the disk has not taken yet, at most: a disk that cannot keep up
+    // with a flood ends the recording rather than the program's memory.
+    constexpr std::size_t kMostPending = 1000000;
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_pending.size() >= kMostPending) {
+            m_failure = m_path + ": the disk does not keep up with the events; the recording stops here, every event "
+                                 "before it is kept";
+            m_failed = true;
+            return;
+        }
+        // An event the writer is done with takes the new one, in the room it
+        // has: no allocation here, and none freed on the other thread.
+        if (m_spare.empty()) {
+            m_pending.push_back(EventOf(report));
+        } else {
+            m_pending.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+            TrafficEvent& event = m_pending.back();
+            event.time = report.time;
+            event.kind = report.kind;
+            event.route = report.route;
+            event.peer.address = report.address;
+            event.peer.port = report.port;
+            event.peer.com = report.com;
+            event.peer.device.assign(report.device);
+            event.local = report.local;
+            event.bytes.assign(report.bytes.begin(), report.bytes.end());
+            event.length = report.bytes.size();
+            event.written = report.written;
+            event.note.assign(report.note);
+        }
+        wake = m_writerWaits;
+    }
+    // The writer is told only when it waits: while it writes, it finds the
+    // new event when it looks again, and the sender pays no system call.
+    if (wake)
+        m_wake.notify_one();
+}
+
+void CTrafficFileWriter::Write(const TrafficEvent& event)
+{
     m_piece.clear();
-    m_encoder->Add(EventOf(report), m_piece);
+    m_encoder->Add(event, m_piece);
     if (m_piece.empty())
         return;
-    if (m_file.Append(m_piece))
-        ++m_events;
-    else
-        m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
+    if (m_file.Append(m_piece)) {
+        m_events.fetch_add(1);
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
+    m_failed = true;
+}
+
+void CTrafficFileWriter::WriteBeside()
+{
+    // After each batch the writer looks again a moment later before it
+    // waits to be told: in a burst, the sender never pays for waking it.
+    constexpr auto kLookAgain = std::chrono::microseconds(500);
+    std::vector<TrafficEvent> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_pending.empty() && !m_stopping) {
+                lock.unlock();
+                std::this_thread::sleep_for(kLookAgain);
+                lock.lock();
+            }
+            m_writerWaits = true;
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            m_writerWaits = false;
+            if (m_pending.empty())
+                return;  // stopping, and every event written
+            batch.swap(m_pending);
+        }
+        for (const TrafficEvent& event : batch)
+            if (!m_failed.load())
+                Write(event);
+        // Written events go back for reuse, those of modest size and not too
+        // many, handed over whole in one step while the sender waits.
+        constexpr std::size_t kMostSpare = 4096;
+        constexpr std::size_t kLargestSpare = 2048;
+        std::erase_if(batch, [](const TrafficEvent& event) { return event.bytes.capacity() > kLargestSpare; });
+        if (batch.size() > kMostSpare)
+            batch.resize(kMostSpare);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_spare.empty())
+                m_spare.swap(batch);
+        }
+        batch.clear();
+    }
 }

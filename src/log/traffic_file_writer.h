@@ -1,7 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "capture/append_file.h"
 #include "capture/traffic_encoder.h"
@@ -9,27 +14,50 @@
 
 // Records every event to a file as it happens, in the chosen format (the
 // log's tab-separated text, or a pcapng capture), each event handed to the
-// system in one write as it is recorded: killed at any moment, the program
-// leaves a file that opens and holds every event up to the last. A full
-// disk stops the recording, keeps what was written, and says why.
+// system in one write of its own: a program killed at any moment leaves a
+// file that opens, whole up to the last event written. A full disk stops
+// the recording, keeps what was written, and says why.
+//
+// Immediate: each event is written before Record returns (morvanectl, whose
+// report and log must hold every device up to a kill). Beside: events are
+// written on a thread of the writer's own, moments later, so that recording
+// to disk costs the window's sends and arrivals no more than a copy; a kill
+// loses only the events of that last moment.
 class CTrafficFileWriter : public ITrafficObserver {
 public:
-    CTrafficFileWriter() = default;
+    enum class Writing { Immediate, Beside };
+    explicit CTrafficFileWriter(Writing writing = Writing::Immediate) : m_writing(writing) {}
+    ~CTrafficFileWriter() override;  // every event recorded is written first
+    CTrafficFileWriter(const CTrafficFileWriter&) = delete;
+    CTrafficFileWriter& operator=(const CTrafficFileWriter&) = delete;
 
     // Creates (or empties) the file, UTF-8 path, and writes its start; false with the reason.
     bool Open(const std::string& path, std::string& why, TrafficFileFormat format = TrafficFileFormat::Tsv);
     void Record(const TrafficReport& report) override;
     // Why writing stopped (a full disk), empty while it goes on.
-    const std::string& Failure() const { return m_failure; }
+    std::string Failure() const;
     const std::string& Path() const { return m_path; }
-    std::uint64_t Events() const { return m_events; }
-    std::uint64_t Bytes() const { return m_file.Size(); }
+    // Events written so far.
+    std::uint64_t Events() const { return m_events.load(); }
 
 private:
+    void Write(const TrafficEvent& event);
+    void WriteBeside();
+
+    Writing m_writing;
     CAppendFile m_file;
     std::unique_ptr<CTrafficEncoder> m_encoder;
     std::string m_path;
     std::string m_piece;
+    std::atomic<std::uint64_t> m_events{0};
+    std::atomic<bool> m_failed{false};
+
+    mutable std::mutex m_mutex;  // guards what follows
     std::string m_failure;
-    std::uint64_t m_events = 0;
+    std::vector<TrafficEvent> m_pending;
+    std::vector<TrafficEvent> m_spare;  // written, their room kept for new events
+    bool m_writerWaits = false;
+    bool m_stopping = false;
+    std::condition_variable m_wake;
+    std::thread m_writer;
 };

@@ -48,9 +48,10 @@ std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& byte
     return payload;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame)
+std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
+                                               std::array<std::uint8_t, tavik::kSerialFrameMaxBytes>& bytes)
 {
-    const std::string head = BuildSerialFrame({}).substr(0, 1 + kIdentifierDigits);  // "$" and the identifier
+    static const std::string head = BuildSerialFrame({}).substr(0, 1 + kIdentifierDigits);  // "$" and the identifier
     const std::size_t countAt = head.size();
     if (frame.size() < countAt + 2 || frame.substr(0, countAt) != head || frame.back() != '#' ||
         frame[countAt] < '0' || frame[countAt] > static_cast<char>('0' + tavik::kSerialFrameMaxBytes))
@@ -58,18 +59,26 @@ std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame)
     const std::size_t count = static_cast<std::size_t>(frame[countAt] - '0');
     if (frame.size() != countAt + 2 + 2 * count)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < count; ++i) {
         const int high = UpperHexValue(frame[countAt + 1 + 2 * i]);
         const int low = UpperHexValue(frame[countAt + 2 + 2 * i]);
         if (high < 0 || low < 0)
             return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
-    return bytes;
+    return count;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::uint8_t> payload)
+std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame)
+{
+    std::array<std::uint8_t, tavik::kSerialFrameMaxBytes> bytes{};
+    const std::optional<std::size_t> count = ReadSerialFrameInto(frame, bytes);
+    if (!count)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*count));
+}
+
+std::optional<std::span<const std::uint8_t>> CanEnvelopeCommand(std::span<const std::uint8_t> payload)
 {
     if (payload.size() < kEnvelopeHead)
         return std::nullopt;
@@ -78,5 +87,13 @@ std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::ui
         identifier = identifier << 8 | payload[i];
     if (identifier != tavik::kFieldDeviceCanId || payload[4] != payload.size() - kEnvelopeHead)
         return std::nullopt;
-    return std::vector<std::uint8_t>(payload.begin() + kEnvelopeHead, payload.end());
+    return payload.subspan(kEnvelopeHead);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::uint8_t> payload)
+{
+    const auto command = CanEnvelopeCommand(payload);
+    if (!command)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(command->begin(), command->end());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,3 +26,10 @@ std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& byte
 // a count that disagrees with the length, lower-case digits, no "#").
 std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame);
 std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::uint8_t> payload);
+
+// The same readings without a copy, for readers that go through many
+// frames (a capture of a whole log): the envelope's command as a view into
+// the payload; the frame's command into `bytes`, its count returned.
+std::optional<std::span<const std::uint8_t>> CanEnvelopeCommand(std::span<const std::uint8_t> payload);
+std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
+                                               std::array<std::uint8_t, tavik::kSerialFrameMaxBytes>& bytes);

@@ -125,6 +125,10 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
     connect(mark, &QPushButton::clicked, this, [this] { m_log.SetMark(); });
     connect(saveSet, &QPushButton::clicked, this, &TrafficLogWindow::OnSaveSet);
     connect(m_record, &QPushButton::clicked, this, &TrafficLogWindow::OnRecord);
+    // While recording, the count on disk and a stop (a full disk) show even when no new event comes.
+    m_recordingTimer = new QTimer(this);
+    m_recordingTimer->setInterval(250);
+    connect(m_recordingTimer, &QTimer::timeout, this, &TrafficLogWindow::UpdateCounts);
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex& index) { ShowDetail(index.row()); });
 
     auto* buttons = new QHBoxLayout;
@@ -193,7 +197,7 @@ void TrafficLogWindow::UpdateCounts()
 bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
 {
     StopRecording();
-    auto recorder = std::make_unique<CTrafficFileWriter>();
+    auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
     std::string reason;
     const std::string file = path.toStdString();
     if (!recorder->Open(file, reason, TrafficFileFormatOfChosenName(file) == TrafficFileFormat::Pcapng
@@ -204,6 +208,7 @@ bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
     }
     m_recorder = std::move(recorder);
     m_log.SetRecorder(m_recorder.get());
+    m_recordingTimer->start();
     m_record->setChecked(true);
     m_record->setToolTip(QStringLiteral("기록 중인 파일: %1 (누르면 멈춤)").arg(path));
     UpdateCounts();
@@ -215,7 +220,8 @@ void TrafficLogWindow::StopRecording()
     if (!m_recorder)
         return;
     m_log.SetRecorder(nullptr);
-    m_recorder.reset();
+    m_recorder.reset();  // every event recorded is on disk
+    m_recordingTimer->stop();
     m_record->setChecked(false);
     m_record->setToolTip(QStringLiteral("지금부터 모든 기록을 파일에 바로바로 씁니다"));
     UpdateCounts();

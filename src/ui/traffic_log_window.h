@@ -15,6 +15,7 @@ class QPushButton;
 class QTableView;
 class TrafficLogModel;
 class CTrafficFileWriter;
+class QTimer;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
 // The view follows the newest line unless the user has scrolled up. Cells
@@ -80,6 +81,7 @@ private:
     QLabel* m_counts;
     QPushButton* m_save;
     QPushButton* m_record;
+    QTimer* m_recordingTimer;
     bool m_followNewest = true;
     std::function<QString()> m_choosePath;
     std::function<QString()> m_chooseSetPath;

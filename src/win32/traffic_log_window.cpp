@@ -209,7 +209,7 @@ void Win32TrafficLogWindow::Layout()
 
 void Win32TrafficLogWindow::Refresh()
 {
-    if (m_window == nullptr || !m_changed)
+    if (m_window == nullptr || (!m_changed && !m_recorder))
         return;
     m_changed = false;
     const int count = static_cast<int>(m_log.Size());
@@ -238,7 +238,7 @@ void Win32TrafficLogWindow::Refresh()
 bool Win32TrafficLogWindow::StartRecording(const std::wstring& path, std::string& why)
 {
     StopRecording();
-    auto recorder = std::make_unique<CTrafficFileWriter>();
+    auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
     const std::string file = Utf8(path);
     const TrafficFileFormat format = TrafficFileFormatOfName(file);
     if (!recorder->Open(file, why, format))

@@ -99,11 +99,11 @@ Fixture Events()
     return f;
 }
 
-std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from = 0)
+std::string Hex(std::span<const std::uint8_t> bytes)
 {
     std::string text;
     char digits[4];
-    for (std::size_t i = from; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
         text += digits;
     }
@@ -143,7 +143,6 @@ int WriteFiles(const std::string& dir)
         const std::string meaning = FormatTrafficColumn(event, TrafficColumn::Meaning);
         const bool datagram = IsDatagramOnTheWire(event);
         if (datagram) {
-            const std::vector<std::uint8_t> packet = Ipv4UdpPacket(event);
             const bool sent = event.kind == TrafficKind::Sent;
             packets << "udp\t" << time << '\t' << DottedAddress(sent ? event.local.address : event.peer.address) << '\t'
                     << DottedAddress(sent ? event.peer.address : event.local.address) << '\t'
@@ -153,10 +152,10 @@ int WriteFiles(const std::string& dir)
         }
         const auto command = CanCommandOf(event);
         if (command) {
-            packets << "can\t" << time << '\t' << CanInterfaceName(event) << '\t' << tavik::kFieldDeviceCanId << '\t' << command->size() << '\t'
-                    << Hex(*command) << '\t' << comment << '\t' << DescribeSerialFrame(BuildSerialFrame(*command))
+            packets << "can\t" << time << '\t' << CanInterfaceName(event) << '\t' << tavik::kFieldDeviceCanId << '\t' << command->count << '\t'
+                    << Hex(command->Bytes()) << '\t' << comment << '\t' << DescribeSerialFrame(BuildSerialFrame({command->Bytes().begin(), command->Bytes().end()}))
                     << '\n';
-            frames << time << '\t' << CanInterfaceName(event) << "\t614\t" << Hex(*command) << '\t'
+            frames << time << '\t' << CanInterfaceName(event) << "\t614\t" << Hex(command->Bytes()) << '\t'
                    << (event.kind == TrafficKind::Received ? "R" : "T") << '\n';
         }
         if (!datagram && !command)

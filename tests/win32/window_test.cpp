@@ -291,12 +291,14 @@ TEST_CASE("디스크에 기록 writes each event as it happens, and 저장 write
     f.ChooseWithKeyboard(C::CanSpeed, 6);
     f.Click(C::SendRow1);
     REQUIRE(f.window.TrafficLog().Size() == 2);
-    // On disk at once, before the recording ends: the capture of exactly the log's events.
+    // On disk within moments, before the recording ends: the capture of exactly the log's events.
     std::string expected;
     REQUIRE(EncodeTrafficFile(f.window.TrafficLog().Snapshot(), TrafficFileFormat::Pcapng, [&](std::string_view piece) {
         expected += piece;
         return true;
     }));
+    for (int i = 0; i < 500 && ReadWhole(recording) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     CHECK(ReadWhole(recording) == expected);
     log.StopRecording();
     f.Click(C::SendRow1);
