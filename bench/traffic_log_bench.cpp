@@ -14,7 +14,7 @@
 #include "bench/bench_main.h"
 #include "bench/full_log.h"
 #include "bench/silent_gateway.h"
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "log/traffic_log.h"
 #include "transport/client_sock.h"
 

@@ -31,7 +31,7 @@ add_library(morvane_commandset STATIC
   src/commandset/set_sender.cpp
   src/commandset/target.cpp
   src/commandset/text_file.cpp
-  src/log/traffic_file_writer.cpp
+  src/capture/traffic_file_writer.cpp
 )
 target_include_directories(morvane_commandset SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/third_party)
 target_link_libraries(morvane_commandset PUBLIC morvane_logic)

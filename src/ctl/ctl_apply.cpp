@@ -11,7 +11,7 @@
 #include "commandset/text_file.h"
 #include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/host_lookup.h"
 #ifndef _WIN32

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "capture/traffic_encoder.h"
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "log/traffic_format.h"
 #include "transport/posix/atomic_file.h"
 #include "ui/set_saving.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "capture/traffic_encoder.h"
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "log/traffic_format.h"
 #include "transport/windows/system_error_text.h"
 #include "win32/set_files.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "log/traffic_log.h"
 #include "win32/windows_api.h"
 

@@ -13,7 +13,7 @@
 
 #include "capture/capture_frames.h"
 #include "capture/traffic_encoder.h"
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 #include "log/traffic_format.h"
 #include "protocol/command_meaning.h"
 #include "protocol/frames.h"

@@ -1,4 +1,4 @@
-#include "log/traffic_file_writer.h"
+#include "capture/traffic_file_writer.h"
 
 #include <chrono>
 
