@@ -121,6 +121,12 @@ expect "set at .9" "$(arrived at-192.168.0.9)" "0000061404200055ff fc0206 fc0206
 report=$(tr -d '\r' <"$work/report.csv" | cut -d, -f1-4 | tr '\n' ' ')
 expect "report" "$report" "target,count,mode,result 192.168.0.8,7,응답모드,sent 10.99.0.1,1,4,failed 192.168.0.9,255,연속동작모드,sent "
 expect "log lines: a header, six sent, one failed" "$(tr -d '\r' <"$work/log.tsv" | wc -l | tr -d ' ')" "8"
+# The same run recorded as a capture: six datagrams, the two envelopes' CAN frames, the failure as a note.
+run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
+  "$@" --log "$work/log.pcapng" apply "$work/set.toml" --list "$work/devices.csv"
+arrived at-192.168.0.8 >/dev/null; arrived at-192.168.0.9 >/dev/null
+capture=$(tshark -r "$work/log.pcapng" -T fields -e frame.protocols 2>/dev/null | sed 's/:.*//' | sort | uniq -c | tr -s ' ' | tr '\n' ' ' | tr -s ' ')
+expect "capture of the run" "$capture" " 2 can 6 ip 1 systemd_journal "
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" apply "$work/serial.toml" --to "$serial_target"
 # --- bad sets and lists: status 2, nothing sent ---
 printf 'format = "morvane-command-set"\nversion = 2\n' >"$work/v2.toml"
