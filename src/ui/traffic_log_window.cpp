@@ -55,8 +55,9 @@ const SaveType kSaveTypes[] = {
 // What a recording can be: a file that grows event by event.
 const SaveType kRecordTypes[] = {kSaveTypes[1], kSaveTypes[0]};
 
-// A file to write, of a type the user picks among `types`; its name gets
-// the type's ending where it has none of the type's own.
+// A file to write, of a type the user picks among `types`. A name that ends
+// as one of the types' files do keeps its ending (the file is of that type,
+// as its name says); any other name gets the picked type's ending.
 QString ChooseTypedFile(QWidget* parent, const QString& title, const QString& suggested,
                         std::span<const SaveType> types)
 {
@@ -67,17 +68,16 @@ QString ChooseTypedFile(QWidget* parent, const QString& title, const QString& su
     QString path = QFileDialog::getSaveFileName(parent, title, suggested, filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return path;
+    const SaveType* picked = &types.front();
     for (const SaveType& type : types) {
-        if (type.filter != chosen)
-            continue;
+        if (type.filter == chosen)
+            picked = &type;
         const QString patterns = type.filter.section(QLatin1Char('('), 1).chopped(1);
-        bool hasEnding = false;
         for (const QString& pattern : patterns.split(QLatin1Char(' ')))
-            hasEnding = hasEnding || path.endsWith(pattern.mid(1), Qt::CaseInsensitive);
-        if (!hasEnding)
-            path += type.ending;
+            if (path.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+                return path;
     }
-    return path;
+    return path + picked->ending;
 }
 
 }  // namespace

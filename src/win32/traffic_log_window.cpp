@@ -92,8 +92,9 @@ bool EndsWithNoCase(const std::wstring& text, std::wstring_view end)
                                 static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
 }
 
-// A file to write, of a type the user picks; its name gets the type's
-// ending where it has none of the type's own. Nothing when cancelled.
+// A file to write, of a type the user picks. A name that ends as one of the
+// types' files do keeps its ending (the file is of that type, as its name
+// says); any other name gets the picked type's ending. Nothing when cancelled.
 std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, const wchar_t* suggested,
                                             std::initializer_list<FileType> types)
 {
@@ -117,18 +118,17 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, co
     choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     if (!GetSaveFileNameW(&choice))
         return std::nullopt;
-    std::wstring chosen = path;
-    const FileType& type = *(types.begin() + std::min<std::size_t>(choice.nFilterIndex == 0 ? 0 : choice.nFilterIndex - 1,
-                                                                   types.size() - 1));
-    bool hasEnding = false;
-    for (std::wstring_view patterns = type.patterns; !patterns.empty();) {
-        const std::size_t end = std::min(patterns.find(L';'), patterns.size());
-        hasEnding = hasEnding || EndsWithNoCase(chosen, patterns.substr(1, end - 1));
-        patterns.remove_prefix(std::min(end + 1, patterns.size()));
+    const std::wstring chosen = path;
+    for (const FileType& type : types) {
+        for (std::wstring_view patterns = type.patterns; !patterns.empty();) {
+            const std::size_t end = std::min(patterns.find(L';'), patterns.size());
+            if (EndsWithNoCase(chosen, patterns.substr(1, end - 1)))
+                return chosen;
+            patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        }
     }
-    if (!hasEnding)
-        chosen += type.ending;
-    return chosen;
+    const std::size_t picked = std::min<std::size_t>(choice.nFilterIndex == 0 ? 0 : choice.nFilterIndex - 1, types.size() - 1);
+    return chosen + (types.begin() + picked)->ending;
 }
 
 }  // namespace
