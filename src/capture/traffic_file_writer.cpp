@@ -66,18 +66,8 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
             m_pending.push_back(std::move(m_spare.back()));
             m_spare.pop_back();
             TrafficEvent& event = m_pending.back();
-            event.time = report.time;
-            event.kind = report.kind;
-            event.route = report.route;
-            event.peer.address = report.address;
-            event.peer.port = report.port;
-            event.peer.com = report.com;
-            event.peer.device.assign(report.device);
-            event.local = report.local;
+            AssignAllButBytes(event, report);
             event.bytes.assign(report.bytes.begin(), report.bytes.end());
-            event.length = report.bytes.size();
-            event.written = report.written;
-            event.note.assign(report.note);
         }
         wake = m_writerWaits;
     }

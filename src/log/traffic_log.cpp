@@ -4,21 +4,6 @@
 
 namespace {
 
-void StoreTexts(TrafficEvent& slot, const TrafficReport& report)
-{
-    slot.time = report.time;
-    slot.kind = report.kind;
-    slot.route = report.route;
-    slot.peer.address = report.address;
-    slot.peer.port = report.port;
-    slot.peer.com = report.com;
-    slot.peer.device.assign(report.device);
-    slot.local = report.local;
-    slot.length = report.bytes.size();
-    slot.written = report.written;
-    slot.note.assign(report.note);
-}
-
 void GiveBack(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().swap(bytes); }
 
 }  // namespace
@@ -101,7 +86,7 @@ void CTrafficLog::Record(const TrafficReport& report)
         if (keep < length)
             ++m_cut;
     }
-    StoreTexts(slot, report);
+    AssignAllButBytes(slot, report);
     StoreBytes(slot, report.bytes, keep);
     ++m_size;
     if (m_listener)

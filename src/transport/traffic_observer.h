@@ -80,19 +80,29 @@ public:
     virtual void NoteArrivalsDroppedUnread(std::uint64_t total) { (void)total; }
 };
 
+// Everything of a reported event but its bytes, into an event kept before
+// (its strings' room reused); length is the report's whole length.
+inline void AssignAllButBytes(TrafficEvent& event, const TrafficReport& report)
+{
+    event.time = report.time;
+    event.kind = report.kind;
+    event.route = report.route;
+    event.peer.address = report.address;
+    event.peer.port = report.port;
+    event.peer.com = report.com;
+    event.peer.device.assign(report.device);
+    event.local = report.local;
+    event.length = report.bytes.size();
+    event.written = report.written;
+    event.note.assign(report.note);
+}
+
 // An event as reported, copied whole, for whoever keeps it.
 inline TrafficEvent EventOf(const TrafficReport& report)
 {
     TrafficEvent event;
-    event.time = report.time;
-    event.kind = report.kind;
-    event.route = report.route;
-    event.peer = {report.address, report.port, report.com, std::string(report.device)};
-    event.local = report.local;
+    AssignAllButBytes(event, report);
     event.bytes.assign(report.bytes.begin(), report.bytes.end());
-    event.length = report.bytes.size();
-    event.written = report.written;
-    event.note = std::string(report.note);
     return event;
 }
 
