@@ -167,8 +167,11 @@ void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros
     put32(static_cast<std::uint32_t>(time));
     put32(static_cast<std::uint32_t>(captured));
     put32(static_cast<std::uint32_t>(original));
-    std::memcpy(at, head.data(), head.size());
-    std::memcpy(at + head.size(), body.data(), body.size());
+    // (Empty pieces have no bytes to copy, and perhaps no address.)
+    if (!head.empty())
+        std::memcpy(at, head.data(), head.size());
+    if (!body.empty())
+        std::memcpy(at + head.size(), body.data(), body.size());
     std::memset(at + captured, 0, padded(captured) - captured);
     at += padded(captured);
     put16(kOptionComment);

@@ -69,7 +69,8 @@ std::uint64_t LineHash(const TrafficEvent& event)
             mix(word);
         }
         std::uint64_t last = 0;
-        std::memcpy(&last, bytes, left);
+        if (left > 0)
+            std::memcpy(&last, bytes, left);
         mix(last);
     }
     return h ^ (h >> 29);
