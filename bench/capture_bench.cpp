@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "capture/traffic_encoder.h"
 #include "protocol/frames.h"
 
@@ -122,12 +122,10 @@ BENCHMARK(BM_ExportCandump)->Unit(benchmark::kMillisecond)->Repetitions(9)->Repo
 
 int main(int argc, char* argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_ExportPcapng/repeats:9_median", "BM_PlainWritePcapngBytes/repeats:9_median", false, 1.5},
-                            {"BM_ExportCandump/repeats:9_median", "BM_PlainWriteCandumpBytes/repeats:9_median", false,
-                             1.5}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int status = RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ExportPcapng/repeats:9_median", "BM_PlainWritePcapngBytes/repeats:9_median", false, 1.5},
+         {"BM_ExportCandump/repeats:9_median", "BM_PlainWriteCandumpBytes/repeats:9_median", false, 1.5}});
     unlink(kPath);
-    return 0;
+    return status;
 }

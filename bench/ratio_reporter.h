@@ -27,6 +27,7 @@ public:
             if (rate != run.counters.end())
                 m_rates[run.benchmark_name()] = rate->second;
             m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_units[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -43,7 +44,7 @@ public:
             const double ratio = figure->second / floor->second;
             const bool met = c.higherIsBetter ? ratio >= c.aim : ratio <= c.aim;
             std::printf("%s: %.4g %s, floor %s: %.4g, ratio %.3f (aim %s %.2f) %s\n", c.figure.c_str(),
-                        figure->second, c.higherIsBetter ? "items/s" : "ns", c.floor.c_str(), floor->second, ratio,
+                        figure->second, c.higherIsBetter ? "items/s" : m_units[c.figure].c_str(), c.floor.c_str(), floor->second, ratio,
                         c.higherIsBetter ? ">=" : "<=", c.aim, met ? "met" : "NOT MET");
         }
     }
@@ -52,4 +53,5 @@ private:
     std::vector<Comparison> m_comparisons;
     std::map<std::string, double> m_rates;
     std::map<std::string, double> m_times;
+    std::map<std::string, std::string> m_units;  // of the times
 };
