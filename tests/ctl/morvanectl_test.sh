@@ -22,6 +22,9 @@ if [ "$kind" = wine ]; then
   serial_target=COM1
   sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM1 /d "$work/port" /f >/dev/null
   WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -w  # the next start makes the COM links
+  # One server for the whole table (private_prefix.sh ends it): a server that
+  # ends by itself between two runs can drop the next run's connection as it goes.
+  WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -p
 else
   serial_target=$work/port
 fi
