@@ -52,12 +52,6 @@ bool IsDatagramOnTheWire(const TrafficEvent& event)
 
 std::size_t Ipv4UdpLength(const TrafficEvent& event) { return kIpv4HeaderBytes + kUdpHeaderBytes + event.length; }
 
-void AppendIpv4UdpHeaders(std::string& out, const TrafficEvent& event)
-{
-    const auto headers = Ipv4UdpHeaders(event);
-    out.append(headers.data(), headers.size());
-}
-
 std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event)
 {
     const bool sent = event.kind == TrafficKind::Sent;
@@ -124,26 +118,6 @@ void AppendDecimal(std::string& out, std::uint64_t value)
     } while (value != 0);
     while (n > 0)
         out.push_back(digits[--n]);
-}
-
-void AppendSeconds(std::string& out, std::int64_t micros)
-{
-    const auto whole = static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
-    AppendDecimal(out, whole / 1000000);
-    char fraction[7] = {'.'};
-    std::uint64_t rest = whole % 1000000;
-    for (int i = 6; i >= 1; --i, rest /= 10)
-        fraction[i] = static_cast<char>('0' + rest % 10);
-    out.append(fraction, sizeof fraction);
-}
-
-void AppendUpperHex(std::string& out, std::span<const std::uint8_t> bytes)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (std::uint8_t b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 0x0F]);
-    }
 }
 
 std::string DottedAddress(std::uint32_t address)

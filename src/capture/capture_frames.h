@@ -17,12 +17,10 @@
 // Whether the event put a datagram on the wire or took one from it.
 bool IsDatagramOnTheWire(const TrafficEvent& event);
 
-// The IPv4 and UDP headers of a datagram event's packet, appended to out:
-// both ends as recorded; the lengths say the true length. The UDP checksum
+// The IPv4 and UDP headers of a datagram event's packet: both ends as recorded; the lengths say the true length. The UDP checksum
 // is 0 (not recorded), the IPv4 header's own is computed; identification 0,
 // TTL 64, don't-fragment clear. The payload is the bytes the log kept.
 inline constexpr std::size_t kIpv4UdpHeaderBytes = 28;
-void AppendIpv4UdpHeaders(std::string& out, const TrafficEvent& event);
 std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event);
 // The true length of that packet on the wire: headers and every byte.
 std::size_t Ipv4UdpLength(const TrafficEvent& event);
@@ -73,10 +71,8 @@ std::string DottedAddress(std::uint32_t address);
 // Numbers as text, appended, without the cost of a formatted print: a
 // capture of a whole log writes hundreds of thousands of them.
 void AppendDecimal(std::string& out, std::uint64_t value);
-// Seconds and microseconds: "1765900000.123456".
-void AppendSeconds(std::string& out, std::int64_t micros);
 
-void AppendUpperHex(std::string& out, std::span<const std::uint8_t> bytes);
+
 
 // What the log says of the event, in one line: kind, route, meaning, the
 // reason of a refusal or failure, and a cut where the log kept fewer bytes.

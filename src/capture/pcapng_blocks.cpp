@@ -92,6 +92,10 @@ void AppendInterface(std::string& out, std::uint16_t linkType, std::string_view 
     Close(out, block);
 }
 
+namespace {
+
+// The packet block option by option, for the rare packets the one-step
+// layout below does not take (no comment, or one too long for an option).
 std::size_t AppendPacketHead(std::string& out, std::uint32_t interface, std::int64_t micros, std::size_t captured,
                              std::size_t original)
 {
@@ -118,13 +122,7 @@ void AppendPacketTail(std::string& out, std::size_t block, Direction direction, 
     Close(out, block);
 }
 
-void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::span<const std::uint8_t> captured,
-                  std::size_t original, Direction direction, std::string_view comment)
-{
-    const std::size_t block = AppendPacketHead(out, interface, micros, captured.size(), original);
-    out.append(reinterpret_cast<const char*>(captured.data()), captured.size());
-    AppendPacketTail(out, block, direction, comment);
-}
+}  // namespace
 
 void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::string_view head,
                   std::span<const std::uint8_t> body, std::size_t original, Direction direction,

@@ -21,20 +21,13 @@ void AppendSectionHeader(std::string& out, std::string_view application);
 // An interface; packets name it by its place among the interfaces, from 0.
 // Timestamps are in microseconds (the format's default resolution).
 void AppendInterface(std::string& out, std::uint16_t linkType, std::string_view name, std::string_view description);
-// A packet: the bytes captured (`captured` of `original`), at `micros` since
-// 1970, with its direction and a comment (UTF-8; none when empty).
-void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::span<const std::uint8_t> captured,
-                  std::size_t original, Direction direction, std::string_view comment);
-// A packet whose bytes are `head` then `body`, written in one step (the
-// common case of a capture of a whole log: a datagram's headers and payload).
+// A packet whose bytes are `head` then `body` (a datagram's headers and its
+// payload; a CAN frame is all body), `original` bytes long on the wire, at
+// `micros` since 1970, with its direction and a comment (UTF-8; none when
+// empty).
 void AppendPacket(std::string& out, std::uint32_t interface, std::int64_t micros, std::string_view head,
                   std::span<const std::uint8_t> body, std::size_t original, Direction direction,
                   std::string_view comment);
-// The same in two steps, for a packet whose bytes the caller appends
-// between them (`captured` of them): the head returns where the block starts.
-std::size_t AppendPacketHead(std::string& out, std::uint32_t interface, std::int64_t micros, std::size_t captured,
-                             std::size_t original);
-void AppendPacketTail(std::string& out, std::size_t block, Direction direction, std::string_view comment);
 // A systemd journal export entry: the one block the format has for a note
 // with its own time and no packet. Wireshark shows it as an entry of its
 // own with the message.

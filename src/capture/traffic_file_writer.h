@@ -36,7 +36,6 @@ public:
     void Record(const TrafficReport& report) override;
     // Why writing stopped (a full disk), empty while it goes on.
     std::string Failure() const;
-    const std::string& Path() const { return m_path; }
     // Events written so far.
     std::uint64_t Events() const { return m_events.load(); }
 

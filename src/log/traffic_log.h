@@ -61,7 +61,6 @@ public:
     // Who is also told of every event as it is recorded (a recording to
     // disk), before the log keeps it; none by default.
     void SetRecorder(ITrafficObserver* recorder) { m_recorder = recorder; }
-    ITrafficObserver* Recorder() const { return m_recorder; }
 
     // Called after every change; the view gathers them into one update per turn.
     void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }

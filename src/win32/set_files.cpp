@@ -47,16 +47,26 @@ std::optional<std::wstring> ChooseFileToOpen(HWND owner, const wchar_t* title, c
 
 bool ReplaceFileWhole(const std::wstring& path, const std::string& text, std::string& why)
 {
+    return ReplaceFileWhole(path, [&](const PieceWriter& write) { return write(text); }, why);
+}
+
+bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const PieceWriter&)>& writeAll,
+                      std::string& why)
+{
     const std::wstring partial = path + L".partial";
     FILE* file = _wfopen(partial.c_str(), L"wb");
     if (file == nullptr) {
         why = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool written = writeAll([file](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    });
+    const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
     if (!written || !closed) {
-        why = std::strerror(errno);
+        why = std::strerror(!written ? writeError : closeError);
         DeleteFileW(partial.c_str());
         return false;
     }

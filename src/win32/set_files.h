@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ inline constexpr wchar_t kSetFilter[] = L"명령 세트 (*.toml)\0*.toml\0";
 // Writes the text beside the file, then puts it in the file's place in one
 // step: a failed write leaves the earlier file as it was. The reason when not.
 bool ReplaceFileWhole(const std::wstring& path, const std::string& text, std::string& why);
+// The same for a file written in pieces: `writeAll` hands each piece to the
+// writer it is given, and says false when one is refused.
+using PieceWriter = std::function<bool(std::string_view)>;
+bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const PieceWriter&)>& writeAll,
+                      std::string& why);
 
 // The sends among the events saved as a command set; a box says why when
 // nothing was written (no send among them, or the file could not be written).

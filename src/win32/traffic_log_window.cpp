@@ -4,8 +4,6 @@
 
 #include <malloc.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <initializer_list>
@@ -15,7 +13,6 @@
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
 #include "log/traffic_format.h"
-#include "transport/windows/system_error_text.h"
 #include "win32/set_files.h"
 #include "win32/window_class.h"
 #include "win32/wide_text.h"
@@ -43,36 +40,14 @@ LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// The events written to the file beside it, in the format its name's ending
-// asks for, then put in its place in one step: a failed save leaves the
-// earlier file as it was.
+// The events written whole in the format its name's ending asks for, or
+// not at all: a failed save leaves the earlier file as it was.
 bool WriteTrafficFile(const std::wstring& path, const std::vector<TrafficEvent>& events, std::string& why)
 {
-    const std::wstring partial = path + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"wb");
-    if (file == nullptr) {
-        why = ErrnoText(errno);
-        return false;
-    }
-    const bool written = EncodeTrafficFile(events, TrafficFileFormatOfChosenName(Utf8(path)), [&](std::string_view piece) {
-        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-    });
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        DeleteFileW(partial.c_str());
-        why = ErrnoText(!written ? writeError : closeError);
-        return false;
-    }
-    if (!MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        why = SystemErrorText(GetLastError());
-        DeleteFileW(partial.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileWhole(
+        path,
+        [&](const PieceWriter& write) { return EncodeTrafficFile(events, TrafficFileFormatOfChosenName(Utf8(path)), write); },
+        why);
 }
 
 // A file type of the file dialog: its filter and the ending its files get.
