@@ -1,5 +1,6 @@
 #include "capture/append_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,23 +54,32 @@ bool CAppendFile::Create(const std::string& path, std::string& why)
 
 bool CAppendFile::Append(std::string_view piece)
 {
+    const std::size_t end = piece.size();
+    return AppendPieces(piece, {&end, 1}) == 1;
+}
+
+std::size_t CAppendFile::AppendPieces(std::string_view pieces, std::span<const std::size_t> ends)
+{
     if (m_fd < 0 || !m_failure.empty())
-        return false;
+        return 0;
     std::size_t done = 0;
-    while (done < piece.size()) {
-        const long long n = WriteSome(m_fd, piece.data() + done, piece.size() - done);
+    while (done < pieces.size()) {
+        const long long n = WriteSome(m_fd, pieces.data() + done, pieces.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             m_failure = m_path + ": " + std::strerror(error);
             // The file ends with the last whole piece, never with part of one.
-            if (done > 0 && !CutTo(m_fd, m_size))
+            const auto whole = std::upper_bound(ends.begin(), ends.end(), done) - ends.begin();
+            const std::size_t kept = whole == 0 ? 0 : ends[static_cast<std::size_t>(whole - 1)];
+            if (done > kept && !CutTo(m_fd, m_size + kept))
                 m_failure += " (the last piece is cut short)";
-            return false;
+            m_size += kept;
+            return static_cast<std::size_t>(whole);
         }
         done += static_cast<std::size_t>(n);
     }
-    m_size += piece.size();
-    return true;
+    m_size += pieces.size();
+    return ends.size();
 }

@@ -1,16 +1,38 @@
 #include "capture/candump_encoder.h"
 
+#include <array>
 #include <cstring>
 
 #include "protocol/tavik_protocol.h"
 
+namespace {
+
+// "00" to "99": the microseconds are written two digits a step, the three
+// steps independent of each other.
+constexpr std::array<char, 200> kTwoDigits = [] {
+    std::array<char, 200> digits{};
+    for (int i = 0; i < 100; ++i) {
+        digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
+
+void PutSixDigits(char* at, std::uint32_t value)
+{
+    std::memcpy(at, &kTwoDigits[2 * (value / 10000)], 2);
+    std::memcpy(at + 2, &kTwoDigits[2 * (value / 100 % 100)], 2);
+    std::memcpy(at + 4, &kTwoDigits[2 * (value % 100)], 2);
+}
+
+}  // namespace
+
 void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
 {
-    const std::optional<CanCommand> command = CanCommandOf(event);
-    if (!command)
+    std::array<char, 16> data;
+    const std::size_t digits = CanCommandDigits(event, data);
+    if (digits == kNoCanCommand)
         return;
-    // The line is put together in place and appended once: a log of a
-    // hundred thousand frames is written in the time of copying it.
     const std::string& name = m_names.For(event);
     const std::int64_t micros = MicrosOf(event);
     const auto whole = static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
@@ -20,17 +42,15 @@ void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
         AppendDecimal(m_secondText, m_second);
     }
     static_assert(tavik::kFieldDeviceCanId == 0x614, "the identifier below is written as text");
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // The line is put together in place, in one growth of the output.
     const std::size_t start = out.size();
-    out.resize(start + 1 + m_secondText.size() + 9 + name.size() + 5 + 2 * command->count + 3);
+    out.resize(start + 1 + m_secondText.size() + 9 + name.size() + 5 + digits + 3);
     char* at = out.data() + start;
     *at++ = '(';
     std::memcpy(at, m_secondText.data(), m_secondText.size());
     at += m_secondText.size();
     *at++ = '.';
-    auto fraction = static_cast<std::uint32_t>(whole % 1000000);
-    for (int i = 5; i >= 0; --i, fraction /= 10)
-        at[i] = static_cast<char>('0' + fraction % 10);
+    PutSixDigits(at, static_cast<std::uint32_t>(whole % 1000000));
     at += 6;
     *at++ = ')';
     *at++ = ' ';
@@ -38,9 +58,7 @@ void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
     at += name.size();
     std::memcpy(at, " 614#", 5);
     at += 5;
-    for (std::size_t i = 0; i < command->count; ++i) {
-        *at++ = kDigits[command->data[i] >> 4];
-        *at++ = kDigits[command->data[i] & 0x0F];
-    }
+    std::memcpy(at, data.data(), digits);
+    at += digits;
     std::memcpy(at, event.kind == TrafficKind::Received ? " R\n" : " T\n", 3);
 }

@@ -25,11 +25,12 @@ void Put32(char* at, std::uint32_t v)
     Put16(at + 2, v & 0xFFFF);
 }
 
-std::uint16_t HeaderChecksum(const char* header)
+// The IPv4 header checksum, summed from the header's 16-bit words as
+// values (the fields not named are zero) rather than read back from bytes.
+std::uint16_t HeaderChecksum(std::uint32_t totalLength, std::uint32_t source, std::uint32_t destination)
 {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < kIpv4HeaderBytes; i += 2)
-        sum += static_cast<std::uint32_t>(static_cast<std::uint8_t>(header[i]) << 8 | static_cast<std::uint8_t>(header[i + 1]));
+    std::uint32_t sum = 0x4500 + totalLength + (64u << 8 | kUdpProtocol) + (source >> 16) + (source & 0xFFFF) +
+                        (destination >> 16) + (destination & 0xFFFF);
     while (sum > 0xFFFF)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<std::uint16_t>(~sum);
@@ -62,40 +63,91 @@ std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event)
 
     std::array<char, kIpv4UdpHeaderBytes> headers{};
     char* header = headers.data();
+    const auto totalLength = static_cast<std::uint32_t>(Ipv4UdpLength(event) & 0xFFFF);
     header[0] = 0x45;  // version 4, five words of header
-    Put16(header + 2, static_cast<std::uint32_t>(Ipv4UdpLength(event)));
+    Put16(header + 2, totalLength);
     header[8] = 64;
     header[9] = static_cast<char>(kUdpProtocol);
     Put32(header + 12, source);
     Put32(header + 16, destination);
-    Put16(header + 10, HeaderChecksum(header));
+    Put16(header + 10, HeaderChecksum(totalLength, source, destination));
     Put16(header + 20, sourcePort);
     Put16(header + 22, destinationPort);
     Put16(header + 24, static_cast<std::uint32_t>(kUdpHeaderBytes + event.length));
     return headers;
 }
 
-std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
+namespace {
+
+// What carried the event's command onto a CAN bus, where anything did.
+enum class CanCarrier { None, Envelope, SerialFrame };
+
+CanCarrier CanCarrierOf(const TrafficEvent& event)
 {
     if (event.bytes.size() < event.length)
+        return CanCarrier::None;
+    if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
+        return CanCarrier::Envelope;
+    if (event.route == TrafficRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
+        return CanCarrier::SerialFrame;
+    return CanCarrier::None;
+}
+
+std::optional<std::span<const std::uint8_t>> ClassicEnvelopeCommand(const TrafficEvent& event)
+{
+    const auto inside = CanEnvelopeCommand(event.bytes);
+    if (!inside || inside->size() > CanCommand{}.data.size())
         return std::nullopt;
+    return inside;
+}
+
+}  // namespace
+
+std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
+{
     CanCommand command;
-    if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0) {
-        const auto inside = CanEnvelopeCommand(event.bytes);
-        if (!inside || inside->size() > command.data.size())
-            return std::nullopt;
-        std::copy(inside->begin(), inside->end(), command.data.begin());
-        command.count = inside->size();
-        return command;
-    }
-    if (event.route == TrafficRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received)) {
-        const auto count = ReadSerialFrameInto(AsText(event.bytes), command.data);
-        if (!count)
-            return std::nullopt;
-        command.count = *count;
-        return command;
+    switch (CanCarrierOf(event)) {
+    case CanCarrier::Envelope:
+        if (const auto inside = ClassicEnvelopeCommand(event)) {
+            std::copy(inside->begin(), inside->end(), command.data.begin());
+            command.count = inside->size();
+            return command;
+        }
+        break;
+    case CanCarrier::SerialFrame:
+        if (const auto count = ReadSerialFrameInto(AsText(event.bytes), command.data)) {
+            command.count = *count;
+            return command;
+        }
+        break;
+    case CanCarrier::None: break;
     }
     return std::nullopt;
+}
+
+std::size_t CanCommandDigits(const TrafficEvent& event, std::array<char, 16>& digits)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    switch (CanCarrierOf(event)) {
+    case CanCarrier::Envelope:
+        if (const auto inside = ClassicEnvelopeCommand(event)) {
+            for (std::size_t i = 0; i < inside->size(); ++i) {
+                digits[2 * i] = kDigits[(*inside)[i] >> 4];
+                digits[2 * i + 1] = kDigits[(*inside)[i] & 0x0F];
+            }
+            return 2 * inside->size();
+        }
+        break;
+    case CanCarrier::SerialFrame:
+        // The frame already spells the command in the same digits.
+        if (const auto frameDigits = SerialFrameDigits(AsText(event.bytes))) {
+            std::copy(frameDigits->begin(), frameDigits->end(), digits.begin());
+            return frameDigits->size();
+        }
+        break;
+    case CanCarrier::None: break;
+    }
+    return kNoCanCommand;
 }
 
 std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier, const CanCommand& command)
@@ -139,37 +191,35 @@ std::string CanInterfaceName(const TrafficEvent& event)
 
 const std::string& CCanInterfaceNames::For(const TrafficEvent& event)
 {
+    // Bounded, as a log replayed to thousands of gateways would otherwise
+    // keep a name for each; past the bound the names are made anew.
     constexpr std::size_t kMostNames = 4096;
-    const bool envelope = event.route == TrafficRoute::Envelope;
-    if (envelope && m_lastEnvelope != nullptr && event.peer.address == m_lastAddress)
-        return *m_lastEnvelope;
-    if (!envelope && m_lastSerial != nullptr && event.peer.com == m_lastCom && event.peer.device == m_lastDevice)
-        return *m_lastSerial;
-    m_key.clear();
     if (event.route == TrafficRoute::Envelope) {
-        m_key.push_back('@');
-        m_key.append(reinterpret_cast<const char*>(&event.peer.address), sizeof event.peer.address);
-    } else {
-        m_key.append(reinterpret_cast<const char*>(&event.peer.com), sizeof event.peer.com);
-        m_key += event.peer.device;
-    }
-    auto found = m_names.find(m_key);
-    if (found == m_names.end()) {
-        if (m_names.size() >= kMostNames) {
-            m_names.clear();
-            m_lastEnvelope = m_lastSerial = nullptr;
+        if (m_lastBus != nullptr && event.peer.address == m_lastAddress)
+            return *m_lastBus;
+        if (m_buses.size() >= kMostNames) {
+            m_buses.clear();
+            m_lastBus = nullptr;
         }
-        found = m_names.emplace(m_key, CanInterfaceName(event)).first;
-    }
-    if (envelope) {
-        m_lastEnvelope = &found->second;
+        auto found = m_buses.find(event.peer.address);
+        if (found == m_buses.end())
+            found = m_buses.emplace(event.peer.address, CanInterfaceName(event)).first;
         m_lastAddress = event.peer.address;
-    } else {
-        m_lastSerial = &found->second;
-        m_lastCom = event.peer.com;
-        m_lastDevice = event.peer.device;
+        return *(m_lastBus = &found->second);
     }
-    return found->second;
+    if (m_lastPort != nullptr && event.peer.com == m_lastCom && event.peer.device == m_lastDevice)
+        return *m_lastPort;
+    if (m_ports.size() >= kMostNames) {
+        m_ports.clear();
+        m_lastPort = nullptr;
+    }
+    const auto key = std::make_pair(event.peer.com, event.peer.device);
+    auto found = m_ports.find(key);
+    if (found == m_ports.end())
+        found = m_ports.emplace(key, CanInterfaceName(event)).first;
+    m_lastCom = event.peer.com;
+    m_lastDevice = event.peer.device;
+    return *(m_lastPort = &found->second);
 }
 
 std::string CaptureComment(const TrafficEvent& event)
@@ -191,7 +241,3 @@ std::string CaptureComment(const TrafficEvent& event)
     return comment;
 }
 
-std::int64_t MicrosOf(const TrafficEvent& event)
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(event.time.time_since_epoch()).count();
-}

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "transport/traffic_observer.h"
@@ -35,6 +38,12 @@ struct CanCommand {
     std::span<const std::uint8_t> Bytes() const { return {data.data(), count}; }
 };
 std::optional<CanCommand> CanCommandOf(const TrafficEvent& event);
+// The same command as candump spells it, its bytes as upper-case hex digits
+// into `digits`; how many digits, or kNoCanCommand where CanCommandOf has
+// nothing. (A count, not an optional: a whole log is read through this, and
+// the optional's return through memory costs more than the reading.)
+inline constexpr std::size_t kNoCanCommand = ~std::size_t{0};
+std::size_t CanCommandDigits(const TrafficEvent& event, std::array<char, 16>& digits);
 
 // struct can_frame as Linux writes it and LINKTYPE_CAN_SOCKETCAN reads it:
 // the identifier (most significant byte first), the count, three bytes of
@@ -55,12 +64,12 @@ public:
     const std::string& For(const TrafficEvent& event);
 
 private:
-    std::string m_key;
-    std::unordered_map<std::string, std::string> m_names;
-    // The last gateway's and the last port's names, asked again at once most times.
-    const std::string* m_lastEnvelope = nullptr;
+    std::unordered_map<std::uint32_t, std::string> m_buses;  // by gateway address
+    std::map<std::pair<int, std::string>, std::string> m_ports;  // by COM number and device
+    // The last bus's and the last port's names, asked again at once most times.
+    const std::string* m_lastBus = nullptr;
     std::uint32_t m_lastAddress = 0;
-    const std::string* m_lastSerial = nullptr;
+    const std::string* m_lastPort = nullptr;
     int m_lastCom = 0;
     std::string m_lastDevice;
 };
@@ -72,11 +81,12 @@ std::string DottedAddress(std::uint32_t address);
 // capture of a whole log writes hundreds of thousands of them.
 void AppendDecimal(std::string& out, std::uint64_t value);
 
-
-
 // What the log says of the event, in one line: kind, route, meaning, the
 // reason of a refusal or failure, and a cut where the log kept fewer bytes.
 std::string CaptureComment(const TrafficEvent& event);
 
 // Microseconds since 1970 of the event's time.
-std::int64_t MicrosOf(const TrafficEvent& event);
+inline std::int64_t MicrosOf(const TrafficEvent& event)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(event.time.time_since_epoch()).count();
+}

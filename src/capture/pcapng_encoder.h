@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,7 +31,7 @@ private:
     // over; the line is most of what a capture writes).
     const std::string& Comment(const TrafficEvent& event);
 
-    std::map<std::string, std::uint32_t> m_interfaces;
+    std::unordered_map<std::string, std::uint32_t> m_interfaces;  // by name
     std::optional<std::uint32_t> m_udp;  // the datagrams' interface, once described
     // Lines made, by their events' hash: a look-up is one hash and one
     // compare, no key to build. Two events of one hash: the second's line is

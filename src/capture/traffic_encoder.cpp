@@ -41,6 +41,8 @@ TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path)
 bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
                        const std::function<bool(std::string_view)>& write)
 {
+    // Whole pieces of 64 KiB, as the file system takes them best; what the
+    // last event put past a piece starts the next one.
     constexpr std::size_t kPiece = 64 * 1024;
     const std::unique_ptr<CTrafficEncoder> encoder = MakeTrafficEncoder(format);
     std::string piece;
@@ -48,10 +50,10 @@ bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileForma
     encoder->Begin(piece);
     for (const TrafficEvent& event : events) {
         encoder->Add(event, piece);
-        if (piece.size() >= kPiece) {
-            if (!write(piece))
+        while (piece.size() >= kPiece) {
+            if (!write(std::string_view(piece).substr(0, kPiece)))
                 return false;
-            piece.clear();
+            piece.erase(0, kPiece);
         }
     }
     return piece.empty() || write(piece);

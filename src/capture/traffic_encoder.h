@@ -37,6 +37,6 @@ public:
 std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format);
 
 // A whole file of the events in the format, handed to `write` in pieces of
-// about 64 KiB; false as soon as `write` is.
+// 64 KiB (the last one shorter); false as soon as `write` is.
 bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
                        const std::function<bool(std::string_view)>& write);

@@ -1,6 +1,16 @@
 #include "capture/traffic_file_writer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+
+namespace {
+
+// Written events go back for reuse, those of modest size and not too many.
+constexpr std::size_t kMostSpare = 4096;
+constexpr std::size_t kLargestSpare = 2048;
+
+}  // namespace
 
 CTrafficFileWriter::~CTrafficFileWriter()
 {
@@ -67,6 +77,10 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
             m_spare.pop_back();
             TrafficEvent& event = m_pending.back();
             AssignAllButBytes(event, report);
+            // Grown once to the room a spare event may have, it takes any
+            // datagram after without growing again.
+            if (event.bytes.capacity() < report.bytes.size())
+                event.bytes.reserve(std::max(report.bytes.size(), kLargestSpare));
             event.bytes.assign(report.bytes.begin(), report.bytes.end());
         }
         wake = m_writerWaits;
@@ -92,6 +106,32 @@ void CTrafficFileWriter::Write(const TrafficEvent& event)
     m_failed = true;
 }
 
+void CTrafficFileWriter::WriteBatch(const std::vector<TrafficEvent>& batch)
+{
+    // The events of a batch go to the system together, a megabyte at most a
+    // write: a system call each would cost the sender's core more than the
+    // encoding. Each still ends whole: the file is cut back to the last
+    // whole event where the disk takes a write only in part.
+    constexpr std::size_t kMostWrite = 1024 * 1024;
+    auto next = batch.begin();
+    while (next != batch.end() && !m_failed.load()) {
+        m_piece.clear();
+        m_ends.clear();
+        for (; next != batch.end() && m_piece.size() < kMostWrite; ++next) {
+            m_encoder->Add(*next, m_piece);
+            if (m_ends.empty() || m_piece.size() > m_ends.back())
+                m_ends.push_back(m_piece.size());
+        }
+        const std::size_t written = m_file.AppendPieces(m_piece, m_ends);
+        m_events.fetch_add(written);
+        if (written < m_ends.size()) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
+            m_failed = true;
+        }
+    }
+}
+
 void CTrafficFileWriter::WriteBeside()
 {
     // After each batch the writer looks again a moment later before it
@@ -113,20 +153,23 @@ void CTrafficFileWriter::WriteBeside()
                 return;  // stopping, and every event written
             batch.swap(m_pending);
         }
-        for (const TrafficEvent& event : batch)
-            if (!m_failed.load())
-                Write(event);
-        // Written events go back for reuse, those of modest size and not too
-        // many, handed over whole in one step while the sender waits.
-        constexpr std::size_t kMostSpare = 4096;
-        constexpr std::size_t kLargestSpare = 2048;
+        WriteBatch(batch);
+        // Written events go back for reuse (see kMostSpare), all of them while
+        // there is room: an event freed here that the sender then makes anew
+        // costs the sender an allocation and both threads the allocator's lock.
         std::erase_if(batch, [](const TrafficEvent& event) { return event.bytes.capacity() > kLargestSpare; });
         if (batch.size() > kMostSpare)
             batch.resize(kMostSpare);
         {
             const std::lock_guard lock(m_mutex);
-            if (m_spare.empty())
+            if (m_spare.empty()) {
                 m_spare.swap(batch);
+            } else {
+                const std::size_t room = kMostSpare - std::min(kMostSpare, m_spare.size());
+                const auto take = static_cast<std::ptrdiff_t>(std::min(room, batch.size()));
+                m_spare.insert(m_spare.end(), std::make_move_iterator(batch.begin()),
+                               std::make_move_iterator(batch.begin() + take));
+            }
         }
         batch.clear();
     }

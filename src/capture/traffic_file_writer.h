@@ -13,16 +13,16 @@
 #include "transport/traffic_observer.h"
 
 // Records every event to a file as it happens, in the chosen format (the
-// log's tab-separated text, or a pcapng capture), each event handed to the
-// system in one write of its own: a program killed at any moment leaves a
-// file that opens, whole up to the last event written. A full disk stops
+// log's tab-separated text, or a pcapng capture), events handed to the
+// system whole: a program killed at any moment leaves a file that opens,
+// whole up to the last event written. A full disk stops
 // the recording, keeps what was written, and says why.
 //
 // Immediate: each event is written before Record returns (morvanectl, whose
 // report and log must hold every device up to a kill). Beside: events are
-// written on a thread of the writer's own, moments later, so that recording
-// to disk costs the window's sends and arrivals no more than a copy; a kill
-// loses only the events of that last moment.
+// written on a thread of the writer's own, moments later and those of a
+// moment together, so that recording to disk costs the window's sends and
+// arrivals no more than a copy; a kill loses only the events of that last moment.
 class CTrafficFileWriter : public ITrafficObserver {
 public:
     enum class Writing { Immediate, Beside };
@@ -42,12 +42,14 @@ public:
 private:
     void Write(const TrafficEvent& event);
     void WriteBeside();
+    void WriteBatch(const std::vector<TrafficEvent>& batch);
 
     Writing m_writing;
     CAppendFile m_file;
     std::unique_ptr<CTrafficEncoder> m_encoder;
     std::string m_path;
     std::string m_piece;
+    std::vector<std::size_t> m_ends;  // where each event's bytes end in m_piece
     std::atomic<std::uint64_t> m_events{0};
     std::atomic<bool> m_failed{false};
 

@@ -7,16 +7,29 @@
 namespace {
 
 constexpr std::size_t kIdentifierDigits = 8;
-constexpr std::size_t kEnvelopeHead = 5;  // identifier (4 bytes) and count
 
-int UpperHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Each character's value as an upper-case hex digit, -1 for any other: a
+// table, as frames are read by the hundred thousand when a log is exported.
+constexpr std::array<std::int8_t, 256> kUpperHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+    return values;
+}();
+
+int UpperHexValue(char c) { return kUpperHexValues[static_cast<unsigned char>(c)]; }
+
+// "$" and the identifier as eight hex digits: how every serial frame begins.
+constexpr std::array<char, 1 + kIdentifierDigits> kSerialFrameHead = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 1 + kIdentifierDigits> head{'$'};
+    for (std::size_t i = 0; i < kIdentifierDigits; ++i)
+        head[1 + i] = kDigits[(tavik::kFieldDeviceCanId >> (28 - 4 * i)) & 0x0Fu];
+    return head;
+}();
 
 }  // namespace
 
@@ -39,7 +52,7 @@ std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& bytes)
 {
     std::vector<std::uint8_t> payload;
-    payload.reserve(kEnvelopeHead + bytes.size());
+    payload.reserve(5 + bytes.size());  // identifier (4 bytes), count, bytes
     for (int shift = 24; shift >= 0; shift -= 8)
         payload.push_back(static_cast<std::uint8_t>(tavik::kFieldDeviceCanId >> shift));
     payload.push_back(static_cast<std::uint8_t>(bytes.size()));
@@ -48,10 +61,9 @@ std::vector<std::uint8_t> BuildCanEnvelope(const std::vector<std::uint8_t>& byte
     return payload;
 }
 
-std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
-                                               std::array<std::uint8_t, tavik::kSerialFrameMaxBytes>& bytes)
+std::optional<std::string_view> SerialFrameDigits(std::string_view frame)
 {
-    static const std::string head = BuildSerialFrame({}).substr(0, 1 + kIdentifierDigits);  // "$" and the identifier
+    const std::string_view head(kSerialFrameHead.data(), kSerialFrameHead.size());
     const std::size_t countAt = head.size();
     if (frame.size() < countAt + 2 || frame.substr(0, countAt) != head || frame.back() != '#' ||
         frame[countAt] < '0' || frame[countAt] > static_cast<char>('0' + tavik::kSerialFrameMaxBytes))
@@ -59,13 +71,22 @@ std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
     const std::size_t count = static_cast<std::size_t>(frame[countAt] - '0');
     if (frame.size() != countAt + 2 + 2 * count)
         return std::nullopt;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = UpperHexValue(frame[countAt + 1 + 2 * i]);
-        const int low = UpperHexValue(frame[countAt + 2 + 2 * i]);
-        if (high < 0 || low < 0)
+    const std::string_view digits = frame.substr(countAt + 1, 2 * count);
+    for (const char c : digits)
+        if (UpperHexValue(c) < 0)
             return std::nullopt;
-        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
+    return digits;
+}
+
+std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
+                                               std::array<std::uint8_t, tavik::kSerialFrameMaxBytes>& bytes)
+{
+    const std::optional<std::string_view> digits = SerialFrameDigits(frame);
+    if (!digits)
+        return std::nullopt;
+    const std::size_t count = digits->size() / 2;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(UpperHexValue((*digits)[2 * i]) * 16 + UpperHexValue((*digits)[2 * i + 1]));
     return count;
 }
 
@@ -76,18 +97,6 @@ std::optional<std::vector<std::uint8_t>> ReadSerialFrame(std::string_view frame)
     if (!count)
         return std::nullopt;
     return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*count));
-}
-
-std::optional<std::span<const std::uint8_t>> CanEnvelopeCommand(std::span<const std::uint8_t> payload)
-{
-    if (payload.size() < kEnvelopeHead)
-        return std::nullopt;
-    std::uint32_t identifier = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        identifier = identifier << 8 | payload[i];
-    if (identifier != tavik::kFieldDeviceCanId || payload[4] != payload.size() - kEnvelopeHead)
-        return std::nullopt;
-    return payload.subspan(kEnvelopeHead);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::uint8_t> payload)

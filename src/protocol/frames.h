@@ -29,7 +29,21 @@ std::optional<std::vector<std::uint8_t>> ReadCanEnvelope(std::span<const std::ui
 
 // The same readings without a copy, for readers that go through many
 // frames (a capture of a whole log): the envelope's command as a view into
-// the payload; the frame's command into `bytes`, its count returned.
-std::optional<std::span<const std::uint8_t>> CanEnvelopeCommand(std::span<const std::uint8_t> payload);
+// the payload; the frame's command into `bytes`, its count returned, or
+// as the frame's own hex digits (upper case, two a byte).
+// (Inline: read for every event of a log, it costs less than its call.)
+inline std::optional<std::span<const std::uint8_t>> CanEnvelopeCommand(std::span<const std::uint8_t> payload)
+{
+    constexpr std::size_t kEnvelopeHead = 5;  // identifier (4 bytes) and count
+    if (payload.size() < kEnvelopeHead)
+        return std::nullopt;
+    std::uint32_t identifier = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        identifier = identifier << 8 | payload[i];
+    if (identifier != tavik::kFieldDeviceCanId || payload[4] != payload.size() - kEnvelopeHead)
+        return std::nullopt;
+    return payload.subspan(kEnvelopeHead);
+}
 std::optional<std::size_t> ReadSerialFrameInto(std::string_view frame,
                                                std::array<std::uint8_t, tavik::kSerialFrameMaxBytes>& bytes);
+std::optional<std::string_view> SerialFrameDigits(std::string_view frame);

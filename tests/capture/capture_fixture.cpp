@@ -2,7 +2,10 @@
 // with what each tool must find in them; or records events to a file until
 // it is killed.
 //   capture_fixture write DIR   events.pcapng, events.log, expected-*.tsv
-//   capture_fixture record FILE records an event every millisecond, for ever
+//   capture_fixture record FILE         records an event every 200 µs, for
+//                                       ever, each written before the next (morvanectl's way)
+//   capture_fixture record-beside FILE  the same, written by the writer's own
+//                                       thread a few at a time (the log window's way)
 
 #include <chrono>
 #include <cstdio>
@@ -168,9 +171,9 @@ int WriteFiles(const std::string& dir)
     return written && packets.good() && frames.good() ? 0 : 1;
 }
 
-int Record(const std::string& path)
+int Record(const std::string& path, CTrafficFileWriter::Writing writing)
 {
-    CTrafficFileWriter writer;
+    CTrafficFileWriter writer(writing);
     std::string why;
     if (!writer.Open(path, why, TrafficFileFormatOfName(path))) {
         std::fprintf(stderr, "%s\n", why.c_str());
@@ -197,7 +200,9 @@ int main(int argc, char** argv)
     if (mode == "write")
         return WriteFiles(argv[2]);
     if (mode == "record")
-        return Record(argv[2]);
-    std::fprintf(stderr, "usage: capture_fixture write DIR | record FILE\n");
+        return Record(argv[2], CTrafficFileWriter::Writing::Immediate);
+    if (mode == "record-beside")
+        return Record(argv[2], CTrafficFileWriter::Writing::Beside);
+    std::fprintf(stderr, "usage: capture_fixture write DIR | record FILE | record-beside FILE\n");
     return 2;
 }

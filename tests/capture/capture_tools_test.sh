@@ -70,9 +70,12 @@ asc_frames=$(grep -c " 614 " events.asc || true)
 [ "$asc_frames" -eq "$(wc -l < expected-frames.tsv)" ] || fail "log2asc converted $asc_frames frames"
 grep -q "614 .* d 8 20 10 48 45 4C 4C 4F 21" events.asc || fail "log2asc lost a frame's data"
 
-# A recording killed at an arbitrary moment opens, whole up to its last event.
-for file in recording.pcapng recording.tsv; do
-  "$fixture" record "$file" > started &
+# A recording killed at an arbitrary moment opens, whole up to its last event:
+# written event by event (morvanectl) or a few at a time (the log window).
+for run in record:recording.pcapng record:recording.tsv record-beside:beside.pcapng record-beside:beside.tsv; do
+  mode=${run%%:*}
+  file=${run#*:}
+  "$fixture" "$mode" "$file" > started &
   recorder=$!
   while [ ! -s started ]; do sleep 0.05; done
   sleep 0.4
@@ -82,11 +85,11 @@ for file in recording.pcapng recording.tsv; do
   case $file in
   *.pcapng)
     count=$(tshark -r "$file" -T fields -e frame.number 2>kill.err | wc -l)
-    [ -z "$(complaints kill.err)" ] || fail "the killed recording does not open whole: $(complaints kill.err)"
-    [ "$count" -ge 50 ] || fail "the killed recording holds $count packets";;
+    [ -z "$(complaints kill.err)" ] || fail "the killed $mode recording does not open whole: $(complaints kill.err)"
+    [ "$count" -ge 50 ] || fail "the killed $mode recording holds $count packets";;
   *)
-    [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || fail "the killed text recording ends mid-line"
-    [ "$(wc -l < "$file")" -ge 50 ] || fail "the killed text recording holds $(wc -l < "$file") lines";;
+    [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || fail "the killed $mode text recording ends mid-line"
+    [ "$(wc -l < "$file")" -ge 50 ] || fail "the killed $mode text recording holds $(wc -l < "$file") lines";;
   esac
 done
 
