@@ -1,7 +1,12 @@
 #include "capture/traffic_encoder.h"
 
+#include <exception>
+#include <optional>
+#include <thread>
+
 #include "capture/candump_encoder.h"
 #include "capture/pcapng_encoder.h"
+#include "capture/piece_pipe.h"
 #include "log/traffic_format.h"
 
 namespace {
@@ -26,6 +31,28 @@ bool EndsWith(std::string_view text, std::string_view end)
     return true;
 }
 
+// The events' file made on the calling thread, handed to `write` in whole
+// pieces of 64 KiB, as the file system takes them best; what the last event
+// put past a piece starts the next one.
+bool EncodePieces(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
+                  const std::function<bool(std::string_view)>& write)
+{
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::unique_ptr<CTrafficEncoder> encoder = MakeTrafficEncoder(format);
+    std::string piece;
+    piece.reserve(2 * kPiece);
+    encoder->Begin(piece);
+    for (const TrafficEvent& event : events) {
+        encoder->Add(event, piece);
+        while (piece.size() >= kPiece) {
+            if (!write(std::string_view(piece).substr(0, kPiece)))
+                return false;
+            piece.erase(0, kPiece);
+        }
+    }
+    return piece.empty() || write(piece);
+}
+
 }  // namespace
 
 TrafficFileFormat TrafficFileFormatOfName(std::string_view path)
@@ -41,22 +68,43 @@ TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path)
 bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileFormat format,
                        const std::function<bool(std::string_view)>& write)
 {
-    // Whole pieces of 64 KiB, as the file system takes them best; what the
-    // last event put past a piece starts the next one.
-    constexpr std::size_t kPiece = 64 * 1024;
-    const std::unique_ptr<CTrafficEncoder> encoder = MakeTrafficEncoder(format);
-    std::string piece;
-    piece.reserve(2 * kPiece);
-    encoder->Begin(piece);
-    for (const TrafficEvent& event : events) {
-        encoder->Add(event, piece);
-        while (piece.size() >= kPiece) {
-            if (!write(std::string_view(piece).substr(0, kPiece)))
-                return false;
-            piece.erase(0, kPiece);
+    // A small log is made and written in less time than a thread takes to start.
+    constexpr std::size_t kHelperFrom = 4096;
+    if (events.size() < kHelperFrom)
+        return EncodePieces(events, format, write);
+
+    // A large one is made on a helper thread while this one writes what is
+    // made: with more than one core the export takes about the time of its
+    // writing alone. `write` is called on this thread only, piece by piece.
+    CPiecePipe pipe;
+    std::exception_ptr makerFailure;
+    std::thread maker([&] {
+        try {
+            EncodePieces(events, format, [&](std::string_view piece) { return pipe.Put(piece); });
+        } catch (...) {
+            makerFailure = std::current_exception();
         }
+        pipe.Finish();
+    });
+    bool written = true;
+    try {
+        while (std::optional<std::string> piece = pipe.Take()) {
+            if (!write(*piece)) {
+                written = false;
+                break;
+            }
+            pipe.GiveBack(std::move(*piece));
+        }
+    } catch (...) {
+        pipe.Stop();
+        maker.join();
+        throw;
     }
-    return piece.empty() || write(piece);
+    pipe.Stop();
+    maker.join();
+    if (makerFailure)
+        std::rethrow_exception(makerFailure);
+    return written;
 }
 
 std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format)
