@@ -6,6 +6,7 @@
 #include "log/traffic_format.h"
 #include "protocol/frames.h"
 #include "protocol/tavik_protocol.h"
+#include "transport/codec.h"
 
 namespace {
 
@@ -127,13 +128,12 @@ std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
 
 std::size_t CanCommandDigits(const TrafficEvent& event, std::array<char, 16>& digits)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     switch (CanCarrierOf(event)) {
     case CanCarrier::Envelope:
         if (const auto inside = ClassicEnvelopeCommand(event)) {
             for (std::size_t i = 0; i < inside->size(); ++i) {
-                digits[2 * i] = kDigits[(*inside)[i] >> 4];
-                digits[2 * i + 1] = kDigits[(*inside)[i] & 0x0F];
+                digits[2 * i] = kUpperHexDigits[(*inside)[i] >> 4];
+                digits[2 * i + 1] = kUpperHexDigits[(*inside)[i] & 0x0F];
             }
             return 2 * inside->size();
         }

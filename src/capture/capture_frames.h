@@ -20,9 +20,10 @@
 // Whether the event put a datagram on the wire or took one from it.
 bool IsDatagramOnTheWire(const TrafficEvent& event);
 
-// The IPv4 and UDP headers of a datagram event's packet: both ends as recorded; the lengths say the true length. The UDP checksum
-// is 0 (not recorded), the IPv4 header's own is computed; identification 0,
-// TTL 64, don't-fragment clear. The payload is the bytes the log kept.
+// The IPv4 and UDP headers of a datagram event's packet: both ends as
+// recorded; the lengths say the true length. The UDP checksum is 0 (not
+// recorded), the IPv4 header's own is computed; identification 0, TTL 64,
+// don't-fragment clear. The payload is the bytes the log kept.
 inline constexpr std::size_t kIpv4UdpHeaderBytes = 28;
 std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event);
 // The true length of that packet on the wire: headers and every byte.

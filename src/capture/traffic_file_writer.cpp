@@ -53,7 +53,8 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
     if (!m_encoder || m_failed.load(std::memory_order_relaxed))
         return;
     if (m_writing == Writing::Immediate) {
-        Write(EventOf(report));
+        const TrafficEvent event = EventOf(report);
+        Write({&event, 1});
         return;
     }
     // Events the disk has not taken yet, at most: a disk that cannot keep up
@@ -91,22 +92,7 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
         m_wake.notify_one();
 }
 
-void CTrafficFileWriter::Write(const TrafficEvent& event)
-{
-    m_piece.clear();
-    m_encoder->Add(event, m_piece);
-    if (m_piece.empty())
-        return;
-    if (m_file.Append(m_piece)) {
-        m_events.fetch_add(1);
-        return;
-    }
-    const std::lock_guard lock(m_mutex);
-    m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
-    m_failed = true;
-}
-
-void CTrafficFileWriter::WriteBatch(const std::vector<TrafficEvent>& batch)
+void CTrafficFileWriter::Write(std::span<const TrafficEvent> batch)
 {
     // The events of a batch go to the system together, a megabyte at most a
     // write: a system call each would cost the sender's core more than the
@@ -153,7 +139,7 @@ void CTrafficFileWriter::WriteBeside()
                 return;  // stopping, and every event written
             batch.swap(m_pending);
         }
-        WriteBatch(batch);
+        Write(batch);
         // Written events go back for reuse (see kMostSpare), all of them while
         // there is room: an event freed here that the sender then makes anew
         // costs the sender an allocation and both threads the allocator's lock.

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,9 +41,9 @@ public:
     std::uint64_t Events() const { return m_events.load(); }
 
 private:
-    void Write(const TrafficEvent& event);
+    // Events to the file, whole, as few writes as a megabyte each allows.
+    void Write(std::span<const TrafficEvent> events);
     void WriteBeside();
-    void WriteBatch(const std::vector<TrafficEvent>& batch);
 
     Writing m_writing;
     CAppendFile m_file;

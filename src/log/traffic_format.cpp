@@ -9,6 +9,7 @@
 #include "form/utf8_prefix.h"
 #include "protocol/command_meaning.h"
 #include "protocol/meaning_phrases.h"
+#include "transport/codec.h"
 #include "transport/diagnostic_text.h"
 
 namespace {
@@ -63,14 +64,13 @@ std::string Kind(TrafficKind kind)
 
 std::string HexBytes(std::span<const std::uint8_t> bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size() * 3);
     for (std::uint8_t b : bytes) {
         if (!text.empty())
             text.push_back(' ');
-        text.push_back(kDigits[b >> 4]);
-        text.push_back(kDigits[b & 0x0F]);
+        text.push_back(kUpperHexDigits[b >> 4]);
+        text.push_back(kUpperHexDigits[b & 0x0F]);
     }
     return text;
 }
@@ -291,7 +291,6 @@ std::string TrafficEventDetail(const TrafficEvent& event)
         text += TrafficColumnTitle(column) + ": " + EscapeControlCharacters(FormatTrafficColumn(event, column)) + "\n";
     }
     text += "\n";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     constexpr std::size_t kPerLine = 16;
     for (std::size_t offset = 0; offset < event.bytes.size(); offset += kPerLine) {
         char head[24];
@@ -302,8 +301,8 @@ std::string TrafficEventDetail(const TrafficEvent& event)
             if (i < event.bytes.size()) {
                 const std::uint8_t b = event.bytes[i];
                 text += ' ';
-                text.push_back(kDigits[b >> 4]);
-                text.push_back(kDigits[b & 0x0F]);
+                text.push_back(kUpperHexDigits[b >> 4]);
+                text.push_back(kUpperHexDigits[b & 0x0F]);
                 shown.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
             } else {
                 text += "   ";

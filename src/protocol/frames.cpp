@@ -24,10 +24,9 @@ int UpperHexValue(char c) { return kUpperHexValues[static_cast<unsigned char>(c)
 
 // "$" and the identifier as eight hex digits: how every serial frame begins.
 constexpr std::array<char, 1 + kIdentifierDigits> kSerialFrameHead = [] {
-    constexpr char kDigits[] = "0123456789ABCDEF";
     std::array<char, 1 + kIdentifierDigits> head{'$'};
     for (std::size_t i = 0; i < kIdentifierDigits; ++i)
-        head[1 + i] = kDigits[(tavik::kFieldDeviceCanId >> (28 - 4 * i)) & 0x0Fu];
+        head[1 + i] = kUpperHexDigits[(tavik::kFieldDeviceCanId >> (28 - 4 * i)) & 0x0Fu];
     return head;
 }();
 
@@ -36,12 +35,9 @@ constexpr std::array<char, 1 + kIdentifierDigits> kSerialFrameHead = [] {
 std::string BuildSerialFrame(const std::vector<std::uint8_t>& bytes)
 {
     const std::size_t count = std::min(bytes.size(), tavik::kSerialFrameMaxBytes);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string frame;
     frame.reserve(3 + kIdentifierDigits + 2 * count);
-    frame.push_back('$');
-    for (int shift = 28; shift >= 0; shift -= 4)  // the identifier as eight hex digits
-        frame.push_back(kDigits[(tavik::kFieldDeviceCanId >> shift) & 0x0Fu]);
+    frame.append(kSerialFrameHead.data(), kSerialFrameHead.size());  // "$" and the identifier
     frame.push_back(static_cast<char>('0' + count));
     for (std::size_t i = 0; i < count; ++i)
         AppendHex(frame, bytes[i]);

@@ -76,11 +76,10 @@ std::int32_t ReadDecimalInt(std::string_view text)
 
 void AppendHex(std::string& out, std::uint32_t v)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char buffer[8];
     int count = 0;
     do {
-        buffer[count++] = kDigits[v & 0x0Fu];
+        buffer[count++] = kUpperHexDigits[v & 0x0Fu];
         v >>= 4;
     } while (v != 0);
     if (count < 2)

@@ -31,6 +31,9 @@ bool IsReadableRowText(std::string_view text);
 // gives 0; a value beyond the 32-bit range gives the nearer limit.
 std::int32_t ReadDecimalInt(std::string_view text);
 
+// The upper-case hex digits, by value: the one table every hex writer reads.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
 // Appends v as "%02X": at least two uppercase hex digits of the unsigned
 // 32-bit value (a negative int prints its eight two's-complement digits).
 void AppendHex(std::string& out, std::uint32_t v);

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "transport/codec.h"
+
 std::string EscapeControlCharacters(std::string_view text)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(text.size());
     for (const char c : text) {
@@ -20,8 +21,8 @@ std::string EscapeControlCharacters(std::string_view text)
         case '\x1B': shown += "\\e"; break;
         default:
             shown += "\\x";
-            shown.push_back(kDigits[code >> 4]);
-            shown.push_back(kDigits[code & 0x0F]);
+            shown.push_back(kUpperHexDigits[code >> 4]);
+            shown.push_back(kUpperHexDigits[code & 0x0F]);
         }
     }
     return shown;

@@ -29,8 +29,6 @@ constexpr std::uint32_t kGateway = 0xC0A80008;  // 192.168.0.8
 constexpr std::uint32_t kSecondGateway = 0xC0A80009;
 constexpr std::uint32_t kHere = 0xC0A80001;
 
-std::string Text(const Bytes& b) { return {b.begin(), b.end()}; }
-
 struct Fixture {
     std::vector<TrafficEvent> events;
     std::chrono::system_clock::time_point time =
