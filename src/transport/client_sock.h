@@ -37,7 +37,9 @@ public:
                TrafficRoute route = TrafficRoute::Gateway);
 
     // Reads one datagram into buffer; a longer datagram is consumed whole.
-    // The observer sees the whole datagram and its sender.
+    // The observer sees the whole datagram and its sender. -1 when none is
+    // waiting; the observer is then also told every datagram the system has
+    // dropped unread so far, those of a burst's end included.
     int Receive(void* buffer, std::size_t length, int flags);
 
     // Who is told of every datagram sent, failed and received; none by default.
@@ -59,11 +61,15 @@ private:
     void ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length);
     // The IPv4 socket address of a peer.
     static sockaddr_in PeerAddress(in_addr address, std::uint16_t port);
+    // The system's running count of datagrams it dropped unread, told to the
+    // observer when it has grown (the count an arrival carries may be older).
+    void ReportDroppedUnread(std::uint32_t total);
 
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
     int m_lastError = 0;
     std::uint16_t m_localPort = 0;
+    std::uint32_t m_droppedUnread = 0;
     CLocalAddresses m_localAddresses;  // for the observer's record of each datagram
 };
 

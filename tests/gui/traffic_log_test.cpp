@@ -121,6 +121,15 @@ QStringList Tshark(const QString& path, const QStringList& fields, QString& comp
     return QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// How many of the log's events are datagrams that arrived.
+int ArrivalsInTheLog(const CTrafficLog& log)
+{
+    int arrivals = 0;
+    for (std::size_t i = 0; i < log.Size(); ++i)
+        arrivals += log.At(i).route == TrafficRoute::Arrival ? 1 : 0;
+    return arrivals;
+}
+
 // Kind, route, peer, length, bytes, meaning: the columns after the time.
 QStringList WithoutTime(const QStringList& line) { return line.mid(1, 6); }
 
@@ -470,17 +479,17 @@ private slots:
         QVERIFY2(slowest < 200 * kSlowdown, qPrintable(QStringLiteral("slowest press to peer: %1 ms").arg(slowest)));
         QVERIFY(presses > 5);
 
-        // Every datagram is either in the log or counted as dropped unread.
-        int arrivals = 0;
+        // Every datagram is either in the log or counted as dropped unread,
+        // once the window has read what the system still holds.
+        QTRY_COMPARE_WITH_TIMEOUT(ArrivalsInTheLog(log) + static_cast<int>(log.ArrivalsDroppedUnread()), kDatagrams,
+                                  10000);
         for (std::size_t i = 0; i < log.Size(); ++i) {
             const TrafficEvent& event = log.At(i);
             if (event.route != TrafficRoute::Arrival)
                 continue;
-            ++arrivals;
             QCOMPARE(event.length, std::size_t{UdpFlood::kLargestDatagram});
             QVERIFY(event.bytes.size() == event.length || event.bytes.size() == CTrafficLog::kCutKeeps);
         }
-        QCOMPARE(arrivals + static_cast<int>(log.ArrivalsDroppedUnread()), kDatagrams);
         QVERIFY(log.KeptBytes() <= CTrafficLog::kByteBudget);
         QVERIFY(log.Cut() > 0);
         QCOMPARE(log.Dropped(), std::uint64_t{0});  // cut, never lost
@@ -514,6 +523,26 @@ private slots:
             const long left = ResidentKilobytes() - before;
             QVERIFY2(left < 24 * 1024, qPrintable(QStringLiteral("%1 kB kept after clearing").arg(left)));
         }
+    }
+
+    // A burst the system cannot hold while the window is busy, and nothing
+    // after it: what was dropped at its end is counted all the same.
+    void aBurstsDropsAreCountedWithoutALaterArrival()
+    {
+        UdpPeer sender(8001);
+        WindowFixture f;
+        const CTrafficLog& log = f.Window().TrafficLog();
+        constexpr int kDatagrams = 300;  // 19 MB: more than any receive buffer the system grants
+        const QByteArray largest(UdpFlood::kLargestDatagram, '\x5A');
+        for (int i = 0; i < kDatagrams; ++i)
+            sender.SendTo(6500, largest);  // the window does not read meanwhile
+        QTRY_COMPARE(ArrivalsInTheLog(log) + static_cast<int>(log.ArrivalsDroppedUnread()), kDatagrams);
+        QVERIFY(log.ArrivalsDroppedUnread() > 0);
+        TrafficLogWindow& window = f.Window().ShowTrafficLog();
+        window.Model().Flush();
+        QVERIFY2(window.Counts().text().contains(QStringLiteral("수신 버퍼가 넘쳐 읽지 못한 데이터그램 %1건")
+                                                      .arg(log.ArrivalsDroppedUnread())),
+                 qPrintable(window.Counts().text()));
     }
 
     // A full log takes a while to save: the arrivals meanwhile are all read.

@@ -1,6 +1,7 @@
 #include "transport/client_sock.h"
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -86,14 +87,25 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     const ssize_t n = recvmsg(m_fd, &message, flags);
-    if (n < 0)
+    if (n < 0) {
+        // Nothing waiting: an arrival carries the count as it was when it was
+        // queued, so drops after the last one queued (a burst's end) would
+        // wait for an arrival that may never come. The system's count now.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            std::uint32_t memory[SK_MEMINFO_VARS] = {};
+            socklen_t size = sizeof memory;
+            if (getsockopt(m_fd, SOL_SOCKET, SO_MEMINFO, memory, &size) == 0 &&
+                size > SK_MEMINFO_DROPS * sizeof memory[0])
+                ReportDroppedUnread(memory[SK_MEMINFO_DROPS]);
+        }
         return -1;
+    }
     std::uint32_t to = 0;
     for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
         if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SO_RXQ_OVFL) {
             std::uint32_t dropped = 0;
             std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
-            m_observer->NoteArrivalsDroppedUnread(dropped);
+            ReportDroppedUnread(dropped);
         } else if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO) {
             in_pktinfo destination{};
             std::memcpy(&destination, CMSG_DATA(item), sizeof destination);
@@ -103,6 +115,14 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     ReportArrival(from, to, whole, static_cast<std::size_t>(n));
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
+}
+
+void CClientSock::ReportDroppedUnread(std::uint32_t total)
+{
+    if (total <= m_droppedUnread)
+        return;
+    m_droppedUnread = total;
+    m_observer->NoteArrivalsDroppedUnread(total);
 }
 
 std::string SendFailureReason(int error)
