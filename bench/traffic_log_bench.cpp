@@ -128,12 +128,15 @@ void BM_GatewaySendsRecorded(benchmark::State& state) { GatewaySends(state, Reco
 void BM_GatewaySendsRecordedToDisk(benchmark::State& state) { GatewaySends(state, Recording::Disk); }
 
 // The sends first: the drains leave a heap that has held a full log behind them.
+// The drains' figures move with the machine's moments more than the sends':
+// more and shorter repetitions, interleaved (scripts/bench.sh), so that a slow
+// moment falls on each of them alike.
 BENCHMARK(BM_GatewaySendsNotRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatewaySendsRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GatewaySendsRecordedToDisk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareDrain)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrainAndRecord)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrainAndRecordToDisk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDrain)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrainAndRecord)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrainAndRecordToDisk)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -141,13 +144,13 @@ int main(int argc, char* argv[])
 {
     return RunBenchmarksWithRatios(
         argc, argv,
-        {{"BM_DrainAndRecord/min_time:0.500/repeats:5_median", "BM_BareDrain/min_time:0.500/repeats:5_median", false,
+        {{"BM_DrainAndRecord/min_time:0.200/repeats:15_median", "BM_BareDrain/min_time:0.200/repeats:15_median", false,
           1.5},
          {"BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median",
           "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9},
          // Recording to disk as well: within 0.9 of recording to memory only.
          {"BM_GatewaySendsRecordedToDisk/min_time:0.500/repeats:5_median",
           "BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median", true, 0.9},
-         {"BM_DrainAndRecordToDisk/min_time:0.500/repeats:5_median",
-          "BM_DrainAndRecord/min_time:0.500/repeats:5_median", true, 0.9}});
+         {"BM_DrainAndRecordToDisk/min_time:0.200/repeats:15_median",
+          "BM_DrainAndRecord/min_time:0.200/repeats:15_median", true, 0.9}});
 }

@@ -1,25 +1,13 @@
 #include "capture/traffic_file_writer.h"
 
-#include <algorithm>
 #include <chrono>
-#include <iterator>
-
-namespace {
-
-// Written events go back for reuse, those of modest size and not too many.
-constexpr std::size_t kMostSpare = 4096;
-constexpr std::size_t kLargestSpare = 2048;
-
-}  // namespace
 
 CTrafficFileWriter::~CTrafficFileWriter()
 {
     if (!m_writer.joinable())
         return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
+    m_stopping = true;
+    { const std::lock_guard lock(m_mutex); }  // the writer is asleep or sees m_stopping
     m_wake.notify_one();
     m_writer.join();
 }
@@ -57,106 +45,105 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
         Write({&event, 1});
         return;
     }
-    // Events the disk has not taken yet, at most: a disk that cannot keep up
-    // with a flood ends the recording rather than the program's memory.
-    constexpr std::size_t kMostPending = 1000000;
-    bool wake = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_pending.size() >= kMostPending) {
-            m_failure = m_path + ": the disk does not keep up with the events; the recording stops here, every event "
-                                 "before it is kept";
-            m_failed = true;
-            return;
-        }
-        // An event the writer is done with takes the new one, in the room it
-        // has: no allocation here, and none freed on the other thread.
-        if (m_spare.empty()) {
-            m_pending.push_back(EventOf(report));
-        } else {
-            m_pending.push_back(std::move(m_spare.back()));
-            m_spare.pop_back();
-            TrafficEvent& event = m_pending.back();
-            AssignAllButBytes(event, report);
-            // Grown once to the room a spare event may have, it takes any
-            // datagram after without growing again.
-            if (event.bytes.capacity() < report.bytes.size())
-                event.bytes.reserve(std::max(report.bytes.size(), kLargestSpare));
-            event.bytes.assign(report.bytes.begin(), report.bytes.end());
-        }
-        wake = m_writerWaits;
+    if (!m_queue.Push(report)) {
+        Fail(m_path + ": the disk does not keep up with the events");
+        return;
     }
-    // The writer is told only when it waits: while it writes, it finds the
-    // new event when it looks again, and the sender pays no system call.
-    if (wake)
+    // The writer is told only when it sleeps: while it writes, or looks again
+    // a moment later, it finds the new event itself and the sender pays no
+    // system call. (Push publishes in order with this read; see WriteBeside.)
+    if (m_writerWaits.load(std::memory_order_seq_cst)) {
+        { const std::lock_guard lock(m_mutex); }
         m_wake.notify_one();
+    }
 }
+
+namespace {
+
+// Events go to the system together, a megabyte at most a write: a system
+// call each would cost more than the encoding.
+constexpr std::size_t kMostWrite = 1024 * 1024;
+
+}  // namespace
 
 void CTrafficFileWriter::Write(std::span<const TrafficEvent> batch)
 {
-    // The events of a batch go to the system together, a megabyte at most a
-    // write: a system call each would cost the sender's core more than the
-    // encoding. Each still ends whole: the file is cut back to the last
-    // whole event where the disk takes a write only in part.
-    constexpr std::size_t kMostWrite = 1024 * 1024;
     auto next = batch.begin();
     while (next != batch.end() && !m_failed.load()) {
         m_piece.clear();
         m_ends.clear();
-        for (; next != batch.end() && m_piece.size() < kMostWrite; ++next) {
-            m_encoder->Add(*next, m_piece);
-            if (m_ends.empty() || m_piece.size() > m_ends.back())
-                m_ends.push_back(m_piece.size());
-        }
-        const std::size_t written = m_file.AppendPieces(m_piece, m_ends);
-        m_events.fetch_add(written);
-        if (written < m_ends.size()) {
-            const std::lock_guard lock(m_mutex);
-            m_failure = m_file.Failure() + "; the recording stops here, every event before it is kept";
-            m_failed = true;
-        }
+        for (; next != batch.end() && m_piece.size() < kMostWrite; ++next)
+            AddToPiece(*next);
+        WritePiece();
     }
+}
+
+void CTrafficFileWriter::WriteQueued()
+{
+    for (;;) {
+        if (m_failed.load()) {
+            while (m_queue.Pop(m_queuedEvent)) {
+            }  // not written: the recording has stopped
+            return;
+        }
+        m_piece.clear();
+        m_ends.clear();
+        bool any = false;
+        while (m_piece.size() < kMostWrite && m_queue.Pop(m_queuedEvent)) {
+            AddToPiece(m_queuedEvent);
+            any = true;
+        }
+        if (!any)
+            return;
+        WritePiece();
+    }
+}
+
+void CTrafficFileWriter::AddToPiece(const TrafficEvent& event)
+{
+    m_encoder->Add(event, m_piece);
+    if (m_ends.empty() || m_piece.size() > m_ends.back())
+        m_ends.push_back(m_piece.size());
+}
+
+void CTrafficFileWriter::WritePiece()
+{
+    // Each event still ends whole: the file is cut back to the last whole
+    // event where the disk takes a write only in part.
+    const std::size_t written = m_file.AppendPieces(m_piece, m_ends);
+    m_events.fetch_add(written);
+    if (written < m_ends.size())
+        Fail(m_file.Failure());
+}
+
+void CTrafficFileWriter::Fail(const std::string& why)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_failed)
+        return;
+    m_failure = why + "; the recording stops here, every event before it is kept";
+    m_failed = true;
 }
 
 void CTrafficFileWriter::WriteBeside()
 {
-    // After each batch the writer looks again a moment later before it
-    // waits to be told: in a burst, the sender never pays for waking it.
+    // With nothing to write, the writer looks again a moment later before it
+    // sleeps until told: in a burst, the sender never pays for waking it.
     constexpr auto kLookAgain = std::chrono::microseconds(500);
-    std::vector<TrafficEvent> batch;
     for (;;) {
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_pending.empty() && !m_stopping) {
-                lock.unlock();
-                std::this_thread::sleep_for(kLookAgain);
-                lock.lock();
-            }
-            m_writerWaits = true;
-            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-            m_writerWaits = false;
-            if (m_pending.empty())
-                return;  // stopping, and every event written
-            batch.swap(m_pending);
-        }
-        Write(batch);
-        // Written events go back for reuse (see kMostSpare), all of them while
-        // there is room: an event freed here that the sender then makes anew
-        // costs the sender an allocation and both threads the allocator's lock.
-        std::erase_if(batch, [](const TrafficEvent& event) { return event.bytes.capacity() > kLargestSpare; });
-        if (batch.size() > kMostSpare)
-            batch.resize(kMostSpare);
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_spare.empty()) {
-                m_spare.swap(batch);
-            } else {
-                const std::size_t room = kMostSpare - std::min(kMostSpare, m_spare.size());
-                const auto take = static_cast<std::ptrdiff_t>(std::min(room, batch.size()));
-                m_spare.insert(m_spare.end(), std::make_move_iterator(batch.begin()),
-                               std::make_move_iterator(batch.begin() + take));
-            }
-        }
-        batch.clear();
+        WriteQueued();
+        if (!m_queue.Empty())
+            continue;
+        if (m_stopping)
+            return;  // every event written
+        std::this_thread::sleep_for(kLookAgain);
+        if (!m_queue.Empty())
+            continue;
+        std::unique_lock lock(m_mutex);
+        // Said before the queue is looked at, as the sender publishes before
+        // it looks at this: one of the two sees the other.
+        m_writerWaits.store(true, std::memory_order_seq_cst);
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.Empty(); });
+        m_writerWaits.store(false, std::memory_order_relaxed);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/append_file.h"
+#include "capture/event_queue.h"
 #include "capture/traffic_encoder.h"
 #include "transport/traffic_observer.h"
 
@@ -43,23 +44,35 @@ public:
 private:
     // Events to the file, whole, as few writes as a megabyte each allows.
     void Write(std::span<const TrafficEvent> events);
+    // What waits in the queue to the file, the same way (Beside).
+    void WriteQueued();
     void WriteBeside();
+    // An event's bytes onto the piece, and the piece to the file.
+    void AddToPiece(const TrafficEvent& event);
+    void WritePiece();
+    // The recording stops for `why`; the first reason is the one kept.
+    void Fail(const std::string& why);
 
+    // Read by the sender at every event.
     Writing m_writing;
-    CAppendFile m_file;
     std::unique_ptr<CTrafficEncoder> m_encoder;
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_writerWaits{false};
+    std::atomic<bool> m_stopping{false};
     std::string m_path;
+
+    // The writing side's own, on cache lines apart from what the sender
+    // reads: the writer thread changes them at every event.
+    alignas(64) CAppendFile m_file;
     std::string m_piece;
     std::vector<std::size_t> m_ends;  // where each event's bytes end in m_piece
-    std::atomic<std::uint64_t> m_events{0};
-    std::atomic<bool> m_failed{false};
+    TrafficEvent m_queuedEvent;       // Beside: the event taken from the queue, its room reused
+    alignas(64) std::atomic<std::uint64_t> m_events{0};
 
-    mutable std::mutex m_mutex;  // guards what follows
+    CEventQueue m_queue;  // Beside: from the sender to the writer thread
+
+    mutable std::mutex m_mutex;  // guards m_failure; the writer thread sleeps on it
     std::string m_failure;
-    std::vector<TrafficEvent> m_pending;
-    std::vector<TrafficEvent> m_spare;  // written, their room kept for new events
-    bool m_writerWaits = false;
-    bool m_stopping = false;
     std::condition_variable m_wake;
     std::thread m_writer;
 };
