@@ -14,7 +14,7 @@
 // receiving side reads them back in the same order. Blocks are reused, so a
 // long recording touches the same few megabytes over and over.
 //
-// One thread pushes and one thread pops; either may ask how many wait.
+// One thread pushes and one thread pops; either may ask whether any wait.
 class CEventQueue {
 public:
     // What may wait at once: a receiving side that cannot keep up ends the

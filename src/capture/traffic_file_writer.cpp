@@ -41,8 +41,7 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
     if (!m_encoder || m_failed.load(std::memory_order_relaxed))
         return;
     if (m_writing == Writing::Immediate) {
-        const TrafficEvent event = EventOf(report);
-        Write({&event, 1});
+        WriteNow(EventOf(report));
         return;
     }
     if (!m_queue.Push(report)) {
@@ -66,16 +65,12 @@ constexpr std::size_t kMostWrite = 1024 * 1024;
 
 }  // namespace
 
-void CTrafficFileWriter::Write(std::span<const TrafficEvent> batch)
+void CTrafficFileWriter::WriteNow(const TrafficEvent& event)
 {
-    auto next = batch.begin();
-    while (next != batch.end() && !m_failed.load()) {
-        m_piece.clear();
-        m_ends.clear();
-        for (; next != batch.end() && m_piece.size() < kMostWrite; ++next)
-            AddToPiece(*next);
-        WritePiece();
-    }
+    m_piece.clear();
+    m_ends.clear();
+    AddToPiece(event);
+    WritePiece();
 }
 
 void CTrafficFileWriter::WriteQueued()

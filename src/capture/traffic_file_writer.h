@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,9 +41,10 @@ public:
     std::uint64_t Events() const { return m_events.load(); }
 
 private:
-    // Events to the file, whole, as few writes as a megabyte each allows.
-    void Write(std::span<const TrafficEvent> events);
-    // What waits in the queue to the file, the same way (Beside).
+    // One event to the file before Record returns (Immediate).
+    void WriteNow(const TrafficEvent& event);
+    // What waits in the queue to the file, whole events in as few writes as
+    // a megabyte each allows (Beside).
     void WriteQueued();
     void WriteBeside();
     // An event's bytes onto the piece, and the piece to the file.
