@@ -15,7 +15,12 @@
 namespace {
 
 constexpr std::size_t kEvents = 100000;
-const char* const kPath = "/tmp/morvane-capture-bench.out";
+// A file for each format: a benchmark that truncates the other format's
+// larger file would time that, too.
+const char* PathFor(TrafficFileFormat format)
+{
+    return format == TrafficFileFormat::Pcapng ? "/tmp/morvane-capture-bench.pcapng" : "/tmp/morvane-capture-bench.log";
+}
 
 TrafficEvent Event(TrafficKind kind, TrafficRoute route, std::vector<std::uint8_t> bytes, std::uint32_t peer = 0xC0A80008)
 {
@@ -81,7 +86,7 @@ const std::vector<TrafficEvent>& Events()
 void Export(benchmark::State& state, TrafficFileFormat format)
 {
     for (auto _ : state) {
-        std::FILE* file = std::fopen(kPath, "wb");
+        std::FILE* file = std::fopen(PathFor(format), "wb");
         EncodeTrafficFile(Events(), format, [&](std::string_view piece) {
             return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
         });
@@ -99,7 +104,7 @@ void PlainWrite(benchmark::State& state, TrafficFileFormat format)
         return true;
     });
     for (auto _ : state) {
-        std::FILE* file = std::fopen(kPath, "wb");
+        std::FILE* file = std::fopen(PathFor(format), "wb");
         for (std::size_t at = 0; at < bytes.size(); at += 64 * 1024)
             std::fwrite(bytes.data() + at, 1, std::min<std::size_t>(64 * 1024, bytes.size() - at), file);
         std::fclose(file);
@@ -126,6 +131,7 @@ int main(int argc, char* argv[])
         argc, argv,
         {{"BM_ExportPcapng/repeats:9_median", "BM_PlainWritePcapngBytes/repeats:9_median", false, 1.5},
          {"BM_ExportCandump/repeats:9_median", "BM_PlainWriteCandumpBytes/repeats:9_median", false, 1.5}});
-    unlink(kPath);
+    unlink(PathFor(TrafficFileFormat::Pcapng));
+    unlink(PathFor(TrafficFileFormat::Candump));
     return status;
 }

@@ -29,27 +29,26 @@ void PutSixDigits(char* at, std::uint32_t value)
 
 void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
 {
-    std::array<char, 16> data;
-    const std::size_t digits = CanCommandDigits(event, data);
-    if (digits == kNoCanCommand)
+    CanCommandDigits command;
+    if (!FindCanCommandDigits(event, command))
         return;
+    const std::size_t digits = command.Count();
     const std::string& name = m_names.For(event);
     const std::int64_t micros = MicrosOf(event);
     const auto whole = static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
     if (whole / 1000000 != m_second) {
         m_second = whole / 1000000;
-        m_secondText.clear();
-        AppendDecimal(m_secondText, m_second);
+        m_lineHead = "(";
+        AppendDecimal(m_lineHead, m_second);
+        m_lineHead += '.';
     }
     static_assert(tavik::kFieldDeviceCanId == 0x614, "the identifier below is written as text");
     // The line is put together in place, in one growth of the output.
     const std::size_t start = out.size();
-    out.resize(start + 1 + m_secondText.size() + 9 + name.size() + 5 + digits + 3);
+    out.resize(start + m_lineHead.size() + 8 + name.size() + 5 + digits + 3);
     char* at = out.data() + start;
-    *at++ = '(';
-    std::memcpy(at, m_secondText.data(), m_secondText.size());
-    at += m_secondText.size();
-    *at++ = '.';
+    std::memcpy(at, m_lineHead.data(), m_lineHead.size());
+    at += m_lineHead.size();
     PutSixDigits(at, static_cast<std::uint32_t>(whole % 1000000));
     at += 6;
     *at++ = ')';
@@ -58,7 +57,6 @@ void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
     at += name.size();
     std::memcpy(at, " 614#", 5);
     at += 5;
-    std::memcpy(at, data.data(), digits);
-    at += digits;
+    at = command.Put(at);
     std::memcpy(at, event.kind == TrafficKind::Received ? " R\n" : " T\n", 3);
 }

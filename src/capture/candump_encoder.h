@@ -17,5 +17,5 @@ public:
 private:
     CCanInterfaceNames m_names;
     std::uint64_t m_second = ~std::uint64_t{0};
-    std::string m_secondText;  // the digits of m_second
+    std::string m_lineHead;  // "(", the digits of m_second, "."
 };

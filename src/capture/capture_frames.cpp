@@ -1,6 +1,7 @@
 #include "capture/capture_frames.h"
 
 #include <chrono>
+#include <cstring>
 #include <string_view>
 
 #include "log/traffic_format.h"
@@ -126,28 +127,52 @@ std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
     return std::nullopt;
 }
 
-std::size_t CanCommandDigits(const TrafficEvent& event, std::array<char, 16>& digits)
+bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found)
 {
     switch (CanCarrierOf(event)) {
     case CanCarrier::Envelope:
-        if (const auto inside = ClassicEnvelopeCommand(event)) {
-            for (std::size_t i = 0; i < inside->size(); ++i) {
-                digits[2 * i] = kUpperHexDigits[(*inside)[i] >> 4];
-                digits[2 * i + 1] = kUpperHexDigits[(*inside)[i] & 0x0F];
-            }
-            return 2 * inside->size();
+        if (const auto inside = CanEnvelopeCommand(event.bytes); inside && inside->size() <= CanCommand{}.data.size()) {
+            found = {*inside, {}};
+            return true;
         }
         break;
     case CanCarrier::SerialFrame:
         // The frame already spells the command in the same digits.
-        if (const auto frameDigits = SerialFrameDigits(AsText(event.bytes))) {
-            std::copy(frameDigits->begin(), frameDigits->end(), digits.begin());
-            return frameDigits->size();
+        if (const auto digits = SerialFrameDigits(AsText(event.bytes))) {
+            found = {{}, *digits};
+            return true;
         }
         break;
     case CanCarrier::None: break;
     }
-    return kNoCanCommand;
+    return false;
+}
+
+namespace {
+
+// "00" to "FF", a byte's two digits in one step.
+constexpr std::array<char, 512> kUpperHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        pairs[2 * b] = kUpperHexDigits[b >> 4];
+        pairs[2 * b + 1] = kUpperHexDigits[b & 0x0F];
+    }
+    return pairs;
+}();
+
+}  // namespace
+
+char* CanCommandDigits::Put(char* to) const
+{
+    if (!spelled.empty()) {
+        std::memcpy(to, spelled.data(), spelled.size());
+        return to + spelled.size();
+    }
+    for (const std::uint8_t b : bytes) {
+        std::memcpy(to, &kUpperHexPairs[2 * std::size_t{b}], 2);
+        to += 2;
+    }
+    return to;
 }
 
 std::array<std::uint8_t, kSocketCanFrameBytes> SocketCanFrame(std::uint32_t identifier, const CanCommand& command)

@@ -39,12 +39,19 @@ struct CanCommand {
     std::span<const std::uint8_t> Bytes() const { return {data.data(), count}; }
 };
 std::optional<CanCommand> CanCommandOf(const TrafficEvent& event);
-// The same command as candump spells it, its bytes as upper-case hex digits
-// into `digits`; how many digits, or kNoCanCommand where CanCommandOf has
-// nothing. (A count, not an optional: a whole log is read through this, and
-// the optional's return through memory costs more than the reading.)
-inline constexpr std::size_t kNoCanCommand = ~std::size_t{0};
-std::size_t CanCommandDigits(const TrafficEvent& event, std::array<char, 16>& digits);
+// The same command as candump spells it, its bytes as upper-case hex digits,
+// found without a copy: an envelope's bytes, spelled as they are put, or a
+// serial frame's own digits. False where CanCommandOf has nothing. (No
+// optional: a whole log is read through this, and an optional's return
+// through memory costs more than the reading.)
+struct CanCommandDigits {
+    std::span<const std::uint8_t> bytes;  // an envelope's command
+    std::string_view spelled;             // a serial frame's digits
+    std::size_t Count() const { return spelled.empty() ? 2 * bytes.size() : spelled.size(); }
+    // The digits written at `to`; where they end.
+    char* Put(char* to) const;
+};
+bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found);
 
 // struct can_frame as Linux writes it and LINKTYPE_CAN_SOCKETCAN reads it:
 // the identifier (most significant byte first), the count, three bytes of

@@ -2,9 +2,9 @@
 
 #include <exception>
 #include <optional>
-#include <thread>
 
 #include "capture/candump_encoder.h"
+#include "capture/export_helper.h"
 #include "capture/pcapng_encoder.h"
 #include "capture/piece_pipe.h"
 #include "log/traffic_format.h"
@@ -78,7 +78,7 @@ bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileForma
     // writing alone. `write` is called on this thread only, piece by piece.
     CPiecePipe pipe;
     std::exception_ptr makerFailure;
-    std::thread maker([&] {
+    CExportHelperJob maker([&] {
         try {
             EncodePieces(events, format, [&](std::string_view piece) { return pipe.Put(piece); });
         } catch (...) {
@@ -97,11 +97,11 @@ bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileForma
         }
     } catch (...) {
         pipe.Stop();
-        maker.join();
+        maker.Wait();
         throw;
     }
     pipe.Stop();
-    maker.join();
+    maker.Wait();
     if (makerFailure)
         std::rethrow_exception(makerFailure);
     return written;

@@ -1,11 +1,14 @@
 // A large log's export: made on a helper thread while the calling thread
 // writes, it must give the very bytes the encoder gives event by event, in
-// whole pieces, and stop (without hanging) at the first failed or throwing write.
+// whole pieces, and stop (without hanging) at the first failed or throwing
+// write; two exports at once must not share the helper.
 #include <doctest/doctest.h>
 
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/traffic_encoder.h"
@@ -100,4 +103,40 @@ TEST_CASE("a large export stops at the first failed or throwing write")
                                       }),
                     std::runtime_error);
     CHECK(calls == 2);
+
+    // The thread that made those files is free again for the next one.
+    std::string written;
+    REQUIRE(EncodeTrafficFile(events, TrafficFileFormat::Candump, [&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    CHECK(written == EventByEvent(events, TrafficFileFormat::Candump));
+}
+
+TEST_CASE("two exports at once are each whole")
+{
+    const std::vector<TrafficEvent> events = LargeLog();
+    // The first export waits in its first write until the second has ended,
+    // so that the second runs while the first holds the making thread.
+    std::promise<void> secondDone;
+    std::string first;
+    std::thread firstExport([&] {
+        std::shared_future<void> done = secondDone.get_future().share();
+        EncodeTrafficFile(events, TrafficFileFormat::Pcapng, [&](std::string_view piece) {
+            if (first.empty())
+                done.wait();
+            first += piece;
+            return true;
+        });
+    });
+    std::string second;
+    const bool secondWritten = EncodeTrafficFile(events, TrafficFileFormat::Candump, [&](std::string_view piece) {
+        second += piece;
+        return true;
+    });
+    secondDone.set_value();
+    firstExport.join();
+    CHECK(secondWritten);
+    CHECK(second == EventByEvent(events, TrafficFileFormat::Candump));
+    CHECK(first == EventByEvent(events, TrafficFileFormat::Pcapng));
 }
