@@ -131,7 +131,7 @@ bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found)
 {
     switch (CanCarrierOf(event)) {
     case CanCarrier::Envelope:
-        if (const auto inside = CanEnvelopeCommand(event.bytes); inside && inside->size() <= CanCommand{}.data.size()) {
+        if (const auto inside = ClassicEnvelopeCommand(event)) {
             found = {*inside, {}};
             return true;
         }
