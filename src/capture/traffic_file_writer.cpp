@@ -1,5 +1,6 @@
 #include "capture/traffic_file_writer.h"
 
+#include <algorithm>
 #include <chrono>
 
 CTrafficFileWriter::~CTrafficFileWriter()
@@ -48,9 +49,9 @@ void CTrafficFileWriter::Record(const TrafficReport& report)
         Fail(m_path + ": the disk does not keep up with the events");
         return;
     }
-    // The writer is told only when it sleeps: while it writes, or looks again
-    // a moment later, it finds the new event itself and the sender pays no
-    // system call. (Push publishes in order with this read; see WriteBeside.)
+    // The writer is told only when it sleeps until told: while it writes, or
+    // looks again moments later, it finds the new event itself and the sender
+    // pays no system call. (Push publishes in order with this read; see WriteBeside.)
     if (m_writerWaits.load(std::memory_order_seq_cst)) {
         { const std::lock_guard lock(m_mutex); }
         m_wake.notify_one();
@@ -73,23 +74,25 @@ void CTrafficFileWriter::WriteNow(const TrafficEvent& event)
     WritePiece();
 }
 
-void CTrafficFileWriter::WriteQueued()
+bool CTrafficFileWriter::WriteQueued()
 {
+    bool any = false;
     for (;;) {
         if (m_failed.load()) {
             while (m_queue.Pop(m_queuedEvent)) {
             }  // not written: the recording has stopped
-            return;
+            return any;
         }
         m_piece.clear();
         m_ends.clear();
-        bool any = false;
+        bool popped = false;
         while (m_piece.size() < kMostWrite && m_queue.Pop(m_queuedEvent)) {
             AddToPiece(m_queuedEvent);
-            any = true;
+            popped = true;
         }
-        if (!any)
-            return;
+        if (!popped)
+            return any;
+        any = true;
         WritePiece();
     }
 }
@@ -122,19 +125,34 @@ void CTrafficFileWriter::Fail(const std::string& why)
 
 void CTrafficFileWriter::WriteBeside()
 {
-    // With nothing to write, the writer looks again a moment later before it
-    // sleeps until told: in a burst, the sender never pays for waking it.
-    constexpr auto kLookAgain = std::chrono::microseconds(500);
+    // With nothing to write, the writer looks again a moment later, and the
+    // moments grow while nothing comes: in a burst the sender never pays for
+    // waking it (on a machine of few cores, a wake costs a sender more than
+    // recording a hundred events). Only after a while of nothing does it
+    // sleep until told, so an idle program does not wake for nothing.
+    constexpr auto kFirstLook = std::chrono::microseconds(500);
+    constexpr auto kLongestLook = std::chrono::milliseconds(20);
+    constexpr auto kSleepAfter = std::chrono::seconds(1);
+    auto look = std::chrono::microseconds(kFirstLook);
+    auto idle = std::chrono::microseconds(0);
     for (;;) {
-        WriteQueued();
-        if (!m_queue.Empty())
+        // Read first: once the writer is told to stop, nothing more is
+        // recorded, so what this pass finds is all there is.
+        const bool stopping = m_stopping.load();
+        if (WriteQueued()) {
+            look = kFirstLook;
+            idle = {};
             continue;
-        if (m_stopping)
+        }
+        if (stopping)
             return;  // every event written
-        std::this_thread::sleep_for(kLookAgain);
-        if (!m_queue.Empty())
-            continue;
         std::unique_lock lock(m_mutex);
+        if (idle < kSleepAfter) {
+            m_wake.wait_for(lock, look, [this] { return m_stopping.load(); });
+            idle += look;
+            look = std::min<std::chrono::microseconds>(look * 2, kLongestLook);
+            continue;
+        }
         // Said before the queue is looked at, as the sender publishes before
         // it looks at this: one of the two sees the other.
         m_writerWaits.store(true, std::memory_order_seq_cst);

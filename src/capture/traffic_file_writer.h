@@ -21,9 +21,10 @@
 //
 // Immediate: each event is written before Record returns (morvanectl, whose
 // report and log must hold every device up to a kill). Beside: events are
-// written on a thread of the writer's own, moments later and those of a
-// moment together, so that recording to disk costs the window's sends and
-// arrivals no more than a copy; a kill loses only the events of that last moment.
+// written on a thread of the writer's own, moments later (20 ms at most) and
+// those of a moment together, so that recording to disk costs the window's
+// sends and arrivals no more than a copy; a kill loses only the events of
+// that last moment.
 class CTrafficFileWriter : public ITrafficObserver {
 public:
     enum class Writing { Immediate, Beside };
@@ -44,8 +45,8 @@ private:
     // One event to the file before Record returns (Immediate).
     void WriteNow(const TrafficEvent& event);
     // What waits in the queue to the file, whole events in as few writes as
-    // a megabyte each allows (Beside).
-    void WriteQueued();
+    // a megabyte each allows (Beside); false when nothing waited.
+    bool WriteQueued();
     void WriteBeside();
     // An event's bytes onto the piece, and the piece to the file.
     void AddToPiece(const TrafficEvent& event);
