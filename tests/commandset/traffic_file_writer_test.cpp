@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture/traffic_file_writer.h"
 
@@ -43,9 +44,11 @@ bool Written(const CTrafficFileWriter& writer, std::uint64_t events, std::chrono
     return writer.Events() >= events;
 }
 
+// A file of its own in the system's temporary folder, gone afterwards.
 struct RecordingFile {
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("morvane-writer-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".tsv");
+        std::filesystem::temp_directory_path() /
+        ("morvane-writer-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".tsv");
     ~RecordingFile() { std::filesystem::remove(path); }
 };
 
