@@ -26,7 +26,9 @@ add_library(morvane_commandset STATIC
   src/commandset/command_set.cpp
   src/commandset/command_set_file.cpp
   src/commandset/device_list.cpp
+  src/commandset/files_in_use.cpp
   src/commandset/set_diff.cpp
+  src/commandset/toml_nesting.cpp
   src/commandset/set_plan.cpp
   src/commandset/set_sender.cpp
   src/commandset/target.cpp
@@ -37,7 +39,7 @@ target_include_directories(morvane_commandset SYSTEM PRIVATE ${CMAKE_BINARY_DIR}
 target_link_libraries(morvane_commandset PUBLIC morvane_logic)
 
 add_executable(morvanectl src/ctl/main.cpp src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/ctl_show.cpp
-  src/ctl/report_file.cpp)
+  src/ctl/report_file.cpp src/ctl/ctl_output.cpp)
 target_link_libraries(morvanectl PRIVATE morvane_commandset)
 if(WIN32)
   target_link_options(morvanectl PRIVATE -municode)

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!row.target.empty());
             for (const std::string& value : row.values)
                 for (char c : value)
-                    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+                    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
         }
     }
     return 0;

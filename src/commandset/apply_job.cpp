@@ -4,6 +4,7 @@
 
 #include "commandset/command_set_file.h"
 #include "commandset/text_file.h"
+#include "transport/host_lookup.h"
 
 namespace {
 
@@ -62,9 +63,29 @@ std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<s
         why = Where(line) + "target \"" + text + "\": " + composeWhy;
         return std::nullopt;
     }
-    if (!m_source.sharedTargets)
+    if (!m_source.sharedTargets) {
+        if (target.target->kind == Target::Kind::Datagram && !ParseDottedIPv4(target.target->text))
+            m_names.emplace_back(target.target->text, m_targets.size());
         m_targets.emplace_back(Mark(TargetKey(*target.target)), line);
+    }
     return ApplyDevice{std::move(*target.target), std::move(values), line};
+}
+
+std::vector<std::string> CDeviceChecker::HostNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, place] : m_names)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void CDeviceChecker::UseAddresses(const std::function<std::optional<in_addr>(const std::string& name)>& addressOf)
+{
+    for (const auto& [name, place] : m_names)
+        if (const auto address = addressOf(name))
+            m_targets[place].first = Mark(AddressKey(*address));
 }
 
 bool CDeviceChecker::Finish(std::string& why)

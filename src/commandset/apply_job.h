@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,11 @@ public:
     // The device, checked; nothing with the reason (naming the list's line).
     std::optional<ApplyDevice> Check(std::string target, std::vector<std::string> values, int line,
                                      std::string& why);
+    // The gateways named by host name, each once: look them up and hand the
+    // answers to UseAddresses before Finish, so that a gateway named twice,
+    // once by its address and once by a name, is found.
+    std::vector<std::string> HostNames() const;
+    void UseAddresses(const std::function<std::optional<in_addr>(const std::string& name)>& addressOf);
     // After the last device: false, with the reason, when a target was named twice.
     bool Finish(std::string& why);
     const CSetPlan& Plan() const { return m_plan; }
@@ -76,5 +82,6 @@ private:
     CSetPlan m_plan;
     ApplySource m_source;
     std::vector<std::pair<std::uint64_t, int>> m_targets;  // a hash of each target's key, and its line
+    std::vector<std::pair<std::string, std::size_t>> m_names;  // a host name as given, and its place in m_targets
     std::vector<WireCommand> m_commands;
 };

@@ -8,8 +8,10 @@
 #include <toml++/toml.h>
 
 #include "protocol/command_settings.h"
+#include "protocol/gateway_commands.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
+#include "commandset/toml_nesting.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ public:
         if (text.size() > kMostSetFileBytes)
             return Fail(0, "the file has " + std::to_string(text.size()) + " bytes, more than a set may have (" +
                                std::to_string(kMostSetFileBytes) + ")");
+        // The parser walks nested tables recursively: a file nested deeper
+        // than a set can be is refused before it sees it.
+        if (const auto fault = FindTomlNestingFault(text, kMostSetNesting))
+            return {std::nullopt, m_file + ":" + std::to_string(fault->line) + ":" + std::to_string(fault->column) +
+                                      ": " + fault->what + " (a set nests tables, keys and values at most " +
+                                      std::to_string(kMostSetNesting) + " levels deep)"};
         toml::parse_result parsed = toml::parse(text, m_file);
         if (!parsed)
             return Fail(static_cast<int>(parsed.error().source().begin.line),
@@ -119,6 +127,9 @@ private:
             return "bytes: the command in hex digits is missing";
         if (std::string why = ReadBytes(*bytes, out); !why.empty())
             return why;
+        if (const std::string_view fault = AddressCommandFault(out.bytes);
+            out.route == StepRoute::Gateway && !fault.empty())
+            return std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
         out.copies = WindowCopies(out.route, out.bytes);
         if (const toml::node* copies = step.get("copies")) {
             const auto value = copies->value<std::int64_t>();
@@ -166,6 +177,9 @@ private:
             if (!value.is_string() || column->empty() || column->size() > kMostColumnNameBytes)
                 return "open." + std::string(key.str()) + ": the name of a device-list column (1 to " +
                        std::to_string(kMostColumnNameBytes) + " bytes)";
+            if (std::any_of(column->begin(), column->end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+                return "open." + std::string(key.str()) + ": a column name holds no control character";
             const std::string setting(key.str());
             const auto current = SettingValue(meaning, setting);
             if (!current) {
@@ -197,6 +211,14 @@ private:
 CommandSetRead ReadCommandSet(std::string_view text, std::string_view fileName)
 {
     return Reader(fileName).Read(text);
+}
+
+std::string SetSavingRefusal(const CommandSet& set)
+{
+    if (set.steps.size() > kMostSteps)
+        return "the set would hold " + std::to_string(set.steps.size()) + " steps, more than the " +
+               std::to_string(kMostSteps) + " a set file may hold";
+    return {};
 }
 
 std::string WriteCommandSet(const CommandSet& set)

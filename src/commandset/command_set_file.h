@@ -25,6 +25,9 @@
 // The largest set file read, and the most steps it may hold.
 inline constexpr std::size_t kMostSetFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMostSteps = 4096;
+// How deep a set file may nest tables, dotted keys and values: a set uses
+// three levels ([[step]], open, a setting); more is no set.
+inline constexpr int kMostSetNesting = 8;
 
 struct CommandSetRead {
     std::optional<CommandSet> set;
@@ -33,3 +36,6 @@ struct CommandSetRead {
 
 CommandSetRead ReadCommandSet(std::string_view text, std::string_view fileName);
 std::string WriteCommandSet(const CommandSet& set);
+// Why the set cannot be saved as a file this program reads back (too many
+// steps); empty when it can.
+std::string SetSavingRefusal(const CommandSet& set);

@@ -55,13 +55,14 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
     }
 }
 
-// True when the text is well-formed UTF-8 with no control character but tab.
+// True when the text is well-formed UTF-8 with no control character, tab
+// included: a field is printed in lines whose fields tabs separate.
 bool IsCleanText(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F)
+            if (c < 0x20 || c == 0x7F)
                 return false;
             ++i;
             continue;
@@ -108,7 +109,7 @@ bool CDeviceListParser::TakeLine(std::string_view line, std::optional<DeviceRow>
     for (std::string& field : fields) {
         field = Trimmed(field);
         if (!IsCleanText(field))
-            return Fail("a field with a control character or a line break, or not UTF-8");
+            return Fail("a field with a control character (a tab, a line break, an escape), or not UTF-8");
     }
     if (!m_header) {
         m_header = true;

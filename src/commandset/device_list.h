@@ -15,7 +15,8 @@
 //   192.168.0.9,192.168.0.22,8
 //
 // Quoted fields may hold commas and quotes (doubled); no field holds a line
-// break or another control character, so every device is one line. Blank
+// break, a tab or another control character, so every device is one line
+// and every field prints as one field. Blank
 // lines are skipped; a byte-order mark at the start is allowed.
 
 inline constexpr std::size_t kMostListFileBytes = 16 * 1024 * 1024;

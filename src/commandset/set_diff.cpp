@@ -4,6 +4,7 @@
 
 #include "protocol/command_settings.h"
 #include "protocol/meaning_words.h"
+#include "transport/diagnostic_text.h"
 
 namespace {
 
@@ -20,6 +21,21 @@ std::string SettingText(const CommandStep& step, const CommandMeaning& meaning, 
     if (const OpenValue* open = OpenFor(step, setting))
         return "(open: " + open->column + ")";
     return SettingValue(meaning, setting).value_or("");
+}
+
+// The second step's bytes with its open settings at the first's values:
+// what it sends where the device list gives the same values.
+bool SameBytesBesideOpen(const CommandStep& a, const CommandMeaning& ma, const CommandStep& b)
+{
+    if (a.open.empty() && b.open.empty())
+        return a.bytes == b.bytes;
+    std::vector<SettingValueGiven> values;
+    for (const CommandStep* step : {&a, &b})
+        for (const OpenValue& open : step->open)
+            if (const auto value = SettingValue(ma, open.setting))
+                values.push_back({open.setting, *value});
+    const ComposedCommand aligned = ComposeWithSettings(b.bytes, ReceiverOf(b.route), values);
+    return !aligned.bytes.empty() && aligned.bytes == a.bytes;
 }
 
 void DiffStep(std::size_t index, const CommandStep& a, const CommandStep& b, std::vector<std::string>& lines)
@@ -40,12 +56,17 @@ void DiffStep(std::size_t index, const CommandStep& a, const CommandStep& b, std
                             HexText(b.bytes) + ")");
     } else {
         const std::string head = step + " (" + ma.words.substr(0, ma.words.find(':')) + "): ";
+        const std::size_t before = lines.size();
         for (std::string_view setting : SettingNames(ma.kind)) {
             const std::string va = SettingText(a, ma, setting);
             const std::string vb = SettingText(b, mb, setting);
             if (va != vb)
                 lines.push_back(head + std::string(setting) + ": " + va + " → " + vb);
         }
+        // Settings are not every byte (a length the command carries, for one):
+        // equal settings must still send equal bytes, open values aside.
+        if (lines.size() == before && !SameBytesBesideOpen(a, ma, b))
+            lines.push_back(head + "bytes: " + HexText(a.bytes) + " → " + HexText(b.bytes));
     }
     if (a.copies != b.copies)
         lines.push_back(step + ": copies: " + std::to_string(a.copies) + " → " + std::to_string(b.copies));
@@ -71,6 +92,6 @@ std::string ShowStep(std::size_t index, const CommandStep& step)
     std::string line = std::to_string(index + 1) + "\t" + std::string(RouteName(step.route)) + "\t" +
                        HexText(step.bytes) + "\tx" + std::to_string(step.copies) + "\t" + StepMeaning(step);
     for (const OpenValue& open : step.open)
-        line += "\t" + open.setting + " = (" + open.column + ")";
+        line += "\t" + open.setting + " = (" + EscapedText(open.column) + ")";
     return line;
 }

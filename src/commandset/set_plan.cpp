@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/frames.h"
+#include "protocol/gateway_commands.h"
 
 std::vector<std::uint8_t> WireFormOf(StepRoute route, std::span<const std::uint8_t> command)
 {
@@ -61,6 +62,12 @@ bool CSetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCo
             for (const OpenColumn& open : planned.open)
                 if (composed.error.find("setting " + open.setting + ":") == 0)
                     why = "column \"" + m_columns[open.column] + "\": " + composed.error;
+            return false;
+        }
+        // A device's own new address is checked as the send button checks a typed one.
+        if (const std::string_view fault = AddressCommandFault(composed.bytes);
+            planned.step.route == StepRoute::Gateway && !fault.empty()) {
+            why = std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
             return false;
         }
         out.push_back({planned.step.route, WireFormOf(planned.step.route, composed.bytes), planned.step.copies});

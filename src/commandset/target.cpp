@@ -4,7 +4,12 @@
 #include <cctype>
 #include <charconv>
 
+#include <filesystem>
+#include <system_error>
+
+#include "transport/diagnostic_text.h"
 #include "transport/host_lookup.h"
+#include "transport/serial_port.h"
 
 namespace {
 
@@ -42,6 +47,40 @@ bool IsHostName(std::string_view text)
     return label != 0 || text.back() == '.';
 }
 
+bool HasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A text the system's resolver would read as an IPv4 address in a form
+// other than four dotted decimals: hexadecimal (0xC0A80008), octal
+// (0300.0250.0.010) or shortened (192.168.8). Such a target names an address
+// nobody wrote out, and would escape the check for a device named twice.
+bool IsOtherAddressForm(std::string_view text)
+{
+    if (text.ends_with('.'))
+        text.remove_suffix(1);
+    std::size_t parts = 0;
+    for (std::size_t start = 0; start <= text.size(); ++parts) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view part = text.substr(start, end - start);
+        const bool hex = part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X');
+        if (hex)
+            part.remove_prefix(2);
+        const bool number = !part.empty() || hex;
+        const bool digits = std::all_of(part.begin(), part.end(), [&](char c) {
+            return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '9';
+        });
+        if (!number || !digits)
+            return false;
+        start = end + 1;
+    }
+    return parts >= 1 && parts <= 4;
+}
+
 bool IsDevicePath(std::string_view text)
 {
 #ifdef _WIN32
@@ -53,10 +92,29 @@ bool IsDevicePath(std::string_view text)
 
 }  // namespace
 
+std::string GatewayAddressFault(in_addr address)
+{
+    const std::uint32_t value = ntohl(address.s_addr);
+    const unsigned first = value >> 24;
+    if (first == 0)
+        return "is no host's address (0.x.x.x is this network)";
+    if (first >= 224 && first <= 239)
+        return "is a multicast address, no gateway's";
+    if (first >= 240)
+        return "is a broadcast or reserved address, no gateway's";
+    if ((value & 0xFF) == 0)
+        return "ends in 0: no gateway takes an address ending in 0";
+    return {};
+}
+
 TargetRead ParseTarget(std::string_view text)
 {
     Target target;
     target.text = std::string(text);
+    // A target is printed at the head of its result line: a tab or a line
+    // end in it would forge that line.
+    if (HasControlCharacter(text))
+        return {std::nullopt, "target \"" + EscapedText(text) + "\" holds a control character"};
     const std::string lower = Lower(text);
     const bool comDigits = lower.starts_with("com") && text.size() > 3 &&
                            std::all_of(text.begin() + 3, text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -71,16 +129,18 @@ TargetRead ParseTarget(std::string_view text)
         return {target, {}};
     }
     if (IsDevicePath(text)) {
-        if (text.find('\0') != std::string_view::npos)
-            return {std::nullopt, "target: a device path with a NUL character"};
         target.kind = Target::Kind::Serial;
         return {target, {}};
     }
     // Digits and dots alone are an address or nothing: the resolver would
     // read "10" or "3232235528" as an address nobody meant.
     const bool numeric = std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-    if (numeric && !ParseDottedIPv4(target.text))
+    const auto dotted = ParseDottedIPv4(target.text);
+    if ((numeric && !dotted) || (!dotted && IsOtherAddressForm(text)))
         return {std::nullopt, "target \"" + target.text + "\" is no IPv4 address (four numbers 0 to 255 with dots)"};
+    if (dotted)
+        if (const std::string fault = GatewayAddressFault(*dotted); !fault.empty())
+            return {std::nullopt, "target \"" + target.text + "\" " + fault};
     if (IsHostName(text))
         return {target, {}};
     return {std::nullopt, "target \"" + target.text +
@@ -89,14 +149,30 @@ TargetRead ParseTarget(std::string_view text)
 
 std::string TargetKey(const Target& target)
 {
-    if (target.kind == Target::Kind::Serial && target.com != 0)
-        return "com" + std::to_string(target.com);
-    if (target.kind == Target::Kind::Serial)
-        return target.text;
+    if (target.kind == Target::Kind::Serial) {
+        // The device itself: COM<n> through the port mapping, any link followed.
+        const std::string path = target.com != 0 ? SerialDeviceName(target.com) : target.text;
+#ifdef _WIN32
+        return "serial " + Lower(path);
+#else
+        std::error_code error;
+        const std::filesystem::path device = std::filesystem::canonical(path, error);
+        return "serial " + (error ? std::filesystem::path(path).lexically_normal().string() : device.string());
+#endif
+    }
+    if (const auto dotted = ParseDottedIPv4(target.text))
+        return AddressKey(*dotted);
     std::string key = Lower(target.text);
     if (key.ends_with('.'))
         key.pop_back();
-    return key;
+    return "name " + key;
+}
+
+std::string AddressKey(in_addr address)
+{
+    const std::uint32_t value = ntohl(address.s_addr);
+    return "address " + std::to_string(value >> 24) + "." + std::to_string((value >> 16) & 0xFF) + "." +
+           std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
 }
 
 bool TargetFitsRoute(const Target& target, StepRoute route)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commandset/command_set.h"
+#include "net_types.h"
 
 // Where a set or a command goes: a gateway, by its IPv4 address or host
 // name (datagrams from the program's port 6500 to its port 8000), or a
@@ -24,9 +25,17 @@ struct TargetRead {
 
 TargetRead ParseTarget(std::string_view text);
 
-// The same device however it is written ("COM3" and "com3", host names in
-// any case): duplicates are found by this key.
+// The same device however it is written: COM3, com3, the device the port
+// mapping gives COM3 and any link to it; host names in any case; a gateway
+// by its address. Duplicates are found by this key. A host name's key is
+// its name until it is looked up: then AddressKey of what it resolves to.
 std::string TargetKey(const Target& target);
+std::string AddressKey(in_addr address);
+
+// Why an IPv4 address can be no gateway's (this network, multicast,
+// broadcast or reserved, or a last part of 0, which no gateway takes);
+// empty when it can.
+std::string GatewayAddressFault(in_addr address);
 
 // A gateway takes the datagram routes; a wired device the serial one.
 bool TargetFitsRoute(const Target& target, StepRoute route);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <functional>
 #include <chrono>
 #include <map>
@@ -7,11 +9,14 @@
 #include "commandset/apply_job.h"
 #include "commandset/apply_report.h"
 #include "commandset/command_set_file.h"
+#include "commandset/files_in_use.h"
 #include "commandset/set_sender.h"
 #include "commandset/text_file.h"
 #include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_output.h"
 #include "capture/traffic_file_writer.h"
+#include "protocol/gateway_commands.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/host_lookup.h"
 #ifndef _WIN32
@@ -22,45 +27,162 @@ namespace {
 
 int Usage(std::FILE* err, const std::string& why)
 {
-    std::fprintf(err, "morvanectl: %s\n", why.c_str());
+    SayOn(err, why);
     return kExitUsage;
 }
 
-// A gateway's address: a dotted one converted, a name looked up (each name
-// once, given up after the window's bound).
+// Names looked up at once, as many as this at a time: a hundred silent
+// names take a few bounds of the window's wait, not a hundred.
+constexpr std::size_t kLookupsAtOnce = 32;
+
+// Gateways' addresses: a dotted one converted, names looked up together
+// before anything is sent, each given up after the window's bound.
 class CGatewayAddresses {
 public:
-    const CHostLookups::Outcome& Of(const std::string& target)
+    void LookUp(const std::vector<std::string>& names)
     {
-        if (const auto found = m_known.find(target); found != m_known.end())
-            return found->second;
-        CHostLookups::Outcome outcome{target, ParseDottedIPv4(target), {}, {}, 1, TrafficRoute::Gateway};
-        if (!outcome.address) {
-            CHostLookups lookups;
-            lookups.Start(target, {}, 1);
-            while (!lookups.Idle()) {
-                for (CHostLookups::Outcome& answer : lookups.Collect())
-                    outcome = std::move(answer);
-                if (!lookups.Idle())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        CHostLookups lookups;
+        std::size_t next = 0;
+        std::size_t waiting = 0;
+        while (next < names.size() || waiting > 0) {
+            for (; next < names.size() && waiting < kLookupsAtOnce; ++next, ++waiting)
+                lookups.Start(names[next], {}, 1);
+            for (CHostLookups::Outcome& answer : lookups.Collect()) {
+                --waiting;
+                Keep(std::move(answer));
             }
+            if (waiting > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        // Dotted addresses cost nothing to convert again: only names are kept.
-        if (ParseDottedIPv4(target))
-            return m_last = std::move(outcome);
-        return m_known[target] = std::move(outcome);
+    }
+
+    std::optional<in_addr> AddressOf(const std::string& name) const
+    {
+        const auto found = m_known.find(name);
+        return found == m_known.end() ? std::nullopt : found->second.address;
+    }
+
+    CHostLookups::Outcome Of(const std::string& target)
+    {
+        if (const auto dotted = ParseDottedIPv4(target))
+            return {target, dotted, {}, {}, 1, TrafficRoute::Gateway};
+        if (m_known.find(target) == m_known.end())
+            LookUp({target});
+        return m_known[target];
     }
 
 private:
+    void Keep(CHostLookups::Outcome answer)
+    {
+        if (answer.address)
+            if (const std::string fault = GatewayAddressFault(*answer.address); !fault.empty()) {
+                answer.failure = "resolves to " + AddressKey(*answer.address).substr(8) + ", which " + fault;
+                answer.address.reset();
+            }
+        const std::string name = answer.name;
+        m_known[name] = std::move(answer);
+    }
+
     std::map<std::string, CHostLookups::Outcome> m_known;
-    CHostLookups::Outcome m_last;
 };
+
+// The devices of a run as they are given, not yet checked: typed targets,
+// or a device list read a line at a time.
+class CDeviceSource {
+public:
+    virtual ~CDeviceSource() = default;
+    // The next device; false at the end (why empty) or on an error.
+    virtual bool Next(DeviceRow& row, std::string& why) = 0;
+};
+
+class CTypedTargets : public CDeviceSource {
+public:
+    explicit CTypedTargets(const std::vector<std::string>& targets) : m_targets(targets) {}
+    bool Next(DeviceRow& row, std::string&) override
+    {
+        if (m_next == m_targets.size())
+            return false;
+        row = {m_targets[m_next], {}, static_cast<int>(m_next + 1)};  // a typed target's "line" is its place
+        ++m_next;
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& m_targets;
+    std::size_t m_next = 0;
+};
+
+class CListRows : public CDeviceSource {
+public:
+    explicit CListRows(const std::string& path) : m_path(path), m_parser(path) {}
+
+    // Opens the list and reads up to its header: the columns.
+    bool Open(std::vector<std::string>& columns, std::string& why)
+    {
+        if (!m_file.Open(m_path, why))
+            return false;
+        std::optional<DeviceRow> row;
+        while (!m_parser.HasHeader())
+            if (!TakeNextLine(row, why))
+                return false;
+        columns = m_parser.Columns();
+        return true;
+    }
+
+    bool Next(DeviceRow& row, std::string& why) override
+    {
+        std::optional<DeviceRow> taken;
+        while (!taken)
+            if (!TakeNextLine(taken, why))
+                return false;
+        row = std::move(*taken);
+        return true;
+    }
+
+private:
+    // The next line through the parser: false at the end (why empty when the
+    // list ended well) or on an error.
+    bool TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
+    {
+        std::string line;
+        if (!m_file.NextLine(line, why)) {
+            if (why.empty() && !m_parser.Finish())
+                why = m_parser.Error();
+            return false;
+        }
+        if (!m_parser.TakeLine(line, row)) {
+            why = m_parser.Error();
+            return false;
+        }
+        return true;
+    }
+
+    std::string m_path;
+    CDeviceListFile m_file;
+    CDeviceListParser m_parser;
+};
+
+// A device as it was checked: what is sent later must be this, not what the
+// file holds by then.
+std::uint64_t RowMark(const DeviceRow& row)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&](std::string_view text) {
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0x1F) * 1099511628211ull;
+    };
+    add(row.target);
+    for (const std::string& value : row.values)
+        add(value);
+    return hash;
+}
 
 // Devices one after another, as the source gives them: a line per target on
 // out, each reason on err, a row per device in the report.
 int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
-           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, const CtlRequest& request,
-           std::FILE* out, std::FILE* err)
+           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
+           const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
     CReportFile report;
     std::string why;
@@ -82,17 +204,12 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
             socketFailure = BindFailureReason(socket.LastError(), CClientSock::kLocalPort);
         socket.SetObserver(observer);
     }
-#ifndef _WIN32
-    if (plan.NeedsSerial())
-        LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
-#endif
-    CGatewayAddresses addresses;
     CSetSender sender(&socket, observer, request.speed);
 
     int status = kExitAllSent;
     std::vector<WireCommand> commands;
     ApplyDevice device;
-    while (nextDevice(device, why)) {
+    while (!StopRequested() && nextDevice(device, why)) {
         DeviceResult result;
         if (!plan.ForDevice(device.values, commands, result.reason)) {
             result.reason = "refused: " + result.reason;
@@ -101,16 +218,16 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
         } else if (!socketFailure.empty()) {
             result.reason = socketFailure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
-        } else if (const CHostLookups::Outcome& gateway = addresses.Of(device.target.text); !gateway.address) {
+        } else if (const CHostLookups::Outcome gateway = addresses.Of(device.target.text); !gateway.address) {
             result.reason = "host name: " + gateway.failure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
         } else {
             result = sender.SendDatagrams(*gateway.address, commands);
         }
         const std::string_view word = result.sent ? "sent" : "failed";
-        std::fprintf(out, "%s\t%s\n", device.target.text.c_str(), std::string(word).c_str());
+        PrintTargetResult(out, device.target.text, word);
         if (!result.sent) {
-            std::fprintf(err, "morvanectl: %s: %s\n", device.target.text.c_str(), result.reason.c_str());
+            SayOn(err, device.target.text + ": " + result.reason);
             status = kExitSomeFailed;
         }
         if (report.IsOpen())
@@ -119,84 +236,90 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     }
     if (!why.empty()) {
         // The list changed on disk between the check and the sending.
-        std::fprintf(err, "morvanectl: %s; the devices after it were not sent\n", why.c_str());
+        SayOn(err, why + "; the devices after it were not sent");
+        status = kExitSomeFailed;
+    } else if (StopRequested()) {
+        SayOn(err, "stopped by a signal; the devices after the last one printed were not sent");
         status = kExitSomeFailed;
     }
-    std::fflush(out);
     for (const std::string& failure : {report.Failure(), logFile.Failure()})
         if (!failure.empty()) {
-            std::fprintf(err, "morvanectl: %s\n", failure.c_str());
+            SayOn(err, failure);
             status = kExitSomeFailed;
         }
     return status;
 }
 
-// A job of typed targets, checked and held whole (there are few of them).
-int RunTypedJob(const ApplyJob& job, const CtlRequest& request, std::FILE* out, std::FILE* err)
+// Every device is checked before anything is sent (its target, its values,
+// no device named twice, even under two names), keeping of each only a mark;
+// then the source is read again and only what was checked is sent.
+int RunChecked(const CommandSet& set, std::string_view setName, const std::vector<std::string>& columns,
+               const std::function<std::unique_ptr<CDeviceSource>(std::string&)>& openSource,
+               const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
+#ifndef _WIN32
+    if (std::any_of(set.steps.begin(), set.steps.end(),
+                    [](const CommandStep& step) { return step.route == StepRoute::Serial; }))
+        LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
+#endif
+    const ApplySource where{setName, nullptr, request.list, {}, false};
+    std::string why;
+    auto checker = CDeviceChecker::Make(set, columns, where, why);
+    if (!checker)
+        return Usage(err, why);
+    std::vector<std::uint64_t> checked;
+    {
+        const std::unique_ptr<CDeviceSource> source = openSource(why);
+        if (!source)
+            return Usage(err, why);
+        DeviceRow row;
+        while (source->Next(row, why)) {
+            checked.push_back(RowMark(row));
+            if (!checker->Check(row.target, row.values, row.line, why))
+                return Usage(err, why);
+        }
+        if (!why.empty())
+            return Usage(err, why);
+    }
+    if (checked.empty())
+        return Usage(err, "apply: no target");
+    CGatewayAddresses addresses;
+    addresses.LookUp(checker->HostNames());
+    checker->UseAddresses([&](const std::string& name) { return addresses.AddressOf(name); });
+    if (!checker->Finish(why))
+        return Usage(err, why);
+
+    auto sending = CDeviceChecker::Make(set, columns, where, why);
+    const std::unique_ptr<CDeviceSource> source = openSource(why);
+    if (!source)
+        return Usage(err, why);
+    const std::string listName = request.list.empty() ? std::string("the targets") : request.list;
     std::size_t next = 0;
-    const auto typed = [&](ApplyDevice& device, std::string&) {
-        if (next == job.devices.size())
+    const auto nextDevice = [&](ApplyDevice& device, std::string& whyNot) {
+        DeviceRow row;
+        if (next == checked.size()) {
+            if (source->Next(row, whyNot) || !whyNot.empty())
+                whyNot = listName + ": changed after it was checked; what was added to it was not sent";
             return false;
-        device = job.devices[next++];
+        }
+        if (!source->Next(row, whyNot)) {
+            if (whyNot.empty())
+                whyNot = listName + ": changed after it was checked: it ends before the devices checked";
+            return false;
+        }
+        if (RowMark(row) != checked[next]) {
+            whyNot = listName + ":" + std::to_string(row.line) + ": changed after it was checked";
+            return false;
+        }
+        ++next;
+        auto checkedDevice = sending->Check(std::move(row.target), std::move(row.values), row.line, whyNot);
+        if (!checkedDevice)
+            return false;
+        device = std::move(*checkedDevice);
         return true;
     };
-    return RunJob(job.plan, job.columns, typed, request, out, err);
+    return RunJob(sending->Plan(), columns, nextDevice, addresses, request, out, err);
 }
-
-// A device list read line by line; each call gives the next device, checked.
-class CListDevices {
-public:
-    CListDevices(const std::string& path, CDeviceChecker* checker) : m_path(path), m_parser(path), m_checker(checker) {}
-
-    bool Open(std::string& why) { return m_file.Open(m_path, why); }
-    // Reads up to the header: the columns.
-    bool Header(std::vector<std::string>& columns, std::string& why)
-    {
-        std::optional<DeviceRow> row;
-        while (!m_parser.HasHeader())
-            if (!TakeNextLine(row, why))
-                return false;
-        columns = m_parser.Columns();
-        return true;
-    }
-    void UseChecker(CDeviceChecker* checker) { m_checker = checker; }
-    bool Next(ApplyDevice& device, std::string& why)
-    {
-        std::optional<DeviceRow> row;
-        while (!row)
-            if (!TakeNextLine(row, why))
-                return false;
-        auto checked = m_checker->Check(std::move(row->target), std::move(row->values), row->line, why);
-        if (!checked)
-            return false;
-        device = std::move(*checked);
-        return true;
-    }
-
-private:
-    std::string m_path;
-    CDeviceListFile m_file;
-    CDeviceListParser m_parser;
-    CDeviceChecker* m_checker;
-
-    // The next line through the parser: false at the end (why empty when the
-    // list ended well) or on an error.
-    bool TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
-    {
-        std::string line;
-        if (!m_file.NextLine(line, why)) {
-            if (why.empty() && !m_parser.Finish())
-                why = m_parser.Error();
-            return false;
-        }
-        if (!m_parser.TakeLine(line, row)) {
-            why = m_parser.Error();
-            return false;
-        }
-        return true;
-    }
-};
 
 // The command's bytes from hex arguments: two digits a byte, blanks anywhere between bytes.
 std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::string>& arguments, std::string& why)
@@ -229,13 +352,8 @@ std::string WindowRefusal(StepRoute route, const std::vector<std::uint8_t>& byte
         return std::to_string(bytes.size()) + " bytes, more than the 8 a serial frame carries";
     if (bytes.size() > tavik::kDatagramCommandMaxBytes)
         return std::to_string(bytes.size()) + " bytes, more than the 255 a datagram command carries";
-    if (route == StepRoute::Gateway && bytes.size() >= 2 && bytes[0] == tavik::kGatewayCommand &&
-        bytes[1] == tavik::kGatewayAddress) {
-        if (bytes.size() != tavik::kGatewayAddressLength)
-            return "IP 설정이 잘못되었습니다. (an address command needs 6 bytes)";
-        if (bytes[5] == 0)
-            return "IP 설정이 잘못되었습니다. (the new address ends in 0)";
-    }
+    if (const std::string_view fault = AddressCommandFault(bytes); route == StepRoute::Gateway && !fault.empty())
+        return std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
     return {};
 }
 
@@ -243,6 +361,17 @@ std::string WindowRefusal(StepRoute route, const std::vector<std::uint8_t>& byte
 
 int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
+    // Nothing a run writes may land on a file it reads or on another it writes.
+    const std::vector<NamedFile> files{{"SET", request.set, false},
+                                       {"--list", request.list, false},
+                                       {"--report", request.report, true},
+                                       {"--log", request.log, true}};
+    if (const auto clash = FindFileClash(files)) {
+        const auto& [first, second] = *clash;
+        return Usage(err, first.name + " and " + second.name + " name the same file (" + first.path +
+                              (first.path == second.path ? std::string() : ", " + second.path) +
+                              "); nothing was read, sent or written");
+    }
     const TextFileRead setFile = ReadTextFile(request.set, kMostSetFileBytes);
     if (!setFile.text)
         return Usage(err, setFile.error);
@@ -252,39 +381,27 @@ int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
     if (request.list.empty()) {
         if (request.targets.empty())
             return Usage(err, "apply: no target (--to TARGET or --list DEVICES.csv)");
-        const ApplyJobMade job = MakeApplyJob(*set.set, {request.set, nullptr, {}, request.targets, false});
-        if (!job.job)
-            return Usage(err, job.error);
-        return RunTypedJob(*job.job, request, out, err);
+        const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
+        return RunChecked(*set.set, request.set, {}, typed, request, out, err);
     }
     if (!request.targets.empty())
         return Usage(err, "apply: give the targets either with --to or in a device list, not both");
-
-    // The whole list is read and checked first, keeping nothing of a device
-    // but a mark of its target; only then is it read again and sent.
-    const ApplySource source{request.set, nullptr, request.list, {}, false};
-    std::string why;
     std::vector<std::string> columns;
-    CListDevices checking(request.list, nullptr);
-    if (!checking.Open(why) || !checking.Header(columns, why))
+    std::string why;
+    if (!CListRows(request.list).Open(columns, why))
         return Usage(err, why);
-    auto checker = CDeviceChecker::Make(*set.set, columns, source, why);
-    if (!checker)
-        return Usage(err, why);
-    checking.UseChecker(&*checker);
-    ApplyDevice device;
-    while (checking.Next(device, why)) {
-    }
-    if (!why.empty() || !checker->Finish(why))
-        return Usage(err, why);
-
-    auto sending = CDeviceChecker::Make(*set.set, columns, source, why);
-    CListDevices devices(request.list, &*sending);
-    std::vector<std::string> columnsAgain;
-    if (!devices.Open(why) || !devices.Header(columnsAgain, why) || columnsAgain != columns)
-        return Usage(err, why.empty() ? request.list + ": changed while it was read" : why);
-    const auto next = [&](ApplyDevice& next, std::string& whyNot) { return devices.Next(next, whyNot); };
-    return RunJob(sending->Plan(), columns, next, request, out, err);
+    const auto listed = [&](std::string& whyNot) -> std::unique_ptr<CDeviceSource> {
+        auto rows = std::make_unique<CListRows>(request.list);
+        std::vector<std::string> columnsAgain;
+        if (!rows->Open(columnsAgain, whyNot))
+            return nullptr;
+        if (columnsAgain != columns) {
+            whyNot = request.list + ": changed while it was read";
+            return nullptr;
+        }
+        return rows;
+    };
+    return RunChecked(*set.set, request.set, columns, listed, request, out, err);
 }
 
 int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
@@ -313,13 +430,11 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
     step.copies = WindowCopies(step.route, step.bytes);
     if (const std::string refusal = WindowRefusal(step.route, step.bytes); !refusal.empty()) {
         for (const Target& target : targets) {
-            std::fprintf(out, "%s\trefused\n", target.text.c_str());
-            std::fprintf(err, "morvanectl: %s: %s; nothing sent\n", target.text.c_str(), refusal.c_str());
+            PrintTargetResult(out, target.text, "refused");
+            SayOn(err, target.text + ": " + refusal + "; nothing sent");
         }
         return kExitSomeFailed;
     }
-    const ApplyJobMade job = MakeApplyJob(CommandSet{{step}}, {"command line", nullptr, {}, request.targets, false});
-    if (!job.job)
-        return Usage(err, job.error);
-    return RunTypedJob(*job.job, request, out, err);
+    const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
+    return RunChecked(CommandSet{{step}}, "command line", {}, typed, request, out, err);
 }

@@ -1,5 +1,7 @@
 #include "ctl/ctl_request.h"
 
+#include "ctl/ctl_output.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -37,7 +39,8 @@ constexpr int kMostSpeed = 4000000;
 
 CtlParse Refuse(std::FILE* err, const std::string& why)
 {
-    std::fprintf(err, "morvanectl: %s\nTry 'morvanectl --help' for more information.\n", why.c_str());
+    SayOn(err, why);
+    std::fputs("Try 'morvanectl --help' for more information.\n", err);
     return {std::nullopt, kExitUsage};
 }
 

@@ -4,6 +4,7 @@
 #include "commandset/set_diff.h"
 #include "commandset/text_file.h"
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_output.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ std::optional<CommandSet> LoadSet(const std::string& path, std::FILE* err)
 {
     const TextFileRead file = ReadTextFile(path, kMostSetFileBytes);
     if (!file.text) {
-        std::fprintf(err, "morvanectl: %s\n", file.error.c_str());
+        SayOn(err, file.error);
         return std::nullopt;
     }
     CommandSetRead read = ReadCommandSet(*file.text, path);
     if (!read.set)
-        std::fprintf(err, "morvanectl: %s\n", read.error.c_str());
+        SayOn(err, read.error);
     return std::move(read.set);
 }
 
@@ -40,6 +41,6 @@ int RunDiff(const CtlRequest& request, std::FILE* out, std::FILE* err)
         return kExitUsage;
     const std::vector<std::string> lines = DiffCommandSets(*first, *second);
     for (const std::string& line : lines)
-        std::fprintf(out, "%s\n", line.c_str());
+        PrintFields(out, {line});
     return lines.empty() ? kExitAllSent : kExitSomeFailed;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_output.h"
 #include "ctl/ctl_request.h"
 
 #ifdef _WIN32
@@ -33,8 +34,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif
+    CatchStopRequests();
     const CtlParse parse = ParseCtlArguments(arguments, stdout, stderr);
     if (!parse.request)
-        return parse.exitStatus;
-    return RunCtlRequest(*parse.request, stdout, stderr);
+        return FinishOutput(parse.exitStatus, stdout, stderr);
+    return FinishOutput(RunCtlRequest(*parse.request, stdout, stderr), stdout, stderr);
 }

@@ -174,32 +174,6 @@ bool StartsLikeFormula(std::string_view cell)
     return cell.front() == '=' || cell.front() == '+' || cell.front() == '-' || cell.front() == '@';
 }
 
-// Line and paragraph separators outside ASCII (C1 controls, U+2028 and
-// U+2029) end lines for some readers: written as escapes too.
-std::string EscapeUnicodeLineBreaks(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
-        char escaped[16];
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
-            out += escaped;
-            ++i;
-        } else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", 0x2000 + third - 0x80);
-            out += escaped;
-            i += 2;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string TrafficColumnTitle(TrafficColumn column)
@@ -244,7 +218,7 @@ std::string FormatTrafficColumn(const TrafficEvent& event, TrafficColumn column,
 
 std::string TrafficTsvCell(std::string_view text)
 {
-    std::string cell = EscapeUnicodeLineBreaks(EscapeControlCharacters(text));
+    std::string cell = EscapedText(text);
     if (StartsLikeFormula(cell))
         cell.insert(cell.begin(), '\'');
     if (cell.find('"') == std::string::npos)

@@ -75,3 +75,19 @@ CommandMeaning DecodeGatewayCommand(std::span<const std::uint8_t> b)
                            std::string(phrase::kGatewayLed) + ListItemText(ControlId::Led, b[2] == tavik::kLedOff ? 0 : 1));
     return {};
 }
+
+bool IsAddressCommand(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 2 && bytes[1] == tavik::kGatewayAddress;
+}
+
+std::string_view AddressCommandFault(std::span<const std::uint8_t> bytes)
+{
+    if (!IsAddressCommand(bytes))
+        return {};
+    if (bytes.size() < tavik::kGatewayAddressLength)
+        return "an address command needs 6 bytes";
+    if (bytes[tavik::kGatewayAddressLength - 1] == 0)
+        return "the new address ends in 0";
+    return {};
+}

@@ -30,6 +30,16 @@ std::string GatewayCanRateCommand(int rateIndex);
 // nothing for no item.
 std::string GatewayLedCommand(int selection);
 
+// The gateway's address command, as its send button tells it: at least two
+// bytes, the second 01, whatever the first.
+bool IsAddressCommand(std::span<const std::uint8_t> bytes);
+// Why an address command may not go to the gateway (fewer than six bytes, or
+// a new address ending in 0, which no gateway can take); empty when it goes
+// or when the bytes are no address command.
+std::string_view AddressCommandFault(std::span<const std::uint8_t> bytes);
+// The words the window shows for such a refusal.
+inline constexpr std::string_view kBadAddressMessage = "IP 설정이 잘못되었습니다.";
+
 // A gateway command read back: FC 01 with four address bytes, FC 02 with a
 // rate of the CAN list, FC 03 with 00 or FF; anything else is unknown.
 CommandMeaning DecodeGatewayCommand(std::span<const std::uint8_t> bytes);

@@ -3,11 +3,11 @@
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
 #include "protocol/frames.h"
+#include "protocol/gateway_commands.h"
 
 namespace {
 
 constexpr std::string_view kChooseRouteMessage = "연결방법을 선택해 주시기 바랍니다.";
-constexpr std::string_view kBadAddressMessage = "IP 설정이 잘못되었습니다.";
 constexpr std::string_view kValueFaultMessage = "fault";
 constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소되었습니다.";
 
@@ -15,7 +15,6 @@ constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소
 constexpr std::size_t kHostNameRoom = 253;
 // The envelope's count is one byte; the raw route keeps the same bound.
 constexpr std::size_t kDatagramCommandMaxBytes = tavik::kDatagramCommandMaxBytes;
-constexpr std::size_t kAddressCommandLength = tavik::kGatewayAddressLength;
 
 }  // namespace
 
@@ -146,16 +145,14 @@ void CMorvaneDlg::SendGatewayRow()
 {
     const std::string rowText = m_form.GetText(ControlId::CommandRow1);
     const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
-    const bool isAddressCommand = bytes.size() >= 2 && bytes[1] == tavik::kGatewayAddress;
+    const bool isAddressCommand = IsAddressCommand(bytes);
     // An address part outside 0..255 is written wider than a byte and would
     // reach the gateway as another address.
-    if (isAddressCommand && (bytes.size() < kAddressCommandLength || bytes[kAddressCommandLength - 1] == 0 ||
-                             !IsReadableRowText(rowText))) {
+    const std::string_view fault = AddressCommandFault(bytes);
+    if (!fault.empty() || (isAddressCommand && !IsReadableRowText(rowText))) {
         m_form.MessageBox(kBadAddressMessage);
         RecordRefusal(TrafficRoute::Gateway, rowText, kBadAddressMessage,
-                      bytes.size() < kAddressCommandLength ? "an address command needs 6 bytes"
-                      : !IsReadableRowText(rowText)        ? "an address part outside 0..255"
-                                                           : "the new address ends in 0");
+                      fault.empty() ? "an address part outside 0..255" : std::string(fault));
         return;
     }
     if (RefuseDatagramRow(TrafficRoute::Gateway, rowText, bytes))

@@ -1,0 +1,37 @@
+#include "commandset/files_in_use.h"
+
+#include <algorithm>
+
+#include "transport/file_identity.h"
+
+std::optional<std::pair<NamedFile, NamedFile>> FindFileClash(std::span<const NamedFile> files)
+{
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t k = i + 1; k < files.size(); ++k) {
+            const NamedFile& a = files[i];
+            const NamedFile& b = files[k];
+            if ((a.written || b.written) && !a.path.empty() && !b.path.empty() && SameFile(a.path, b.path))
+                return std::pair{a, b};
+        }
+    return std::nullopt;
+}
+
+void CFilesInUse::Hold(const std::string& name, const std::string& path)
+{
+    Release(name);
+    if (!path.empty())
+        m_files.push_back({name, path, false});
+}
+
+void CFilesInUse::Release(const std::string& name)
+{
+    std::erase_if(m_files, [&](const NamedFile& file) { return file.name == name; });
+}
+
+std::optional<std::string> CFilesInUse::UseOf(const std::string& path) const
+{
+    for (const NamedFile& file : m_files)
+        if (SameFile(file.path, path))
+            return file.name;
+    return std::nullopt;
+}

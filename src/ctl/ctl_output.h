@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+// What morvanectl writes: every piece that came from outside (a target, a
+// file name, a set's text) escaped as the saved traffic log escapes it, so
+// no input can forge a line or a field of the output or steer the terminal.
+
+// "morvanectl: WHY" on err.
+void SayOn(std::FILE* err, std::string_view why);
+// A target's "TARGET<TAB>RESULT" line on out, written out at once: a run
+// ended by a signal or a crash has printed every device it finished.
+void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result);
+// One line of out from fields of outside text, each escaped, tab between them.
+void PrintFields(std::FILE* out, std::initializer_list<std::string_view> fields);
+
+// The status to exit with once out is flushed: a failed write (a full disk, a
+// closed pipe) is said on err and makes the status at least 1.
+int FinishOutput(int status, std::FILE* out, std::FILE* err);
+
+// SIGTERM, SIGINT and SIGHUP (Ctrl+C and closing the console on Windows) ask
+// a run to stop after the device it is sending, rather than ending it
+// in the middle of a line or with output unwritten.
+void CatchStopRequests();
+bool StopRequested();
