@@ -25,7 +25,9 @@ add_library(morvane_commandset STATIC
   src/commandset/apply_run.cpp
   src/commandset/command_set.cpp
   src/commandset/command_set_file.cpp
+  src/commandset/checked_devices.cpp
   src/commandset/device_list.cpp
+  src/commandset/device_source.cpp
   src/commandset/files_in_use.cpp
   src/commandset/set_diff.cpp
   src/commandset/toml_nesting.cpp

@@ -101,7 +101,7 @@ PortSettingsWindow& MorvaneWindow::ShowPortSettings()
 TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 {
     if (!m_logWindow)
-        m_logWindow = std::make_unique<TrafficLogWindow>(*m_log);
+        m_logWindow = std::make_unique<TrafficLogWindow>(*m_log, m_filesInUse);
     m_logWindow->show();
     m_logWindow->raise();
     m_logWindow->activateWindow();
@@ -110,13 +110,13 @@ TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 
 bool MorvaneWindow::SaveRecordedSet(const QString& path)
 {
-    return !path.isEmpty() && SaveEventsAsSet(m_form.get(), m_log->SnapshotFrom(m_log->Mark()), path);
+    return !path.isEmpty() && SaveEventsAsSet(m_form.get(), m_log->SnapshotFrom(m_log->Mark()), path, m_filesInUse);
 }
 
 ApplySetWindow& MorvaneWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Socket(), m_log.get());
+        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Socket(), m_log.get(), m_filesInUse);
     m_applyWindow->show();
     m_applyWindow->raise();
     m_applyWindow->activateWindow();

@@ -6,6 +6,7 @@
 
 #include "state/morvane_dlg.h"
 #include "transport/posix/serial_devices.h"
+#include "commandset/files_in_use.h"
 #include "ui/main_form_widget.h"
 
 class ApplySetWindow;
@@ -50,6 +51,7 @@ private:
     void AfterEvent();
 
     std::unique_ptr<CTrafficLog> m_log;
+    CFilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
     std::unique_ptr<MainFormWidget> m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::unique_ptr<TrafficLogWindow> m_logWindow;

@@ -2,6 +2,15 @@
 
 #include "commandset/apply_report.h"
 
+namespace {
+
+// The longest a Poll sends before it gives the window its turn back.
+constexpr std::chrono::milliseconds kTurn{20};
+// Gateways' names looked up at once, ahead of their devices.
+constexpr std::size_t kLookupsAtOnce = 32;
+
+}  // namespace
+
 // Keeps what the serial thread reports until the caller's thread passes it on.
 class CApplyRun::QueuedObserver : public ITrafficObserver {
 public:
@@ -134,30 +143,62 @@ void CApplyRun::Begin(std::size_t index)
         Finish(index, sender.SendDatagrams(*dotted, commands));
         return;
     }
+    AskAhead();
+    if (const auto answer = m_answers.find(device.device.target.text); answer != m_answers.end()) {
+        SendNamed(index, answer->second);
+        return;
+    }
     m_busy = index;
-    m_lookedUp.reset();
-    m_lookups.Start(device.device.target.text, {}, 1);
 }
 
-// The name of the device being sent has its answer: its datagrams go now.
-bool CApplyRun::CollectNames()
+void CApplyRun::AskAhead()
 {
-    for (CHostLookups::Outcome& outcome : m_lookups.Collect())
-        m_lookedUp = std::move(outcome);
-    if (!m_lookedUp)
-        return false;
-    const std::size_t index = *m_busy;
+    for (; m_askedUpTo < m_devices.size() && m_asking < kLookupsAtOnce; ++m_askedUpTo) {
+        const Target& target = m_devices[m_askedUpTo].device.target;
+        if (target.kind != Target::Kind::Datagram || ParseDottedIPv4(target.text) || !m_asked.insert(target.text).second)
+            continue;
+        m_lookups.Start(target.text, {}, 1);
+        ++m_asking;
+    }
+}
+
+void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer)
+{
     CSetSender sender(m_socket, m_observer, m_serialBaud);
-    if (!m_lookedUp->address) {
-        const std::string reason = "host name: " + m_lookedUp->failure + "; nothing sent";
+    std::optional<in_addr> address = answer.address;
+    std::string failure = answer.failure;
+    if (address)
+        if (const std::string fault = GatewayAddressFault(*address); !fault.empty()) {
+            failure = "resolves to " + AddressKey(*address).substr(8) + ", which " + fault;
+            address.reset();
+        }
+    if (!address) {
+        const std::string reason = "host name: " + failure + "; nothing sent";
         sender.RecordFailure(m_devices[index].device.target, reason);
         Finish(index, {false, reason});
-        return true;
+        return;
     }
     std::vector<WireCommand> commands;
     std::string why;
     m_job.plan.ForDevice(m_devices[index].device.values, commands, why);
-    Finish(index, sender.SendDatagrams(*m_lookedUp->address, commands));
+    Finish(index, sender.SendDatagrams(*address, commands));
+}
+
+// Answers to the names asked; the device waiting for one is sent once it has it.
+bool CApplyRun::CollectNames()
+{
+    for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
+        --m_asking;
+        const std::string name = outcome.name;
+        m_answers[name] = std::move(outcome);
+    }
+    AskAhead();
+    if (!m_busy || m_serial.valid())
+        return false;
+    const auto answer = m_answers.find(m_devices[*m_busy].device.target.text);
+    if (answer == m_answers.end())
+        return false;
+    SendNamed(*m_busy, answer->second);
     return true;
 }
 
@@ -169,15 +210,19 @@ bool CApplyRun::Poll()
         m_queued->PassOn(m_observer);
         Finish(*m_busy, m_serial.get());
         changed = true;
-    } else if (m_busy && !m_serial.valid()) {
+    } else if (m_asking > 0 || m_busy) {
         changed = CollectNames();
     }
-    // Datagrams to dotted addresses go out at once, device after device, until one has to wait.
+    // Datagrams go out at once, device after device, until one has to wait
+    // or the turn is over.
+    const auto turnEnds = std::chrono::steady_clock::now() + kTurn;
     while (!m_busy && m_next < m_devices.size() && !m_cancelled) {
         if (m_mode == Mode::OneAtATime && m_released == m_next)
             break;
         Begin(m_next++);
         changed = true;
+        if (std::chrono::steady_clock::now() >= turnEnds)
+            break;
     }
     return changed;
 }

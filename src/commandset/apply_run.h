@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <future>
+#include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +39,9 @@ public:
     CApplyRun(const CApplyRun&) = delete;
     CApplyRun& operator=(const CApplyRun&) = delete;
 
-    // Goes on as far as it can without waiting; true when a device's state changed.
+    // Goes on as far as it can without waiting, for a bounded slice of time
+    // (the window's "취소" and drawing come between two); true when a
+    // device's state changed.
     bool Poll();
     // One at a time: the next device is ready. False when none waits or one is still being sent.
     bool Next();
@@ -58,7 +62,11 @@ private:
     // Starts device i: sent at once, or handed to the serial thread, or waiting for its name.
     void Begin(std::size_t index);
     void Finish(std::size_t index, DeviceResult result);
+    // The gateways' names ahead of the devices being sent, looked up several at a time.
+    void AskAhead();
     bool CollectNames();
+    // Sends a device whose gateway name has its answer.
+    void SendNamed(std::size_t index, const CHostLookups::Outcome& answer);
 
     ApplyJob m_job;
     Mode m_mode;
@@ -72,7 +80,10 @@ private:
     std::future<DeviceResult> m_serial;
     std::unique_ptr<QueuedObserver> m_queued;
     CHostLookups m_lookups;
-    std::optional<CHostLookups::Outcome> m_lookedUp;
+    std::map<std::string, CHostLookups::Outcome> m_answers;  // by name
+    std::set<std::string> m_asked;
+    std::size_t m_askedUpTo = 0;  // devices before this one have had their names asked
+    std::size_t m_asking = 0;     // lookups under way
     bool m_cancelled = false;
 };
 

@@ -35,3 +35,11 @@ std::optional<std::string> CFilesInUse::UseOf(const std::string& path) const
             return file.name;
     return std::nullopt;
 }
+
+std::string CFilesInUse::SaveRefusal(const std::string& path) const
+{
+    const auto use = UseOf(path);
+    if (!use)
+        return {};
+    return path + "\n\n이 파일은 " + *use + "입니다. 그 위에는 저장하지 않습니다: 다른 파일을 고르십시오.";
+}

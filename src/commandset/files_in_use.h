@@ -31,6 +31,15 @@ public:
     // The use of the file at this path, if any window holds it.
     std::optional<std::string> UseOf(const std::string& path) const;
 
+    // What a window says when a save would land on a file held: empty when
+    // the save may go on.
+    std::string SaveRefusal(const std::string& path) const;
+
 private:
     std::vector<NamedFile> m_files;
 };
+
+// The uses a window holds a file under, in the window's words.
+inline constexpr const char* kAppliedSetUse = "세트 적용이 읽은 명령 세트";
+inline constexpr const char* kAppliedListUse = "세트 적용이 읽은 장치 목록";
+inline constexpr const char* kRecordingUse = "디스크에 기록 중인 파일";

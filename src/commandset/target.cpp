@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -92,9 +93,22 @@ bool IsDevicePath(std::string_view text)
 
 }  // namespace
 
+namespace {
+
+// The address as one number, its first part highest: s_addr holds it in
+// network order, first part first.
+std::uint32_t AddressValue(in_addr address)
+{
+    unsigned char parts[4];
+    std::memcpy(parts, &address.s_addr, sizeof parts);
+    return std::uint32_t{parts[0]} << 24 | std::uint32_t{parts[1]} << 16 | std::uint32_t{parts[2]} << 8 | parts[3];
+}
+
+}  // namespace
+
 std::string GatewayAddressFault(in_addr address)
 {
-    const std::uint32_t value = ntohl(address.s_addr);
+    const std::uint32_t value = AddressValue(address);
     const unsigned first = value >> 24;
     if (first == 0)
         return "is no host's address (0.x.x.x is this network)";
@@ -170,7 +184,7 @@ std::string TargetKey(const Target& target)
 
 std::string AddressKey(in_addr address)
 {
-    const std::uint32_t value = ntohl(address.s_addr);
+    const std::uint32_t value = AddressValue(address);
     return "address " + std::to_string(value >> 24) + "." + std::to_string((value >> 16) & 0xFF) + "." +
            std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
 }

@@ -8,6 +8,7 @@
 
 #include "commandset/apply_job.h"
 #include "commandset/apply_report.h"
+#include "commandset/checked_devices.h"
 #include "commandset/command_set_file.h"
 #include "commandset/files_in_use.h"
 #include "commandset/set_sender.h"
@@ -86,98 +87,6 @@ private:
     std::map<std::string, CHostLookups::Outcome> m_known;
 };
 
-// The devices of a run as they are given, not yet checked: typed targets,
-// or a device list read a line at a time.
-class CDeviceSource {
-public:
-    virtual ~CDeviceSource() = default;
-    // The next device; false at the end (why empty) or on an error.
-    virtual bool Next(DeviceRow& row, std::string& why) = 0;
-};
-
-class CTypedTargets : public CDeviceSource {
-public:
-    explicit CTypedTargets(const std::vector<std::string>& targets) : m_targets(targets) {}
-    bool Next(DeviceRow& row, std::string&) override
-    {
-        if (m_next == m_targets.size())
-            return false;
-        row = {m_targets[m_next], {}, static_cast<int>(m_next + 1)};  // a typed target's "line" is its place
-        ++m_next;
-        return true;
-    }
-
-private:
-    const std::vector<std::string>& m_targets;
-    std::size_t m_next = 0;
-};
-
-class CListRows : public CDeviceSource {
-public:
-    explicit CListRows(const std::string& path) : m_path(path), m_parser(path) {}
-
-    // Opens the list and reads up to its header: the columns.
-    bool Open(std::vector<std::string>& columns, std::string& why)
-    {
-        if (!m_file.Open(m_path, why))
-            return false;
-        std::optional<DeviceRow> row;
-        while (!m_parser.HasHeader())
-            if (!TakeNextLine(row, why))
-                return false;
-        columns = m_parser.Columns();
-        return true;
-    }
-
-    bool Next(DeviceRow& row, std::string& why) override
-    {
-        std::optional<DeviceRow> taken;
-        while (!taken)
-            if (!TakeNextLine(taken, why))
-                return false;
-        row = std::move(*taken);
-        return true;
-    }
-
-private:
-    // The next line through the parser: false at the end (why empty when the
-    // list ended well) or on an error.
-    bool TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
-    {
-        std::string line;
-        if (!m_file.NextLine(line, why)) {
-            if (why.empty() && !m_parser.Finish())
-                why = m_parser.Error();
-            return false;
-        }
-        if (!m_parser.TakeLine(line, row)) {
-            why = m_parser.Error();
-            return false;
-        }
-        return true;
-    }
-
-    std::string m_path;
-    CDeviceListFile m_file;
-    CDeviceListParser m_parser;
-};
-
-// A device as it was checked: what is sent later must be this, not what the
-// file holds by then.
-std::uint64_t RowMark(const DeviceRow& row)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&](std::string_view text) {
-        for (unsigned char c : text)
-            hash = (hash ^ c) * 1099511628211ull;
-        hash = (hash ^ 0x1F) * 1099511628211ull;
-    };
-    add(row.target);
-    for (const std::string& value : row.values)
-        add(value);
-    return hash;
-}
-
 // Devices one after another, as the source gives them: a line per target on
 // out, each reason on err, a row per device in the report.
 int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
@@ -250,75 +159,27 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     return status;
 }
 
-// Every device is checked before anything is sent (its target, its values,
-// no device named twice, even under two names), keeping of each only a mark;
-// then the source is read again and only what was checked is sent.
+// Every device is checked before anything is sent; then only what was checked is sent.
 int RunChecked(const CommandSet& set, std::string_view setName, const std::vector<std::string>& columns,
-               const std::function<std::unique_ptr<CDeviceSource>(std::string&)>& openSource,
-               const CtlRequest& request, std::FILE* out, std::FILE* err)
+               const CCheckedDevices::SourceOpener& openSource, const CtlRequest& request, std::FILE* out,
+               std::FILE* err)
 {
 #ifndef _WIN32
     if (std::any_of(set.steps.begin(), set.steps.end(),
                     [](const CommandStep& step) { return step.route == StepRoute::Serial; }))
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
-    const ApplySource where{setName, nullptr, request.list, {}, false};
-    std::string why;
-    auto checker = CDeviceChecker::Make(set, columns, where, why);
-    if (!checker)
-        return Usage(err, why);
-    std::vector<std::uint64_t> checked;
-    {
-        const std::unique_ptr<CDeviceSource> source = openSource(why);
-        if (!source)
-            return Usage(err, why);
-        DeviceRow row;
-        while (source->Next(row, why)) {
-            checked.push_back(RowMark(row));
-            if (!checker->Check(row.target, row.values, row.line, why))
-                return Usage(err, why);
-        }
-        if (!why.empty())
-            return Usage(err, why);
-    }
-    if (checked.empty())
-        return Usage(err, "apply: no target");
     CGatewayAddresses addresses;
-    addresses.LookUp(checker->HostNames());
-    checker->UseAddresses([&](const std::string& name) { return addresses.AddressOf(name); });
-    if (!checker->Finish(why))
+    const CCheckedDevices::NameBook names{
+        [&](const std::vector<std::string>& all) { addresses.LookUp(all); },
+        [&](const std::string& name) { return addresses.AddressOf(name); }};
+    std::string why;
+    auto devices = CCheckedDevices::Check(set, columns, {setName, nullptr, request.list, {}, false}, openSource,
+                                          names, why);
+    if (!devices)
         return Usage(err, why);
-
-    auto sending = CDeviceChecker::Make(set, columns, where, why);
-    const std::unique_ptr<CDeviceSource> source = openSource(why);
-    if (!source)
-        return Usage(err, why);
-    const std::string listName = request.list.empty() ? std::string("the targets") : request.list;
-    std::size_t next = 0;
-    const auto nextDevice = [&](ApplyDevice& device, std::string& whyNot) {
-        DeviceRow row;
-        if (next == checked.size()) {
-            if (source->Next(row, whyNot) || !whyNot.empty())
-                whyNot = listName + ": changed after it was checked; what was added to it was not sent";
-            return false;
-        }
-        if (!source->Next(row, whyNot)) {
-            if (whyNot.empty())
-                whyNot = listName + ": changed after it was checked: it ends before the devices checked";
-            return false;
-        }
-        if (RowMark(row) != checked[next]) {
-            whyNot = listName + ":" + std::to_string(row.line) + ": changed after it was checked";
-            return false;
-        }
-        ++next;
-        auto checkedDevice = sending->Check(std::move(row.target), std::move(row.values), row.line, whyNot);
-        if (!checkedDevice)
-            return false;
-        device = std::move(*checkedDevice);
-        return true;
-    };
-    return RunJob(sending->Plan(), columns, nextDevice, addresses, request, out, err);
+    const auto next = [&](ApplyDevice& device, std::string& whyNot) { return devices->Next(device, whyNot); };
+    return RunJob(devices->Plan(), columns, next, addresses, request, out, err);
 }
 
 // The command's bytes from hex arguments: two digits a byte, blanks anywhere between bytes.

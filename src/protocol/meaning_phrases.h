@@ -32,13 +32,15 @@ inline constexpr std::string_view kOnTheBus = "CAN 0x";  // then the identifier 
 inline constexpr std::string_view kBytesThen = "바이트: ";
 inline constexpr std::string_view kGatewayReply = "게이트웨이 응답 (";
 inline constexpr std::string_view kBytesClose = "바이트)";
+// A remote (RTR) frame asks for data and carries none: no command.
+inline constexpr std::string_view kRemoteRequest = ", 원격 요청 프레임 (명령 아님)";
 
 struct Named {
     std::string_view name;
     std::string_view text;
 };
 // Every phrase by its name, for the dissector's generated table.
-inline constexpr std::array<Named, 23> kAll{{
+inline constexpr std::array<Named, 24> kAll{{
     {"unknown_command", kUnknownCommand},
     {"code", kCode},
     {"bps", kBps},
@@ -62,6 +64,7 @@ inline constexpr std::array<Named, 23> kAll{{
     {"bytes_then", kBytesThen},
     {"gateway_reply", kGatewayReply},
     {"bytes_close", kBytesClose},
+    {"remote_request", kRemoteRequest},
 }};
 
 }  // namespace phrase

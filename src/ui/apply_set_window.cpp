@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "commandset/apply_report.h"
+#include "commandset/files_in_use.h"
 #include "transport/posix/atomic_file.h"
 
 namespace {
@@ -26,8 +27,9 @@ constexpr const char* kSpeeds[] = {"9600", "14400", "19200", "38400", "57600", "
 
 }  // namespace
 
-ApplySetWindow::ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_socket(socket), m_observer(observer)
+ApplySetWindow::ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), m_socket(socket), m_observer(observer), m_filesInUse(filesInUse)
 {
     setWindowTitle(QStringLiteral("세트 적용"));
     resize(860, 460);
@@ -116,7 +118,11 @@ ApplySetWindow::ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, 
     UpdateButtons();
 }
 
-ApplySetWindow::~ApplySetWindow() = default;
+ApplySetWindow::~ApplySetWindow()
+{
+    m_filesInUse.Release(kAppliedSetUse);
+    m_filesInUse.Release(kAppliedListUse);
+}
 
 void ApplySetWindow::SetPathChoosers(std::function<QString()> set, std::function<QString()> list,
                                      std::function<QString()> report)
@@ -145,6 +151,8 @@ bool ApplySetWindow::Start()
                                        m_targets->text().toStdString(), oneAtATime);
     if (!job.job)
         return refuse(job.error);
+    m_filesInUse.Hold(kAppliedSetUse, m_setPath->text().toStdString());
+    m_filesInUse.Hold(kAppliedListUse, m_listPath->text().toStdString());
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),
                                         oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
                                         m_socket, m_observer, m_speed->currentText().toInt());
@@ -232,6 +240,10 @@ bool ApplySetWindow::SaveReport(const QString& path)
 {
     if (!m_run)
         return false;
+    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
+        QMessageBox::warning(this, windowTitle(), Qs(refusal));
+        return false;
+    }
     AtomicFileWriter file(path.toStdString());
     std::string why;
     if (!file.Open(why) || !file.Write(m_run->Report(), why) || !file.Commit(why)) {

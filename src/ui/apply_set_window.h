@@ -23,9 +23,14 @@ class QTimer;
 // are plugged in in turn, each sent when "다음 장치" is pressed. Every datagram
 // and frame goes into the traffic log; a failed device does not stop the
 // others; 취소 stops before the next device. 보고서 저장 writes the report (CSV).
+class CFilesInUse;
+
 class ApplySetWindow : public QWidget {
 public:
-    ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, QWidget* parent = nullptr);
+    // The set and the list a run read are held in filesInUse while the run is
+    // shown, so that no save of the program's lands on them.
+    ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse,
+                   QWidget* parent = nullptr);
     ~ApplySetWindow() override;
 
     // File dialogs unless a test says otherwise; empty: cancelled.
@@ -42,7 +47,8 @@ public:
     bool Start();
     void NextDevice();
     void Cancel();
-    // Writes the report to the path; false with a box saying why.
+    // Writes the report to the path; false with a box saying why (a file in
+    // use, the set or list among them, is not written over).
     bool SaveReport(const QString& path);
 
     const CApplyRun* Run() const { return m_run.get(); }
@@ -56,6 +62,7 @@ private:
 
     CClientSock* m_socket;
     ITrafficObserver* m_observer;
+    CFilesInUse& m_filesInUse;
     std::unique_ptr<CApplyRun> m_run;
     std::function<QString()> m_chooseSet;
     std::function<QString()> m_chooseList;

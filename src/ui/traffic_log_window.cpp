@@ -24,6 +24,7 @@
 
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
+#include "commandset/files_in_use.h"
 #include "log/traffic_format.h"
 #include "transport/posix/atomic_file.h"
 #include "ui/set_saving.h"
@@ -82,8 +83,12 @@ QString ChooseTypedFile(QWidget* parent, const QString& title, const QString& su
 
 }  // namespace
 
-TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_log(log), m_model(new TrafficLogModel(log, this)), m_view(new QTableView(this))
+TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_log(log),
+      m_filesInUse(filesInUse),
+      m_model(new TrafficLogModel(log, this)),
+      m_view(new QTableView(this))
 {
     setWindowTitle(QStringLiteral("통신 기록"));
     resize(1100, 480);
@@ -197,6 +202,10 @@ void TrafficLogWindow::UpdateCounts()
 bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
 {
     StopRecording();
+    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
+        why = Qs(refusal);
+        return false;
+    }
     auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
     std::string reason;
     const std::string file = path.toStdString();
@@ -207,6 +216,7 @@ bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
         return false;
     }
     m_recorder = std::move(recorder);
+    m_filesInUse.Hold(kRecordingUse, file);
     m_log.SetRecorder(m_recorder.get());
     m_recordingTimer->start();
     m_record->setChecked(true);
@@ -221,6 +231,7 @@ void TrafficLogWindow::StopRecording()
         return;
     m_log.SetRecorder(nullptr);
     m_recorder.reset();  // every event recorded is on disk
+    m_filesInUse.Release(kRecordingUse);
     m_recordingTimer->stop();
     m_record->setChecked(false);
     m_record->setToolTip(QStringLiteral("지금부터 모든 기록을 파일에 바로바로 씁니다"));
@@ -244,6 +255,10 @@ bool TrafficLogWindow::StartSave(const QString& path)
 {
     if (Saving())
         return false;
+    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
+        QMessageBox::warning(this, windowTitle(), Qs(refusal));
+        return false;
+    }
     m_model->Flush();
     m_save->setEnabled(false);
     // A copy of the events is taken here, on the window's thread; the
@@ -341,5 +356,5 @@ void TrafficLogWindow::OnSaveSet()
     const std::vector<TrafficEvent> events = EventsForSet();
     const QString path = m_chooseSetPath ? m_chooseSetPath() : QString();
     if (!path.isEmpty())
-        SaveEventsAsSet(this, events, path);
+        SaveEventsAsSet(this, events, path, m_filesInUse);
 }

@@ -15,6 +15,7 @@ class QPushButton;
 class QTableView;
 class TrafficLogModel;
 class CTrafficFileWriter;
+class CFilesInUse;
 class QTimer;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
@@ -32,7 +33,8 @@ class TrafficLogWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TrafficLogWindow(CTrafficLog& log, QWidget* parent = nullptr);
+    // The file being recorded to is held in filesInUse; no save lands on a file held there.
+    TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QWidget* parent = nullptr);
     ~TrafficLogWindow() override;
 
     // Where 저장 writes; a file dialog unless a test says otherwise. Empty: cancelled.
@@ -40,7 +42,8 @@ public:
     // Writes the log as it stands now to the file, away from the window's
     // thread, so that arrivals keep being read meanwhile. When done, Saved
     // is emitted; on failure nothing changed in the file and a message box
-    // says why. False when a save is already under way.
+    // says why. False when a save is already under way, or with a box when
+    // the file is one a window is reading or recording to.
     bool StartSave(const QString& path);
     bool Saving() const { return m_saver.joinable(); }
     QString SelectedLines() const;
@@ -76,6 +79,7 @@ private:
     void UpdateCounts();
 
     CTrafficLog& m_log;
+    CFilesInUse& m_filesInUse;
     TrafficLogModel* m_model;
     QTableView* m_view;
     QLabel* m_counts;

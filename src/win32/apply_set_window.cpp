@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "commandset/apply_report.h"
+#include "commandset/files_in_use.h"
 #include "win32/set_files.h"
 #include "win32/wide_text.h"
 #include "win32/window_class.h"
@@ -25,13 +26,16 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
 
 }  // namespace
 
-Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer)
-    : m_instance(instance), m_socket(socket), m_observer(observer)
+Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer,
+                                         CFilesInUse& filesInUse)
+    : m_instance(instance), m_socket(socket), m_observer(observer), m_filesInUse(filesInUse)
 {
 }
 
 Win32ApplySetWindow::~Win32ApplySetWindow()
 {
+    m_filesInUse.Release(kAppliedSetUse);
+    m_filesInUse.Release(kAppliedListUse);
     m_run.reset();  // a serial device being written finishes its frame first
     if (m_window != nullptr)
         DestroyWindow(m_window);
@@ -125,6 +129,8 @@ bool Win32ApplySetWindow::Start()
     ApplyJobMade job = PrepareApplyJob(FieldText(m_setPath), FieldText(m_listPath), FieldText(m_targets), oneAtATime);
     if (!job.job)
         return refuse(job.error);
+    m_filesInUse.Hold(kAppliedSetUse, FieldText(m_setPath));
+    m_filesInUse.Hold(kAppliedListUse, FieldText(m_listPath));
     const int speedIndex = static_cast<int>(SendMessageW(m_speed, CB_GETCURSEL, 0, 0));
     const int speed = std::stoi(std::wstring(kSpeeds[speedIndex < 0 ? 0 : speedIndex]));
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),
@@ -224,6 +230,8 @@ bool Win32ApplySetWindow::SaveReport(const std::wstring& path, std::string& why)
         why = "nothing applied yet";
         return false;
     }
+    if (why = m_filesInUse.SaveRefusal(Utf8(path)); !why.empty())
+        return false;
     return ReplaceFileWhole(path, m_run->Report(), why);
 }
 

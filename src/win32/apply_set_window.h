@@ -12,9 +12,13 @@
 // devices that share an address, each sent at "다음 장치"; 취소 stops before
 // the next device; 보고서 저장 writes the report. The same run as the Linux
 // window's, driven by a timer on the window's thread.
+class CFilesInUse;
+
 class Win32ApplySetWindow {
 public:
-    Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer);
+    // The set and the list a run read are held in filesInUse while the run is
+    // shown, so that no save of the program's lands on them.
+    Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse);
     ~Win32ApplySetWindow();
     Win32ApplySetWindow(const Win32ApplySetWindow&) = delete;
     Win32ApplySetWindow& operator=(const Win32ApplySetWindow&) = delete;
@@ -49,6 +53,7 @@ private:
     HINSTANCE m_instance;
     CClientSock* m_socket;
     ITrafficObserver* m_observer;
+    CFilesInUse& m_filesInUse;
     std::unique_ptr<CApplyRun> m_run;
     HWND m_window = nullptr;
     HWND m_setPath = nullptr;

@@ -31,7 +31,7 @@ void CentreOnScreen(HWND window)
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance)
-    : m_instance(instance), m_logWindow(instance, m_log), m_form(instance)
+    : m_instance(instance), m_logWindow(instance, m_log, m_filesInUse), m_form(instance)
 {
 }
 
@@ -44,14 +44,14 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
 Win32ApplySetWindow& Win32MainWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Socket(), &m_log);
+        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Socket(), &m_log, m_filesInUse);
     m_applyWindow->Show(Window());
     return *m_applyWindow;
 }
 
 bool Win32MainWindow::SaveRecordedSet(const std::wstring& path)
 {
-    return SaveEventsAsSet(Window(), m_log.SnapshotFrom(m_log.Mark()), path);
+    return SaveEventsAsSet(Window(), m_log.SnapshotFrom(m_log.Mark()), path, m_filesInUse);
 }
 
 Win32MainWindow::~Win32MainWindow()

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "commandset/files_in_use.h"
 #include "log/traffic_log.h"
 #include "state/morvane_dlg.h"
 #include "win32/apply_set_window.h"
@@ -60,6 +61,7 @@ private:
 
     HINSTANCE m_instance;
     CTrafficLog m_log;
+    CFilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
     Win32TrafficLogWindow m_logWindow;
     Win32Form m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;

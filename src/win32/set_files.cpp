@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commandset/command_set_file.h"
+#include "commandset/files_in_use.h"
 #include "transport/windows/system_error_text.h"
 #include "win32/wide_text.h"
 
@@ -78,13 +79,24 @@ bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const P
     return true;
 }
 
-bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path)
+bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path,
+                     const CFilesInUse& filesInUse)
 {
+    if (const std::string refusal = filesInUse.SaveRefusal(Utf8(path)); !refusal.empty()) {
+        MessageBoxW(owner, Wide(refusal).c_str(), L"세트 저장", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     const CommandSet set{StepsFromEvents(events)};
     if (set.steps.empty()) {
         MessageBoxW(owner,
                     L"세트로 저장할 명령이 없습니다.\n보낸 명령만 세트의 단계가 됩니다 (거부되거나 실패한 전송은 제외).",
                     L"세트 저장", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (const std::string refusal = SetSavingRefusal(set); !refusal.empty()) {
+        MessageBoxW(owner,
+                    (L"저장하지 않았습니다: " + Wide(refusal) + L"\n기록을 나누어 (\"표시\" 또는 줄을 골라) 저장하십시오.").c_str(),
+                    L"세트 저장", MB_OK | MB_ICONWARNING);
         return false;
     }
     std::string why;

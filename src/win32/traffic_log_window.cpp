@@ -12,6 +12,7 @@
 
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
+#include "commandset/files_in_use.h"
 #include "log/traffic_format.h"
 #include "win32/set_files.h"
 #include "win32/window_class.h"
@@ -108,7 +109,8 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, co
 
 }  // namespace
 
-Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log) : m_instance(instance), m_log(log)
+Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse)
+    : m_instance(instance), m_log(log), m_filesInUse(filesInUse)
 {
     m_log.SetChangeListener([this] { m_changed = true; });
 }
@@ -215,10 +217,13 @@ bool Win32TrafficLogWindow::StartRecording(const std::wstring& path, std::string
     StopRecording();
     auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
     const std::string file = Utf8(path);
+    if (why = m_filesInUse.SaveRefusal(file); !why.empty())
+        return false;
     const TrafficFileFormat format = TrafficFileFormatOfName(file);
     if (!recorder->Open(file, why, format))
         return false;
     m_recorder = std::move(recorder);
+    m_filesInUse.Hold(kRecordingUse, file);
     m_log.SetRecorder(m_recorder.get());
     if (m_window != nullptr)
         SendMessageW(m_buttons[1], BM_SETCHECK, BST_CHECKED, 0);
@@ -232,6 +237,7 @@ void Win32TrafficLogWindow::StopRecording()
         return;
     m_log.SetRecorder(nullptr);
     m_recorder.reset();
+    m_filesInUse.Release(kRecordingUse);
     if (m_window != nullptr)
         SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
     m_changed = true;
@@ -253,6 +259,8 @@ void Win32TrafficLogWindow::OnRecord()
 
 bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
 {
+    if (why = m_filesInUse.SaveRefusal(Utf8(path)); !why.empty())
+        return false;
     return WriteTrafficFile(path, m_log.Snapshot(), why);
 }
 
@@ -260,6 +268,10 @@ bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
 {
     if (Saving() || m_window == nullptr)
         return false;
+    if (const std::string refusal = m_filesInUse.SaveRefusal(Utf8(path)); !refusal.empty()) {
+        MessageBoxW(m_window, Wide(refusal).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     m_savePath = path;
     EnableWindow(m_buttons[0], FALSE);
     m_saver = std::thread([this, events = m_log.Snapshot()] {
@@ -333,7 +345,7 @@ void Win32TrafficLogWindow::OnSaveSet()
 {
     const std::vector<TrafficEvent> events = EventsForSet();
     if (const auto path = ChooseFileToSave(m_window, L"세트 저장", L"morvane-set.toml", kSetFilter))
-        SaveEventsAsSet(m_window, events, *path);
+        SaveEventsAsSet(m_window, events, *path, m_filesInUse);
 }
 
 void Win32TrafficLogWindow::OnSave()

@@ -21,9 +21,12 @@
 // with none chosen every send since 표시, as a command set). It takes the log's changes at
 // most every 100 ms and follows the newest line while the last one is in
 // sight.
+class CFilesInUse;
+
 class Win32TrafficLogWindow {
 public:
-    Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log);
+    // The file being recorded to is held in filesInUse; no save lands on a file held there.
+    Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse);
     ~Win32TrafficLogWindow();
     Win32TrafficLogWindow(const Win32TrafficLogWindow&) = delete;
     Win32TrafficLogWindow& operator=(const Win32TrafficLogWindow&) = delete;
@@ -34,7 +37,8 @@ public:
     HWND List() const { return m_list; }
     // Takes what the log has now into the list.
     void Refresh();
-    // Writes every line to the file, replacing it whole or not at all.
+    // Writes every line to the file, replacing it whole or not at all; a file
+    // a window reads or records to is refused.
     bool SaveTo(const std::wstring& path, std::string& why) const;
     // The same away from the window's thread: the log as it stands now is
     // written while the window goes on; the end is said in a message box
@@ -66,6 +70,7 @@ private:
     void OnSaveDone();
 
     HINSTANCE m_instance;
+    CFilesInUse& m_filesInUse;
     CTrafficLog& m_log;
     HWND m_window = nullptr;
     HWND m_list = nullptr;

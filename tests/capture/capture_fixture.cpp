@@ -68,8 +68,8 @@ Fixture Events()
     using R = TrafficRoute;
     for (const Bytes& command : {Bytes{0xFC, 0x01, 0xC0, 0xA8, 0x00, 0x09}, Bytes{0xFC, 0x02, 0x06}, Bytes{0xFC, 0x03, 0x00},
                                  Bytes{0xFC, 0x03, 0xFF}, Bytes{0xFC, 0x02, 0x09}, Bytes{0x01, 0x02}, Bytes{0xFC},
-                                 Bytes{0x20, 0x00, 0x45, 0x05}})
-        f.Datagram(K::Sent, R::Gateway, kGateway, command);
+                                 Bytes{0x20, 0x00, 0x45, 0x05}, Bytes{}})
+        f.Datagram(K::Sent, R::Gateway, kGateway, command);  // the last: an empty row, an empty datagram
     for (const Bytes& command :
          {Bytes{0x10, 0x00, 0x45}, Bytes{0x10, 0x00, 0xE5}, Bytes{0x10, 0x10, 0xC0, 0xA8, 0x00, 0x01},
           Bytes{0x10, 0x20, 0x02, 0xAA, 0xBB}, Bytes{0x10, 0x20, 0x09, 0x01, 0x02, 0x03, 0x04}, Bytes{0x10, 0x20, 0x00},
@@ -83,6 +83,7 @@ Fixture Events()
     f.Datagram(K::Sent, R::Envelope, kSecondGateway, BuildCanEnvelope(Bytes{0x20, 0x10, 1, 2, 3, 4, 5, 6, 7}));
     f.Datagram(K::Sent, R::Envelope, kSecondGateway, BuildCanEnvelope(Bytes{0x80, 0x01}));
     f.Datagram(K::Received, R::Arrival, kGateway, Bytes{0x4F, 0x4B, 0x00, 0x01, 0x02});
+    f.Datagram(K::Received, R::Arrival, kGateway, Bytes{});
     // An arrival the log cut to its first 512 bytes: written with its true length.
     f.Datagram(K::Received, R::Arrival, kGateway, Bytes(512, 0x5A));
     f.events.back().length = 65507;

@@ -55,6 +55,20 @@ tshark -X "lua_script:$dissector" -r events.pcapng -V > verbose.txt 2>&1
 if grep -E "Malformed|Lua Error|Dissector bug" verbose.txt | head -5 | grep .; then fail "the dissector breaks a packet"; fi
 grep -q "CAN 설정: 1M" verbose.txt || fail "the dissector's tree lacks the gateway's CAN rate"
 
+# A remote (RTR) frame for 0x614, as a bus or an adapter may carry one, asks for data: no command.
+/usr/bin/python3 - > remote.pcapng <<'PY'
+import struct, sys
+def block(kind, body):
+    body += b"\0" * (-len(body) % 4)
+    return struct.pack("<II", kind, 12 + len(body)) + body + struct.pack("<I", 12 + len(body))
+frames = [struct.pack("!IB3x8s", 0x40000614, dlc, b"") for dlc in (0, 2)]
+sys.stdout.buffer.write(block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1)) +
+                        block(1, struct.pack("<HHI", 227, 0, 0)) +
+                        b"".join(block(6, struct.pack("<IIIII", 0, 0, 0, 16, 16) + f) for f in frames))
+PY
+remote=$(tshark -X "lua_script:$dissector" -r remote.pcapng -T fields -e morvane.meaning 2>remote.err | sort -u)
+[ "$remote" = "CAN 0x614, 원격 요청 프레임 (명령 아님)" ] || fail "remote frames read as: $remote $(complaints remote.err)"
+
 # python-can reads the candump log frame for frame.
 /usr/bin/python3 - events.log > frames.tsv <<'PY'
 import sys

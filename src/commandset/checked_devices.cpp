@@ -1,0 +1,83 @@
+#include "commandset/checked_devices.h"
+
+namespace {
+
+// A device's row as one number: what is sent later must be this.
+std::uint64_t RowMark(const DeviceRow& row)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&](std::string_view text) {
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0x1F) * 1099511628211ull;  // a field's end
+    };
+    add(row.target);
+    for (const std::string& value : row.values)
+        add(value);
+    return hash;
+}
+
+}  // namespace
+
+std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, const std::vector<std::string>& columns,
+                                                      const ApplySource& where, const SourceOpener& openSource,
+                                                      const NameBook& names, std::string& why)
+{
+    auto checker = CDeviceChecker::Make(set, columns, where, why);
+    if (!checker)
+        return std::nullopt;
+    std::vector<std::uint64_t> marks;
+    {
+        const std::unique_ptr<CDeviceSource> source = openSource(why);
+        if (!source)
+            return std::nullopt;
+        DeviceRow row;
+        while (source->Next(row, why)) {
+            marks.push_back(RowMark(row));
+            if (!checker->Check(row.target, row.values, row.line, why))
+                return std::nullopt;
+        }
+        if (!why.empty())
+            return std::nullopt;
+    }
+    if (marks.empty()) {
+        why = "no target";
+        return std::nullopt;
+    }
+    names.lookUp(checker->HostNames());
+    checker->UseAddresses(names.addressOf);
+    if (!checker->Finish(why))
+        return std::nullopt;
+
+    auto sending = CDeviceChecker::Make(set, columns, where, why);
+    std::unique_ptr<CDeviceSource> source = openSource(why);
+    if (!sending || !source)
+        return std::nullopt;
+    const std::string sourceName = where.listName.empty() ? "the targets" : std::string(where.listName);
+    return CCheckedDevices(std::move(*sending), std::move(source), std::move(marks), sourceName);
+}
+
+bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
+{
+    DeviceRow row;
+    if (m_next == m_marks.size()) {
+        if (m_source->Next(row, why) || !why.empty())
+            why = m_sourceName + ": changed after it was checked; what was added to it was not sent";
+        return false;
+    }
+    if (!m_source->Next(row, why)) {
+        if (why.empty())
+            why = m_sourceName + ": changed after it was checked: it ends before the devices checked";
+        return false;
+    }
+    if (RowMark(row) != m_marks[m_next]) {
+        why = m_sourceName + ":" + std::to_string(row.line) + ": changed after it was checked";
+        return false;
+    }
+    ++m_next;
+    auto checked = m_sending.Check(std::move(row.target), std::move(row.values), row.line, why);
+    if (!checked)
+        return false;
+    device = std::move(*checked);
+    return true;
+}
