@@ -50,15 +50,16 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
         return std::nullopt;
 
     auto sending = CDeviceChecker::Make(set, columns, where, why);
-    std::unique_ptr<CDeviceSource> source = openSource(why);
-    if (!sending || !source)
+    if (!sending)
         return std::nullopt;
     const std::string sourceName = where.listName.empty() ? "the targets" : std::string(where.listName);
-    return CCheckedDevices(std::move(*sending), std::move(source), std::move(marks), sourceName);
+    return CCheckedDevices(std::move(*sending), openSource, std::move(marks), sourceName);
 }
 
 bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
 {
+    if (!m_source && !(m_source = m_openSource(why)))
+        return false;
     DeviceRow row;
     if (m_next == m_marks.size()) {
         if (m_source->Next(row, why) || !why.empty())

@@ -26,7 +26,7 @@ public:
     };
 
     // Reads the source whole and checks it; nothing, with the reason, when
-    // anything is wrong. Then opens it again for sending.
+    // anything is wrong. The first Next opens it again for sending.
     static std::optional<CCheckedDevices> Check(const CommandSet& set, const std::vector<std::string>& columns,
                                                 const ApplySource& where, const SourceOpener& openSource,
                                                 const NameBook& names, std::string& why);
@@ -37,16 +37,17 @@ public:
     const CSetPlan& Plan() const { return m_sending.Plan(); }
 
 private:
-    CCheckedDevices(CDeviceChecker sending, std::unique_ptr<CDeviceSource> source, std::vector<std::uint64_t> marks,
+    CCheckedDevices(CDeviceChecker sending, SourceOpener openSource, std::vector<std::uint64_t> marks,
                     std::string sourceName)
         : m_sending(std::move(sending)),
-          m_source(std::move(source)),
+          m_openSource(std::move(openSource)),
           m_marks(std::move(marks)),
           m_sourceName(std::move(sourceName))
     {
     }
 
     CDeviceChecker m_sending;
+    SourceOpener m_openSource;
     std::unique_ptr<CDeviceSource> m_source;
     std::vector<std::uint64_t> m_marks;  // each device as checked, in order
     std::string m_sourceName;
