@@ -101,7 +101,11 @@ TEST_CASE("targets the send button or a gateway could never take are refused; on
         {"192.168.0.255", ""},
         {"gw-1.line3.local", ""},
         {"COM3", ""},
+#ifdef _WIN32
+        {"\\\\.\\COM12", ""},
+#else
         {"/dev/ttyUSB0", ""},
+#endif
         {"/dev/ttyNOPE\tsent", "holds a control character"},
         {"192.168.0.8\n", "holds a control character"},
         {"gw\x1b[31m", "holds a control character"},
@@ -126,6 +130,9 @@ TEST_CASE("targets the send button or a gateway could never take are refused; on
             CHECK(static_cast<unsigned char>(ch) >= 0x20);
     }
 
+#ifdef _WIN32
+    CHECK(TargetKey(*ParseTarget("COM7").target) == TargetKey(*ParseTarget("\\\\.\\com7").target));
+#else
     TemporaryFolder folder;
     const std::string device = folder.File("ttyFAKE", "");
     std::filesystem::create_symlink(device, folder.path / "adapter-by-id");
@@ -135,6 +142,7 @@ TEST_CASE("targets the send button or a gateway could never take are refused; on
     CHECK(TargetKey(*ParseTarget((folder.path / "adapter-by-id").string()).target) == key);
     CHECK(TargetKey(*ParseTarget((folder.path / "." / "ttyFAKE").string()).target) == key);
     ::unsetenv("MORVANE_COM7");
+#endif
 }
 
 TEST_CASE("a gateway named twice, once by its address and once by a name, is found once the name is looked up")
@@ -248,8 +256,6 @@ TEST_CASE("no output lands on an input, however the two are named; a set too lon
     TemporaryFolder folder;
     const std::string list = folder.File("devices.csv", "target\n192.168.0.8\n");
     const std::string set = folder.File("line.toml", kHead + kStep);
-    std::filesystem::create_symlink(list, folder.path / "link.csv");
-    std::filesystem::create_symlink(folder.path / "not-yet.csv", folder.path / "dangling.csv");
     std::filesystem::create_directories(folder.path / "sub");
     const std::string dir = folder.path.string();
     const auto clash = [&](const std::string& output, const std::string& other, bool otherWritten) {
@@ -257,18 +263,22 @@ TEST_CASE("no output lands on an input, however the two are named; a set too lon
         return FindFileClash(files).has_value();
     };
     CHECK(clash(list, list, false));
-    CHECK(clash(dir + "/link.csv", list, false));
     CHECK(clash(dir + "/sub/../devices.csv", list, false));
     CHECK(clash(dir + "/sub/../line.toml", set, false));
     CHECK(clash(dir + "/out.csv", dir + "/sub/../out.csv", true));           // neither exists yet
-    CHECK(clash(dir + "/dangling.csv", dir + "/not-yet.csv", true));        // a link to where a file will be
     CHECK(!clash(dir + "/report.csv", list, false));
     CHECK(!FindFileClash(std::vector<NamedFile>{{"A", list, false}, {"B", list, false}}));  // two reads are fine
     CHECK(!FindFileClash(std::vector<NamedFile>{{"A", list, false}, {"B", "", true}}));     // no file given
 
+#ifndef _WIN32
+    std::filesystem::create_symlink(list, folder.path / "link.csv");
+    std::filesystem::create_symlink(folder.path / "not-yet.csv", folder.path / "dangling.csv");
+    CHECK(clash(dir + "/link.csv", list, false));
+    CHECK(clash(dir + "/dangling.csv", dir + "/not-yet.csv", true));  // a link to where a file will be
+#endif
     CFilesInUse inUse;
     inUse.Hold(kAppliedListUse, list);
-    CHECK(inUse.SaveRefusal(dir + "/link.csv").find("세트 적용이 읽은 장치 목록") != std::string::npos);
+    CHECK(inUse.SaveRefusal(dir + "/sub/../devices.csv").find("세트 적용이 읽은 장치 목록") != std::string::npos);
     CHECK(inUse.SaveRefusal(dir + "/report.csv").empty());
     inUse.Release(kAppliedListUse);
     CHECK(inUse.SaveRefusal(list).empty());
@@ -289,6 +299,9 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
         targets.push_back("127.0." + std::to_string(i / 200) + "." + std::to_string(1 + i % 200));
     ApplyJobMade job = MakeApplyJob(CommandSet{steps}, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
+#ifdef _WIN32
+    REQUIRE(SocketLibraryStartup());
+#endif
     CClientSock socket;
     REQUIRE(socket.Create(0));
     CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &socket, nullptr, 9600);

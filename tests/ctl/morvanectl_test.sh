@@ -146,12 +146,95 @@ run 2 "" "$@" apply "$work/set.toml" --list "$work/lacking.csv"
 said "\"mode\""
 expect "nothing sent by bad input" "$(arrived at-192.168.0.8) $(arrived at-192.168.0.9)" " "
 
+# --- no output over an input, however named: exit 2, both named, nothing sent, every input as it was ---
+cp "$work/set.toml" "$work/set.orig"
+cp "$work/devices.csv" "$work/devices.orig"
+ln -s "$work/devices.csv" "$work/devices-link.csv"
+mkdir -p "$work/sub"
+# clash FIRST SECOND ARGS...: the run is refused naming both, and neither input changes.
+clash() {
+  first=$1
+  second=$2
+  shift 2
+  run 2 "" "$@"
+  said "$first and $second name the same file"
+  cmp -s "$work/set.toml" "$work/set.orig" || fail "$*: the set changed"
+  cmp -s "$work/devices.csv" "$work/devices.orig" || fail "$*: the device list changed"
+}
+list="$work/devices.csv"
+clash --list --report "$@" apply "$work/set.toml" --list "$list" --report "$list"
+clash SET --report "$@" apply "$work/set.toml" --list "$list" --report "$work/set.toml"
+clash --list --log "$@" --log "$list" apply "$work/set.toml" --list "$list"
+clash SET --log "$@" --log "$work/set.toml" apply "$work/set.toml" --list "$list"
+clash --report --log "$@" --log "$work/out.csv" apply "$work/set.toml" --list "$list" --report "$work/out.csv"
+clash --list --report "$@" apply "$work/set.toml" --list "$list" --report "$work/devices-link.csv"
+clash --list --log "$@" --log "$work/sub/../devices.csv" apply "$work/set.toml" --list "$list"
+(cd "$work/sub" && clash SET --report "$@" apply ../set.toml --list "$list" --report "$work/set.toml")
+[ -e "$work/out.csv" ] && fail "a refused run wrote out.csv"
+expect "nothing sent by clashes" "$(arrived at-192.168.0.8) $(arrived at-192.168.0.9)" " "
+
+# --- files no reader may crash on: refused with their line, never a signal ---
+awk 'BEGIN { printf "format = \"morvane-command-set\"\nversion = 1\n"; for (i = 0; i < 250000; i++) printf "a."; print "a = 1" }' >"$work/deep-key.toml"
+awk 'BEGIN { printf "format = \"morvane-command-set\"\nversion = 1\n["; for (i = 0; i < 250000; i++) printf "a."; print "a]" }' >"$work/deep-table.toml"
+awk 'BEGIN { printf "format = \"morvane-command-set\"\nversion = 1\nx = "; for (i = 0; i < 100000; i++) printf "{a="; printf "1"; for (i = 0; i < 100000; i++) printf "}"; print "" }' >"$work/deep-inline.toml"
+for deep in deep-key deep-table deep-inline; do
+  run 2 "" "$@" show "$work/$deep.toml"
+  said "$deep.toml:3:[0-9]+: .*at most 8 levels deep"
+  run 2 "" "$@" apply "$work/$deep.toml" --to 192.168.0.8
+done
+
+# --- nothing from outside forges a line: control characters refused where read, escaped where echoed ---
+printf 'target\n"%s\tsent"\n' "$serial_target" >"$work/tab.csv"
+run 2 "" "$@" apply "$work/serial.toml" --list "$work/tab.csv"
+said "tab.csv:2: a field with a control character"
+run 2 "" "$@" send --to "$(printf '192.168.0.8\nsent')" FC 02 06
+said 'target "192.168.0.8\\nsent" holds a control character'
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "\\u001B[2J"\nbytes = "FC 02 06"\n' >"$work/escape.toml"
+run 2 "" "$@" show "$work/escape.toml"
+said 'route "\\e\[2J"'
+grep -q "$(printf '\033')" "$work/stderr" && fail "an escape reached the terminal raw"
+
+# --- address commands and targets the send button refuses are refused by every way in ---
+for bytes in "FC 01 C0 A8 00 00" "FC 01 C0 A8 00"; do
+  printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "gateway"\nbytes = "%s"\n' "$bytes" >"$work/address.toml"
+  run 2 "" "$@" apply "$work/address.toml" --to 192.168.0.8
+  said "IP 설정이 잘못되었습니다"
+done
+run 0 "$(printf '192.168.0.8\tsent')" "$@" send --to 192.168.0.8 FC 01 C0 A8 00 0A 33
+expect "a seven-byte address command, once" "$(arrived at-192.168.0.8)" "fc01c0a8000a33"
+for target in 224.0.0.1 0.0.0.0 192.168.0.0 255.255.255.255 0xC0A80008 192.168.8; do
+  run 2 "" "$@" send --to "$target" FC 02 06
+done
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "gateway"\nbytes = "FC 02 06"\n' >"$work/gateway.toml"
+printf 'target\n127.0.0.1\nlocalhost\n' >"$work/twice-named.csv"
+serial_before=$(cat "$work/serial")
+run 2 "" "$@" apply "$work/gateway.toml" --list "$work/twice-named.csv"
+said "twice-named.csv:3: a target named twice"
+if [ "$kind" = wine ]; then
+  printf 'target\nCOM1\n\\\\.\\COM1\n' >"$work/port-twice.csv"
+else
+  ln -s "$serial_target" "$work/port-link"
+  printf 'target\n%s\n%s\n' "$serial_target" "$work/port-link" >"$work/port-twice.csv"
+fi
+run 2 "" "$@" apply "$work/serial.toml" --list "$work/port-twice.csv"
+said "port-twice.csv:3: a target named twice"
+expect "nothing sent by refused targets" "$(arrived at-192.168.0.8) $(arrived at-127.0.0.1) $(cat "$work/serial")" "  $serial_before"
+
+# --- a full disk under standard output is a failure, said on standard error ---
+"$@" send --to 192.168.0.8 FC 02 06 >/dev/full 2>"$work/stderr" </dev/null
+expect "status into /dev/full" "$?" "1"
+said "standard output: No space left on device"
+arrived at-192.168.0.8 >/dev/null
+
 # --- show, diff, version, help ---
 run 0 "$(printf '1\tgateway\tFC 02 06\tx2\tCAN 설정: 1M\n2\tenvelope\t20 00 45 05\tx1\t직렬통신 설정: 응답모드, 115200 bps, 개수 5\tmode = (mode)\tcount = (count)')" \
   "$@" show "$work/set.toml"
 run 0 "" "$@" diff "$work/set.toml" "$work/set.toml"
 run 1 "$(printf 'step 1: route: gateway → serial\nstep 2: only in the first: 직렬통신 설정: 응답모드, 115200 bps, 개수 5')" \
   "$@" diff "$work/set.toml" "$work/serial.toml"
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "envelope"\nbytes = "10 20 05 01 02 03 04"\n' >"$work/five.toml"
+sed 's/10 20 05/10 20 06/' "$work/five.toml" >"$work/six.toml"
+run 1 "step 1 (송신데이터설정): bytes: 10 20 05 01 02 03 04 → 10 20 06 01 02 03 04" "$@" diff "$work/five.toml" "$work/six.toml"
 run 0 "morvanectl 1.0" "$@" --version
 "$@" --help >"$work/help" 2>&1 || fail "--help"
 grep -q "apply" "$work/help" || fail "--help lists no apply"
