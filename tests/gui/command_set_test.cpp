@@ -1,5 +1,6 @@
 // Command sets through the real window: a commissioning recorded by hand,
 // saved, and applied to several gateways and to a serial port.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include "gui/window_fixture.h"
 #include "log/traffic_log.h"
 #include "ui/apply_set_window.h"
+#include "ui/traffic_log_window.h"
 
 namespace {
 
@@ -222,6 +224,63 @@ private slots:
         QVERIFY(WaitDone(apply));
         QCOMPARE(Cell(apply, 2, 2), QString::fromUtf8("취소"));
         QCOMPARE(factory.Collect(), QList<QByteArray>{});
+    }
+
+    void noSaveLandsOnAFileTheWindowsReadAndADeepSetIsRefused()
+    {
+        QTemporaryDir dir;
+        GatewayAt gateway("192.168.0.8", false);
+        WindowFixture f;
+        const QString setPath = dir.filePath("line.toml");
+        const QByteArray setText = "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"gateway\"\n"
+                                   "bytes = \"FC 02 06\"\n";
+        WriteFile(setPath, setText);
+        const QString listPath = dir.filePath("devices.csv");
+        WriteFile(listPath, "target\n192.168.0.8\n");
+        const auto contents = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        ApplySetWindow& apply = f.Window().ShowApplySet();
+        apply.SetSetPath(setPath);
+        apply.SetListPath(listPath);
+        // Each file dialog answered with a file the windows read.
+        apply.SetPathChoosers({}, {}, [&] { return listPath; });
+        QVERIFY(apply.Start());
+        QVERIFY(WaitDone(apply));
+        QCOMPARE(gateway.Collect().size(), 2);
+        QTest::mouseClick(ButtonLabelled(apply, "보고서 저장..."), Qt::LeftButton);
+        QVERIFY(f.messages.texts.last().contains(QString::fromUtf8("세트 적용이 읽은 장치 목록")));
+        QCOMPARE(contents(listPath), QByteArray("target\n192.168.0.8\n"));
+
+        TrafficLogWindow& log = f.Window().ShowTrafficLog();
+        log.SetSavePathChooser([&] { return setPath; });
+        log.SetRecordPathChooser([&] { return dir.filePath("sub/../devices.csv"); });
+        QDir(dir.path()).mkdir("sub");
+        const int said = f.messages.texts.size();
+        QTest::mouseClick(ButtonLabelled(log, "저장"), Qt::LeftButton);
+        QTest::mouseClick(ButtonLabelled(log, "디스크에 기록"), Qt::LeftButton);
+        QVERIFY(!log.Recording());
+        QVERIFY(!f.Window().SaveRecordedSet(setPath));
+        QCOMPARE(f.messages.texts.size(), said + 3);
+        for (int i = said; i < said + 3; ++i)
+            QVERIFY(f.messages.texts[i].contains(QString::fromUtf8("세트 적용이 읽은")));
+        QCOMPARE(contents(setPath), setText);
+        QCOMPARE(contents(listPath), QByteArray("target\n192.168.0.8\n"));
+
+        // A set whose key has a quarter of a million parts: a message, and the windows go on.
+        const QString deepPath = dir.filePath("deep.toml");
+        WriteFile(deepPath, "format = \"morvane-command-set\"\nversion = 1\n" + QByteArray("a.").repeated(250000) +
+                                "a = 1\n");
+        const std::size_t logged = f.Window().TrafficLog().Size();
+        apply.SetSetPath(deepPath);
+        QVERIFY(!apply.Start());
+        QVERIFY(f.messages.texts.last().contains("deep.toml:3:"));
+        QVERIFY(apply.isVisible());
+        QVERIFY(log.isVisible());
+        QCOMPARE(f.Window().TrafficLog().Size(), logged);
+        f.Click(C::GatewayButton);
+        QVERIFY(f.Shown(C::NewAddr));
     }
 };
 

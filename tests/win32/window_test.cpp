@@ -473,6 +473,18 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     CHECK(cell(0, 1) == "실패");
     CHECK(cell(1, 1) == "보냄");
     REQUIRE(apply.SaveReport(std::wstring(folder) + L"morvane-test-report.csv", why));
+    // No save lands on the set or the list the application read: the list stays as it was.
+    CHECK(!apply.SaveReport(listPath, why));
+    CHECK(why.find("세트 적용이 읽은 장치 목록") != std::string::npos);
+    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n");
+    Win32TrafficLogWindow& log = f.window.ShowTrafficLog();
+    CHECK(!log.StartRecording(setPath, why));
+    CHECK(why.find("세트 적용이 읽은 명령 세트") != std::string::npos);
+    CHECK(!log.SaveTo(listPath, why));
+    CHECK(!f.window.SaveRecordedSet(setPath));
+    REQUIRE(!f.messages.empty());
+    CHECK(f.messages.back().text.find("세트 적용이 읽은 명령 세트") != std::string::npos);
+    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n");
     DeleteFileW(setPath.c_str());
     DeleteFileW(listPath.c_str());
 }
