@@ -15,8 +15,14 @@ status=0
 run_target() {
   target="$1"
   mkdir -p "build-fuzz/corpus/$target"
-  if "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="build-fuzz/findings/$target-" "build-fuzz/corpus/$target" \
+  # A target with seeds in the source tree starts from them as well (new finds go to build-fuzz).
+  seeds=""
+  [ -d "fuzz/corpus/$target" ] && seeds="fuzz/corpus/$target"
+  # Sets and lists are files of up to 1 MiB: a reader's faults lie in large inputs too.
+  max_len=4096
+  [ "$target" = fuzz_command_set ] && max_len=1048576
+  if "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -max_len="$max_len" \
+       -artifact_prefix="build-fuzz/findings/$target-" "build-fuzz/corpus/$target" $seeds \
        > "build-fuzz/$target.log" 2>&1; then
     echo "$target: no finding in ${seconds}s ($(grep -m1 'stat::number_of_executed_units' "build-fuzz/$target.log" | awk '{print $2}') inputs)"
   else
@@ -27,7 +33,8 @@ run_target() {
 # One target per core at a time, in batches.
 pids=""
 running=0
-for target in fuzz_codec fuzz_address fuzz_decimal fuzz_config_value fuzz_protocol fuzz_frames fuzz_meaning; do
+for target in fuzz_codec fuzz_address fuzz_decimal fuzz_config_value fuzz_protocol fuzz_frames fuzz_meaning \
+  fuzz_port_settings fuzz_tsv_cell fuzz_command_set; do
   run_target "$target" &
   pids="$pids $!"
   running=$((running + 1))
