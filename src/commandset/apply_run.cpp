@@ -68,8 +68,11 @@ CApplyRun::CApplyRun(ApplyJob job, Mode mode, CClientSock* socket, ITrafficObser
       m_serialBaud(serialBaud),
       m_queued(std::make_unique<QueuedObserver>())
 {
-    for (ApplyDevice& device : m_job.devices)
+    for (ApplyDevice& device : m_job.devices) {
+        if (const auto dotted = ParseDottedIPv4(device.target.text); dotted && mode == Mode::AllAtOnce)
+            m_gateways.emplace(AddressKey(*dotted), m_devices.size());
         m_devices.push_back({std::move(device), State::Waiting, {}, {}});
+    }
     m_job.devices.clear();
 }
 
@@ -177,6 +180,16 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
         sender.RecordFailure(m_devices[index].device.target, reason);
         Finish(index, {false, reason});
         return;
+    }
+    if (m_mode == Mode::AllAtOnce) {
+        const auto [known, added] = m_gateways.emplace(AddressKey(*address), index);
+        if (!added && known->second != index) {
+            const std::string reason = "the same gateway as " + m_devices[known->second].device.target.text +
+                                       " (" + AddressKey(*address).substr(8) + "), named twice; nothing sent";
+            sender.RecordFailure(m_devices[index].device.target, reason);
+            Finish(index, {false, reason});
+            return;
+        }
     }
     std::vector<WireCommand> commands;
     std::string why;

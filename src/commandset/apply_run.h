@@ -81,6 +81,9 @@ private:
     std::unique_ptr<QueuedObserver> m_queued;
     CHostLookups m_lookups;
     std::map<std::string, CHostLookups::Outcome> m_answers;  // by name
+    // Each gateway's address and the device it belongs to, where the devices
+    // are distinct: a name that resolves to one of them names that gateway twice.
+    std::map<std::string, std::size_t> m_gateways;
     std::set<std::string> m_asked;
     std::size_t m_askedUpTo = 0;  // devices before this one have had their names asked
     std::size_t m_asking = 0;     // lookups under way

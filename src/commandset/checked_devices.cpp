@@ -58,8 +58,11 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
 
 bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
 {
-    if (!m_source && !(m_source = m_openSource(why)))
+    const std::string notSent = "; the devices from there on were not sent";
+    if (!m_source && !(m_source = m_openSource(why))) {
+        why += notSent;
         return false;
+    }
     DeviceRow row;
     if (m_next == m_marks.size()) {
         if (m_source->Next(row, why) || !why.empty())
@@ -67,18 +70,21 @@ bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
         return false;
     }
     if (!m_source->Next(row, why)) {
-        if (why.empty())
-            why = m_sourceName + ": changed after it was checked: it ends before the devices checked";
+        why = (why.empty() ? m_sourceName + ": changed after it was checked: it ends before the devices checked"
+                           : why) +
+              notSent;
         return false;
     }
     if (RowMark(row) != m_marks[m_next]) {
-        why = m_sourceName + ":" + std::to_string(row.line) + ": changed after it was checked";
+        why = m_sourceName + ":" + std::to_string(row.line) + ": changed after it was checked" + notSent;
         return false;
     }
     ++m_next;
     auto checked = m_sending.Check(std::move(row.target), std::move(row.values), row.line, why);
-    if (!checked)
+    if (!checked) {
+        why += notSent;
         return false;
+    }
     device = std::move(*checked);
     return true;
 }

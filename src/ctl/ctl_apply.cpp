@@ -145,7 +145,7 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     }
     if (!why.empty()) {
         // The list changed on disk between the check and the sending.
-        SayOn(err, why + "; the devices after it were not sent");
+        SayOn(err, why);
         status = kExitSomeFailed;
     } else if (StopRequested()) {
         SayOn(err, "stopped by a signal; the devices after the last one printed were not sent");

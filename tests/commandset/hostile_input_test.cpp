@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commandset/apply_job.h"
@@ -317,6 +318,33 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
     CHECK(run.Done());
     CHECK(count(CApplyRun::State::Cancelled) > 0);
     CHECK(count(CApplyRun::State::Failed) == 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_CASE("in the window's application a name that resolves to a gateway already named is not sent twice")
+{
+    const std::vector<std::string> targets{"127.0.0.1", "localhost"};
+    ApplyJobMade job = MakeApplyJob(CommandSet{{Step(StepRoute::Gateway, "FC 02 06")}},
+                                    {"s.toml", nullptr, {}, targets, false});
+    REQUIRE(job.job);
+#ifdef _WIN32
+    REQUIRE(SocketLibraryStartup());
+#endif
+    CClientSock socket;
+    REQUIRE(socket.Create(0));
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &socket, nullptr, 9600);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!run.Done() && std::chrono::steady_clock::now() < until) {
+        run.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    REQUIRE(run.Done());
+    CHECK(run.Devices()[0].state == CApplyRun::State::Sent);
+    CHECK(run.Devices()[1].state == CApplyRun::State::Failed);
+    CHECK(run.Devices()[1].reason.find("the same gateway as 127.0.0.1") == 0);
 }
 
 }  // namespace
