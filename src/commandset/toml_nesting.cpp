@@ -47,6 +47,20 @@ private:
         while (!AtEnd() && Peek() != '\n')
             Advance();
     }
+    // Blanks, then a line end or a comment: true when one was passed over.
+    bool SkippedBlankOrComment()
+    {
+        SkipBlanks();
+        if (Peek() == '\n' || Peek() == '\r') {
+            Advance();
+            return true;
+        }
+        if (Peek() == '#') {
+            SkipToLineEnd();
+            return true;
+        }
+        return false;
+    }
     bool Deeper(int level, const char* what)
     {
         if (level <= m_most)
@@ -117,16 +131,9 @@ private:
     // its value, or nothing.
     void Statement()
     {
-        SkipBlanks();
+        if (SkippedBlankOrComment())
+            return;
         const char c = Peek();
-        if (c == '\n' || c == '\r') {
-            Advance();
-            return;
-        }
-        if (c == '#') {
-            SkipToLineEnd();
-            return;
-        }
         if (c == '[') {
             Advance();
             if (Peek() == '[')
@@ -176,16 +183,9 @@ private:
 
     void InsideValue()
     {
-        SkipBlanks();
+        if (SkippedBlankOrComment())
+            return;
         const char c = Peek();
-        if (c == '\n' || c == '\r') {
-            Advance();
-            return;
-        }
-        if (c == '#') {
-            SkipToLineEnd();
-            return;
-        }
         const Container top = m_open.back();
         if (c == ']' || c == '}') {
             Advance();

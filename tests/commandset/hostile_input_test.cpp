@@ -53,6 +53,18 @@ struct TemporaryFolder {
     std::filesystem::path path;
 };
 
+// The program's socket on a port the system picks: sends to this machine's loopback only.
+struct LoopbackSocket {
+    LoopbackSocket()
+    {
+#ifdef _WIN32
+        REQUIRE(SocketLibraryStartup());
+#endif
+        REQUIRE(socket.Create(0));
+    }
+    CClientSock socket;
+};
+
 TEST_CASE("a set nested deeper than a set can be is refused before the parser sees it, with its line and column")
 {
     const struct {
@@ -300,12 +312,8 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
         targets.push_back("127.0." + std::to_string(i / 200) + "." + std::to_string(1 + i % 200));
     ApplyJobMade job = MakeApplyJob(CommandSet{steps}, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
-#ifdef _WIN32
-    REQUIRE(SocketLibraryStartup());
-#endif
-    CClientSock socket;
-    REQUIRE(socket.Create(0));
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &socket, nullptr, 9600);
+    LoopbackSocket loopback;
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &loopback.socket, nullptr, 9600);
     run.Poll();
     const auto& devices = run.Devices();
     const auto count = [&](CApplyRun::State state) {
@@ -320,22 +328,14 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
     CHECK(count(CApplyRun::State::Failed) == 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_CASE("in the window's application a name that resolves to a gateway already named is not sent twice")
 {
     const std::vector<std::string> targets{"127.0.0.1", "localhost"};
     ApplyJobMade job = MakeApplyJob(CommandSet{{Step(StepRoute::Gateway, "FC 02 06")}},
                                     {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
-#ifdef _WIN32
-    REQUIRE(SocketLibraryStartup());
-#endif
-    CClientSock socket;
-    REQUIRE(socket.Create(0));
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &socket, nullptr, 9600);
+    LoopbackSocket loopback;
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &loopback.socket, nullptr, 9600);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!run.Done() && std::chrono::steady_clock::now() < until) {
         run.Poll();
