@@ -14,12 +14,11 @@
 // CAN commands alone.
 enum class TrafficFileFormat { Tsv, Pcapng, Candump };
 
-// The format a file name asks for: ".pcapng" a capture, anything else the
-// log's text. (A candump log is chosen by name only where the user picks
-// the type: its usual ending, ".log", is too common to take as a promise.)
+// The format of a recording's file: ".pcapng" a capture, anything else the
+// log's text (a recording is never a candump log: the window offers the two).
 TrafficFileFormat TrafficFileFormatOfName(std::string_view path);
-// The format of a file whose type the user picked in a file dialog (which
-// gives the name its type's ending): ".pcapng", ".log" (candump) or text.
+// The format a saved or logged file's name asks for, as the window's 저장
+// and morvanectl's --log read it: ".pcapng", ".log" (candump) or text.
 TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path);
 
 // Turns events into a file's bytes, one event at a time, so that a file

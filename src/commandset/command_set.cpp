@@ -6,29 +6,6 @@
 #include "protocol/frames.h"
 #include "protocol/tavik_protocol.h"
 
-std::string_view RouteName(StepRoute route)
-{
-    switch (route) {
-    case StepRoute::Gateway: return "gateway";
-    case StepRoute::Envelope: return "envelope";
-    case StepRoute::Serial: return "serial";
-    }
-    return {};
-}
-
-CommandReceiver ReceiverOf(StepRoute route)
-{
-    return route == StepRoute::Gateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
-}
-
-int WindowCopies(StepRoute route, std::span<const std::uint8_t> bytes)
-{
-    if (route != StepRoute::Gateway)
-        return 1;
-    const bool addressCommand = bytes.size() >= 2 && bytes[1] == tavik::kGatewayAddress;
-    return addressCommand ? 1 : kMostCopies;
-}
-
 std::string StepMeaning(const CommandStep& step) { return DecodeCommand(step.bytes, ReceiverOf(step.route)).words; }
 
 namespace {
@@ -41,14 +18,14 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
     CommandStep step;
     switch (event.route) {
     case TrafficRoute::Gateway:
-        step.route = StepRoute::Gateway;
+        step.route = CommandRoute::Gateway;
         step.bytes = event.bytes;
         break;
     case TrafficRoute::Envelope: {
         const auto command = ReadCanEnvelope(event.bytes);
         if (!command)
             return std::nullopt;
-        step.route = StepRoute::Envelope;
+        step.route = CommandRoute::Envelope;
         step.bytes = *command;
         break;
     }
@@ -59,7 +36,7 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
         const auto command = ReadSerialFrame(frame);
         if (!command)
             return std::nullopt;
-        step.route = StepRoute::Serial;
+        step.route = CommandRoute::Serial;
         step.bytes = *command;
         break;
     }
@@ -86,7 +63,7 @@ std::vector<CommandStep> StepsFromEvents(std::span<const TrafficEvent> events)
         // The window's second copy: the same gateway setting to the same gateway at once.
         if (previous != nullptr && !steps.empty() && steps.back().route == step->route &&
             steps.back().bytes == step->bytes && SamePeer(*previous, event) &&
-            steps.back().copies < WindowCopies(step->route, step->bytes)) {
+            steps.back().copies < CopiesOn(step->route, step->bytes)) {
             ++steps.back().copies;
             previous = &event;
             continue;
@@ -97,7 +74,7 @@ std::vector<CommandStep> StepsFromEvents(std::span<const TrafficEvent> events)
     }
     // A gateway setting the window sent once only (its copy failed) still goes twice when replayed.
     for (CommandStep& step : steps)
-        step.copies = WindowCopies(step.route, step.bytes);
+        step.copies = CopiesOn(step.route, step.bytes);
     return steps;
 }
 

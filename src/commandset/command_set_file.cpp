@@ -111,15 +111,11 @@ private:
             if (key != "route" && key != "bytes" && key != "copies" && key != "meaning" && key != "open")
                 return "\"" + std::string(key.str()) + "\" is no key of a step";
         const auto route = step["route"].value<std::string>();
-        if (route == "gateway")
-            out.route = StepRoute::Gateway;
-        else if (route == "envelope")
-            out.route = StepRoute::Envelope;
-        else if (route == "serial")
-            out.route = StepRoute::Serial;
-        else
+        const auto named = route ? RouteNamed(*route) : std::nullopt;
+        if (!named)
             return "route " + (route ? "\"" + *route + "\"" : std::string("missing")) +
                    ": it is gateway, envelope or serial";
+        out.route = *named;
         if (const toml::node* node = step.get("meaning"); node != nullptr && !node->is_string())
             return "meaning is text";
         const auto bytes = step["bytes"].value<std::string>();
@@ -127,10 +123,10 @@ private:
             return "bytes: the command in hex digits is missing";
         if (std::string why = ReadBytes(*bytes, out); !why.empty())
             return why;
-        if (const std::string_view fault = AddressCommandFault(out.bytes);
-            out.route == StepRoute::Gateway && !fault.empty())
-            return std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
-        out.copies = WindowCopies(out.route, out.bytes);
+        // What the send buttons refuse, a set cannot send either.
+        if (const PlannedSend send = PlanSend(out.route, out.bytes); !send.plan)
+            return RefusalText(send.refusal);
+        out.copies = CopiesOn(out.route, out.bytes);
         if (const toml::node* copies = step.get("copies")) {
             const auto value = copies->value<std::int64_t>();
             if (!copies->is_integer() || !value || *value < 1 || *value > kMostCopies)
@@ -157,11 +153,6 @@ private:
             return "bytes \"" + text + "\": two hex digits a byte";
         for (std::size_t i = 0; i < digits.size(); i += 2)
             out.bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-        const std::size_t most =
-            out.route == StepRoute::Serial ? tavik::kSerialFrameMaxBytes : tavik::kDatagramCommandMaxBytes;
-        if (out.bytes.size() > most)
-            return std::to_string(out.bytes.size()) + " bytes, more than the " + std::to_string(most) + " a " +
-                   std::string(RouteName(out.route)) + " step carries";
         return {};
     }
 

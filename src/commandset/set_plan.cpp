@@ -2,22 +2,7 @@
 
 #include <algorithm>
 
-#include "protocol/frames.h"
-#include "protocol/gateway_commands.h"
-
-std::vector<std::uint8_t> WireFormOf(StepRoute route, std::span<const std::uint8_t> command)
-{
-    const std::vector<std::uint8_t> bytes(command.begin(), command.end());
-    switch (route) {
-    case StepRoute::Gateway: return bytes;
-    case StepRoute::Envelope: return BuildCanEnvelope(bytes);
-    case StepRoute::Serial: {
-        const std::string frame = BuildSerialFrame(bytes);
-        return {frame.begin(), frame.end()};
-    }
-    }
-    return bytes;
-}
+#include "protocol/send_policy.h"
 
 std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const std::string> columns, std::string& why)
 {
@@ -35,7 +20,7 @@ std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const st
             planned.open.push_back({open.setting, static_cast<std::size_t>(column - columns.begin())});
         }
         if (planned.open.empty())
-            planned.fixed.wire = WireFormOf(step.route, step.bytes);
+            planned.fixed.wire = WireBytes(step.route, step.bytes);
         else
             planned.meaning = DecodeCommand(step.bytes, ReceiverOf(step.route));
         (IsDatagramRoute(step.route) ? plan.m_needsDatagrams : plan.m_needsSerial) = true;
@@ -65,12 +50,12 @@ bool CSetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCo
             return false;
         }
         // A device's own new address is checked as the send button checks a typed one.
-        if (const std::string_view fault = AddressCommandFault(composed.bytes);
-            planned.step.route == StepRoute::Gateway && !fault.empty()) {
-            why = std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
+        const PlannedSend send = PlanSend(planned.step.route, composed.bytes);
+        if (!send.plan) {
+            why = RefusalText(send.refusal);
             return false;
         }
-        out.push_back({planned.step.route, WireFormOf(planned.step.route, composed.bytes), planned.step.copies});
+        out.push_back({planned.step.route, send.plan->wire, planned.step.copies});
     }
     return true;
 }

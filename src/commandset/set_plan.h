@@ -13,7 +13,7 @@
 // command, or a field device's in its CAN frame envelope) or the serial
 // frame's characters, and how many times it goes out.
 struct WireCommand {
-    StepRoute route = StepRoute::Gateway;
+    CommandRoute route = CommandRoute::Gateway;
     std::vector<std::uint8_t> wire;
     int copies = 1;
 };
@@ -54,7 +54,3 @@ private:
     bool m_needsDatagrams = false;
     bool m_needsSerial = false;
 };
-
-// The command's bytes on the step's route: the envelope or the frame around
-// a field device's command, the gateway's own command as it is.
-std::vector<std::uint8_t> WireFormOf(StepRoute route, std::span<const std::uint8_t> command);

@@ -2,17 +2,8 @@
 
 #include <chrono>
 
+#include "log/logged_route.h"
 #include "transport/serial_port.h"
-
-TrafficRoute TrafficRouteOf(StepRoute route)
-{
-    switch (route) {
-    case StepRoute::Gateway: return TrafficRoute::Gateway;
-    case StepRoute::Envelope: return TrafficRoute::Envelope;
-    case StepRoute::Serial: return TrafficRoute::Serial;
-    }
-    return TrafficRoute::None;
-}
 
 namespace {
 

@@ -39,6 +39,3 @@ private:
     ITrafficObserver* m_observer;
     int m_serialBaud;
 };
-
-// The route a step's datagram takes in the traffic log.
-TrafficRoute TrafficRouteOf(StepRoute route);

@@ -189,9 +189,9 @@ std::string AddressKey(in_addr address)
            std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
 }
 
-bool TargetFitsRoute(const Target& target, StepRoute route)
+bool TargetFitsRoute(const Target& target, CommandRoute route)
 {
-    return (target.kind == Target::Kind::Serial) == (route == StepRoute::Serial);
+    return (target.kind == Target::Kind::Serial) == (route == CommandRoute::Serial);
 }
 
 std::string_view TargetKindWords(Target::Kind kind)

@@ -38,5 +38,5 @@ std::string AddressKey(in_addr address);
 std::string GatewayAddressFault(in_addr address);
 
 // A gateway takes the datagram routes; a wired device the serial one.
-bool TargetFitsRoute(const Target& target, StepRoute route);
+bool TargetFitsRoute(const Target& target, CommandRoute route);
 std::string_view TargetKindWords(Target::Kind kind);

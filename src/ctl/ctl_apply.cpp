@@ -98,7 +98,7 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     if (!request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
         return Usage(err, why);
     CTrafficFileWriter logFile;
-    if (!request.log.empty() && !logFile.Open(request.log, why, TrafficFileFormatOfName(request.log)))
+    if (!request.log.empty() && !logFile.Open(request.log, why, TrafficFileFormatOfChosenName(request.log)))
         return Usage(err, why);
     ITrafficObserver* observer = request.log.empty() ? nullptr : &logFile;
 
@@ -166,7 +166,7 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
 {
 #ifndef _WIN32
     if (std::any_of(set.steps.begin(), set.steps.end(),
-                    [](const CommandStep& step) { return step.route == StepRoute::Serial; }))
+                    [](const CommandStep& step) { return step.route == CommandRoute::Serial; }))
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
     CGatewayAddresses addresses;
@@ -206,17 +206,6 @@ std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::str
     return bytes;
 }
 
-// What the window's send button refuses of a command on its route; empty when it goes.
-std::string WindowRefusal(StepRoute route, const std::vector<std::uint8_t>& bytes)
-{
-    if (route == StepRoute::Serial && bytes.size() > tavik::kSerialFrameMaxBytes)
-        return std::to_string(bytes.size()) + " bytes, more than the 8 a serial frame carries";
-    if (bytes.size() > tavik::kDatagramCommandMaxBytes)
-        return std::to_string(bytes.size()) + " bytes, more than the 255 a datagram command carries";
-    if (const std::string_view fault = AddressCommandFault(bytes); route == StepRoute::Gateway && !fault.empty())
-        return std::string(kBadAddressMessage) + " (" + std::string(fault) + ")";
-    return {};
-}
 
 }  // namespace
 
@@ -286,13 +275,13 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
     if (serial && request.envelope)
         return Usage(err, "send: --envelope is for a field device behind a gateway, not for a serial port");
     CommandStep step;
-    step.route = serial ? StepRoute::Serial : request.envelope ? StepRoute::Envelope : StepRoute::Gateway;
+    step.route = serial ? CommandRoute::Serial : request.envelope ? CommandRoute::Envelope : CommandRoute::Gateway;
     step.bytes = *bytes;
-    step.copies = WindowCopies(step.route, step.bytes);
-    if (const std::string refusal = WindowRefusal(step.route, step.bytes); !refusal.empty()) {
+    step.copies = CopiesOn(step.route, step.bytes);
+    if (const PlannedSend send = PlanSend(step.route, step.bytes); !send.plan) {
         for (const Target& target : targets) {
             PrintTargetResult(out, target.text, "refused");
-            SayOn(err, target.text + ": " + refusal + "; nothing sent");
+            SayOn(err, target.text + ": " + RefusalText(send.refusal) + "; nothing sent");
         }
         return kExitSomeFailed;
     }

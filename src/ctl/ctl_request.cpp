@@ -30,7 +30,8 @@ constexpr const char* kHelp =
     "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
     "  --report FILE apply: a CSV report (target, each value, result, time, reason)\n"
     "  --log FILE    the traffic log, written as it happens: a pcapng capture when FILE ends\n"
-    "                in .pcapng (Wireshark, tshark), tab-separated text otherwise\n"
+    "                in .pcapng (Wireshark, tshark), a candump log in .log (can-utils,\n"
+    "                python-can), tab-separated text otherwise\n"
     "\n"
     "Exit status: 0 every step reached every target (diff: the same), 1 some failed or were refused\n"
     "(diff: they differ), 2 a usage error or a set or list that cannot be read (nothing is sent).\n";

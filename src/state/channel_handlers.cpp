@@ -10,7 +10,6 @@ constexpr std::size_t kDataTypeValueRoom = 15;
 constexpr int kHexDataType = 1;
 
 constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입니다. 제품을 확인하시기 바랍니다.";
-constexpr std::string_view kValueFaultMessage = "fault";
 
 }  // namespace
 

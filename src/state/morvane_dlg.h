@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/send_policy.h"
 #include "form/form.h"
 #include "state/working_state.h"
 #include "transport/client_sock.h"
@@ -134,13 +135,15 @@ private:
     void PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                             std::span<const ControlId> rows);
     void SendFieldDeviceRow(ControlId row);
-    void SendGatewayRow();
-    void SendEnvelope(ControlId row);
+    // The row as a datagram on its route: the gateway's own command, or a
+    // field device's in the CAN frame envelope.
+    void SendDatagramRow(ControlId row, CommandRoute route);
+    // The row's wire bytes and copies on the route, as every sender plans
+    // them; a refusal is shown in a box and told to the traffic log.
+    std::optional<SendPlan> PlanRow(CommandRoute route, const std::string& rowText);
     void SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address,
                       TrafficRoute route);
     std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
-    bool RefuseDatagramRow(TrafficRoute route, const std::string& rowText, const std::vector<std::uint8_t>& bytes);
-    bool RefuseUnreadableRow(TrafficRoute route, const std::string& rowText);
     void RefuseWithoutRoute(ControlId row);
     void CloseLostSerialPort();
 

@@ -2,19 +2,16 @@
 #include "state/morvane_dlg.h"
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
-#include "protocol/frames.h"
+#include "log/logged_route.h"
 #include "protocol/gateway_commands.h"
 
 namespace {
 
 constexpr std::string_view kChooseRouteMessage = "연결방법을 선택해 주시기 바랍니다.";
-constexpr std::string_view kValueFaultMessage = "fault";
 constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소되었습니다.";
 
 // The longest host name there can be; a longer address text is no address.
 constexpr std::size_t kHostNameRoom = 253;
-// The envelope's count is one byte; the raw route keeps the same bound.
-constexpr std::size_t kDatagramCommandMaxBytes = tavik::kDatagramCommandMaxBytes;
 
 }  // namespace
 
@@ -103,63 +100,35 @@ std::optional<std::string> CMorvaneDlg::ReadGatewayAddress(TrafficRoute route, c
     return std::nullopt;
 }
 
-// A number wider than a byte, or a character outside ASCII, would be read
-// back as other bytes and reach the device as a different command: refuse it
-// and leave the row for the user to see.
-bool CMorvaneDlg::RefuseUnreadableRow(TrafficRoute route, const std::string& rowText)
+std::optional<SendPlan> CMorvaneDlg::PlanRow(CommandRoute route, const std::string& rowText)
 {
-    if (IsReadableRowText(rowText))
-        return false;
-    m_form.MessageBox(kValueFaultMessage);
-    RecordRefusal(route, rowText, kValueFaultMessage, "a number wider than a byte or a character outside ASCII");
-    return true;
+    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+    SendRefusal refusal;
+    if (!IsReadableRowText(rowText)) {
+        // A number wider than a byte, or a character outside ASCII, would be
+        // read back as other bytes and reach the device as another command;
+        // in an address command, as another address.
+        refusal = route == CommandRoute::Gateway && IsAddressCommand(bytes)
+                      ? SendRefusal{kBadAddressMessage, "an address part outside 0..255"}
+                      : SendRefusal{kValueFaultMessage, "a number wider than a byte or a character outside ASCII"};
+    } else if (PlannedSend send = PlanSend(route, bytes); send.plan) {
+        return std::move(send.plan);
+    } else {
+        refusal = std::move(send.refusal);
+    }
+    m_form.MessageBox(refusal.message);
+    RecordRefusal(TrafficRouteOf(route), rowText, refusal.message, refusal.reason);
+    return std::nullopt;
 }
 
-// A whole row for a datagram goes out only as it reads and only while a
-// datagram command carries it; otherwise "fault", and nothing is sent.
-bool CMorvaneDlg::RefuseDatagramRow(TrafficRoute route, const std::string& rowText,
-                                    const std::vector<std::uint8_t>& bytes)
-{
-    if (RefuseUnreadableRow(route, rowText))
-        return true;
-    if (bytes.size() <= kDatagramCommandMaxBytes)
-        return false;
-    m_form.MessageBox(kValueFaultMessage);
-    RecordRefusal(route, rowText, kValueFaultMessage,
-                  std::to_string(bytes.size()) + " bytes, more than the 255 a datagram command carries");
-    return true;
-}
-
-// A field device behind the gateway: the row's bytes in a CAN frame envelope.
-void CMorvaneDlg::SendEnvelope(ControlId row)
+void CMorvaneDlg::SendDatagramRow(ControlId row, CommandRoute route)
 {
     const std::string rowText = m_form.GetText(row);
-    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
-    if (RefuseDatagramRow(TrafficRoute::Envelope, rowText, bytes))
+    const std::optional<SendPlan> plan = PlanRow(route, rowText);
+    if (!plan)
         return;
-    if (const auto address = ReadGatewayAddress(TrafficRoute::Envelope, rowText))
-        SendDatagram(BuildCanEnvelope(bytes), 1, *address, TrafficRoute::Envelope);
-}
-
-void CMorvaneDlg::SendGatewayRow()
-{
-    const std::string rowText = m_form.GetText(ControlId::CommandRow1);
-    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
-    const bool isAddressCommand = IsAddressCommand(bytes);
-    // An address part outside 0..255 is written wider than a byte and would
-    // reach the gateway as another address.
-    const std::string_view fault = AddressCommandFault(bytes);
-    if (!fault.empty() || (isAddressCommand && !IsReadableRowText(rowText))) {
-        m_form.MessageBox(kBadAddressMessage);
-        RecordRefusal(TrafficRoute::Gateway, rowText, kBadAddressMessage,
-                      fault.empty() ? "an address part outside 0..255" : std::string(fault));
-        return;
-    }
-    if (RefuseDatagramRow(TrafficRoute::Gateway, rowText, bytes))
-        return;
-    // Gateway settings go out twice, back to back; the address command once.
-    if (const auto address = ReadGatewayAddress(TrafficRoute::Gateway, rowText))
-        SendDatagram(bytes, isAddressCommand ? 1 : 2, *address, TrafficRoute::Gateway);
+    if (const auto address = ReadGatewayAddress(TrafficRouteOf(route), rowText))
+        SendDatagram(plan->wire, plan->copies, *address, TrafficRouteOf(route));
 }
 
 void CMorvaneDlg::RefuseWithoutRoute(ControlId row)
@@ -175,9 +144,9 @@ void CMorvaneDlg::OnSendRow1()
         return;
     }
     if (m_state.m_nLinkMode == kLinkGateway && m_state.m_nProductKind == kProductGateway) {
-        SendGatewayRow();
+        SendDatagramRow(ControlId::CommandRow1, CommandRoute::Gateway);
     } else if (m_state.m_nLinkMode == kLinkGateway && m_state.m_nProductKind == kProductFieldDevice) {
-        SendEnvelope(ControlId::CommandRow1);
+        SendDatagramRow(ControlId::CommandRow1, CommandRoute::Envelope);
     } else if (m_state.m_nLinkMode == kLinkSerial && m_state.m_nProductKind == kProductFieldDevice) {
         // The configuration record lives in row 1, and a device on a serial
         // cable has no other way to receive it.
@@ -194,7 +163,7 @@ void CMorvaneDlg::SendFieldDeviceRow(ControlId row)
     if (m_state.m_nProductKind != kProductFieldDevice)
         return;
     if (m_state.m_nLinkMode == kLinkGateway) {
-        SendEnvelope(row);
+        SendDatagramRow(row, CommandRoute::Envelope);
     } else if (m_state.m_nLinkMode == kLinkSerial) {
         EnsureSerialOpen();
         if (m_state.m_bSerialOpen)

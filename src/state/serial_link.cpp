@@ -46,9 +46,11 @@ void CMorvaneDlg::EnsureSerialOpen()
 void CMorvaneDlg::SendSerialFrame(ControlId row)
 {
     const std::string rowText = m_form.GetText(row, kSerialRowRoom);
-    if (RefuseUnreadableRow(TrafficRoute::Serial, rowText))
+    const std::optional<SendPlan> plan = PlanRow(CommandRoute::Serial, rowText);
+    if (!plan)
         return;
-    if (!WriteSerialFrame(*m_pSerial, BuildSerialFrame(ParseCommandRow(rowText))).complete) {
+    const std::string_view frame(reinterpret_cast<const char*>(plan->wire.data()), plan->wire.size());
+    if (!WriteSerialFrame(*m_pSerial, frame).complete) {
         if (m_pSerial->lost)
             CloseLostSerialPort();  // says why, once
         else

@@ -160,7 +160,7 @@ TEST_CASE("targets the send button or a gateway could never take are refused; on
 
 TEST_CASE("a gateway named twice, once by its address and once by a name, is found once the name is looked up")
 {
-    const CommandSet set{{Step(StepRoute::Gateway, "FC 02 06")}};
+    const CommandSet set{{Step(CommandRoute::Gateway, "FC 02 06")}};
     const std::vector<std::string> columns;
     std::string why;
     auto checker = CDeviceChecker::Make(set, columns, {"s.toml", nullptr, "d.csv", {}, false}, why);
@@ -180,7 +180,7 @@ TEST_CASE("a gateway named twice, once by its address and once by a name, is fou
 
 TEST_CASE("only the devices checked are sent: a list edited or grown after the check stops where it differs")
 {
-    const CommandSet set{{Step(StepRoute::Envelope, "20 00 45 05", {{"count", "count"}})}};
+    const CommandSet set{{Step(CommandRoute::Envelope, "20 00 45 05", {{"count", "count"}})}};
     const std::vector<std::string> columns{"count"};
     TemporaryFolder folder;
     const std::string list = folder.File("d.csv", "target,count\n192.168.0.8,1\n192.168.0.9,2\n");
@@ -236,7 +236,7 @@ TEST_CASE("the set runner refuses the address commands the send button refuses")
     CHECK(read("FC 01 C0 A8 00 C8").error == "");
 
     // A device's own new address, from the list, is checked the same way before anything is sent.
-    const CommandSet set{{Step(StepRoute::Gateway, "FC 01 C0 A8 00 0A", {{"address", "new"}})}};
+    const CommandSet set{{Step(CommandRoute::Gateway, "FC 01 C0 A8 00 0A", {{"address", "new"}})}};
     const DeviceList list = *ReadDeviceList("target,new\n192.168.0.8,192.168.0.21\n192.168.0.9,192.168.0.0\n", "d.csv").list;
     const ApplyJobMade job = MakeApplyJob(set, {"s.toml", &list, "d.csv", {}, false});
     CHECK(job.error.find("d.csv:3: target \"192.168.0.9\"") == 0);
@@ -246,19 +246,19 @@ TEST_CASE("the set runner refuses the address commands the send button refuses")
 TEST_CASE("sets that differ only in bytes no setting shows are told apart")
 {
     // Send data longer than a record shows: its length byte is no setting, yet it goes to the device.
-    const CommandSet five{{Step(StepRoute::Envelope, "10 20 05 01 02 03 04")}};
-    const CommandSet six{{Step(StepRoute::Envelope, "10 20 06 01 02 03 04")}};
+    const CommandSet five{{Step(CommandRoute::Envelope, "10 20 05 01 02 03 04")}};
+    const CommandSet six{{Step(CommandRoute::Envelope, "10 20 06 01 02 03 04")}};
     CHECK(DiffCommandSets(five, six) ==
           std::vector<std::string>{"step 1 (송신데이터설정): bytes: 10 20 05 01 02 03 04 → 10 20 06 01 02 03 04"});
     // An open setting's recorded value is no difference: each device gives its own.
-    const CommandSet countFive{{Step(StepRoute::Envelope, "20 00 45 05", {{"count", "count"}})}};
-    const CommandSet countEight{{Step(StepRoute::Envelope, "20 00 45 08", {{"count", "count"}})}};
+    const CommandSet countFive{{Step(CommandRoute::Envelope, "20 00 45 05", {{"count", "count"}})}};
+    const CommandSet countEight{{Step(CommandRoute::Envelope, "20 00 45 08", {{"count", "count"}})}};
     CHECK(DiffCommandSets(countFive, countEight).empty());
-    const CommandSet dataTwo{{Step(StepRoute::Envelope, "10 20 02 AA BB", {{"send_data", "data"}})}};
-    const CommandSet dataThree{{Step(StepRoute::Envelope, "10 20 03 AA BB CC", {{"send_data", "data"}})}};
+    const CommandSet dataTwo{{Step(CommandRoute::Envelope, "10 20 02 AA BB", {{"send_data", "data"}})}};
+    const CommandSet dataThree{{Step(CommandRoute::Envelope, "10 20 03 AA BB CC", {{"send_data", "data"}})}};
     CHECK(DiffCommandSets(dataTwo, dataThree).empty());
     // A column name escapes in the step's line.
-    const CommandSet odd{{Step(StepRoute::Envelope, "20 00 45 05", {{"count", "a\x1b[2Jb"}})}};
+    const CommandSet odd{{Step(CommandRoute::Envelope, "20 00 45 05", {{"count", "a\x1b[2Jb"}})}};
     CHECK(ShowStep(0, odd.steps[0]).find("count = (a\\e[2Jb)") != std::string::npos);
     CHECK(ReadCommandSet(kHead + kStep + "open = { count = \"a\\u001B[2J\" }\n", "s.toml").error.find(
               "a column name holds no control character") != std::string::npos);
@@ -297,7 +297,7 @@ TEST_CASE("no output lands on an input, however the two are named; a set too lon
     CHECK(inUse.SaveRefusal(list).empty());
 
     CommandSet huge;
-    huge.steps.assign(kMostSteps + 1, Step(StepRoute::Gateway, "FC 02 06"));
+    huge.steps.assign(kMostSteps + 1, Step(CommandRoute::Gateway, "FC 02 06"));
     CHECK(SetSavingRefusal(huge).find("4097 steps") != std::string::npos);
     huge.steps.pop_back();
     CHECK(SetSavingRefusal(huge).empty());
@@ -306,7 +306,7 @@ TEST_CASE("no output lands on an input, however the two are named; a set too lon
 TEST_CASE("a long application in the window goes a slice at a time, so that cancelling acts at once")
 {
     // A thousand gateways on this machine's loopback, a hundred settings each.
-    std::vector<CommandStep> steps(100, Step(StepRoute::Gateway, "FC 02 06"));
+    std::vector<CommandStep> steps(100, Step(CommandRoute::Gateway, "FC 02 06"));
     std::vector<std::string> targets;
     for (int i = 0; i < 1000; ++i)
         targets.push_back("127.0." + std::to_string(i / 200) + "." + std::to_string(1 + i % 200));
@@ -331,7 +331,7 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
 TEST_CASE("in the window's application a name that resolves to a gateway already named is not sent twice")
 {
     const std::vector<std::string> targets{"127.0.0.1", "localhost"};
-    ApplyJobMade job = MakeApplyJob(CommandSet{{Step(StepRoute::Gateway, "FC 02 06")}},
+    ApplyJobMade job = MakeApplyJob(CommandSet{{Step(CommandRoute::Gateway, "FC 02 06")}},
                                     {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LoopbackSocket loopback;

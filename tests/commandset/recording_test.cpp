@@ -45,13 +45,13 @@ TEST_CASE("the sends of a session become steps; the window's second copy, refusa
     };
     const std::vector<CommandStep> steps = StepsFromEvents(events);
     REQUIRE(steps.size() == 4);
-    CHECK(steps[0].route == StepRoute::Gateway);
+    CHECK(steps[0].route == CommandRoute::Gateway);
     CHECK(steps[0].copies == 2);
     CHECK(steps[1].bytes == canRate);
-    CHECK(steps[2].route == StepRoute::Envelope);
+    CHECK(steps[2].route == CommandRoute::Envelope);
     CHECK(steps[2].bytes == mode);
     CHECK(steps[2].copies == 1);
-    CHECK(steps[3].route == StepRoute::Serial);
+    CHECK(steps[3].route == CommandRoute::Serial);
     CHECK(steps[3].bytes == ParseCommandRow("80 05"));
 
     // A frame the bound cut short, and bytes the log cut, are no steps.
@@ -64,10 +64,10 @@ TEST_CASE("the sends of a session become steps; the window's second copy, refusa
 
 TEST_CASE("two sets compared setting by setting, in the window's words")
 {
-    const CommandSet first{{Step(StepRoute::Envelope, "20 00 45 05"), Step(StepRoute::Envelope, "10 40 00 64"),
-                            Step(StepRoute::Gateway, "FC 02 06"), Step(StepRoute::Envelope, "80 01")}};
-    const CommandSet second{{Step(StepRoute::Envelope, "20 00 55 05", {{"count", "count"}}),
-                             Step(StepRoute::Envelope, "20 20 01 00"), Step(StepRoute::Serial, "FC 02 06")}};
+    const CommandSet first{{Step(CommandRoute::Envelope, "20 00 45 05"), Step(CommandRoute::Envelope, "10 40 00 64"),
+                            Step(CommandRoute::Gateway, "FC 02 06"), Step(CommandRoute::Envelope, "80 01")}};
+    const CommandSet second{{Step(CommandRoute::Envelope, "20 00 55 05", {{"count", "count"}}),
+                             Step(CommandRoute::Envelope, "20 20 01 00"), Step(CommandRoute::Serial, "FC 02 06")}};
     CHECK(DiffCommandSets(first, second) ==
           std::vector<std::string>{
               "step 1 (직렬통신 설정): mode: 응답모드 → 연속동작모드",

@@ -14,11 +14,11 @@
 namespace {
 
 const CommandSet kCommissioning{{
-    Step(StepRoute::Gateway, "FC 01 C0 A8 00 0A", {{"address", "new address"}}),
-    Step(StepRoute::Gateway, "FC 02 06"),
-    Step(StepRoute::Envelope, "20 00 45 05", {{"mode", "mode"}, {"count", "count"}}),
-    Step(StepRoute::Envelope, "20 10 22 48 45 4C 4C 4F"),
-    Step(StepRoute::Envelope, "20 11 22"),
+    Step(CommandRoute::Gateway, "FC 01 C0 A8 00 0A", {{"address", "new address"}}),
+    Step(CommandRoute::Gateway, "FC 02 06"),
+    Step(CommandRoute::Envelope, "20 00 45 05", {{"mode", "mode"}, {"count", "count"}}),
+    Step(CommandRoute::Envelope, "20 10 22 48 45 4C 4C 4F"),
+    Step(CommandRoute::Envelope, "20 11 22"),
 }};
 
 TEST_CASE("a set written and read back is the same set, its meanings in the window's words")
@@ -73,7 +73,7 @@ TEST_CASE("a set that cannot be sent is refused with its file, line and value")
         {"odd digits", head + "[[step]]\nroute = \"gateway\"\nbytes = \"FC 0\"\n", "two hex digits a byte"},
         {"not hex", head + "[[step]]\nroute = \"gateway\"\nbytes = \"FC 0G\"\n", "only hex digits"},
         {"serial frame too long", head + "[[step]]\nroute = \"serial\"\nbytes = \"20 10 01 02 03 04 05 06 07\"\n",
-         "9 bytes, more than the 8 a serial step carries"},
+         "9 bytes, more than the 8 a serial frame carries"},
         {"three copies", head + "[[step]]\nroute = \"gateway\"\nbytes = \"FC 02 06\"\ncopies = 3\n",
          "copies: a number 1 to 2"},
         {"open setting the command lacks",

@@ -220,6 +220,13 @@ run 2 "" "$@" apply "$work/serial.toml" --list "$work/port-twice.csv"
 said "port-twice.csv:3: a target named twice"
 expect "nothing sent by refused targets" "$(arrived at-192.168.0.8) $(arrived at-127.0.0.1) $(cat "$work/serial")" "  $serial_before"
 
+# --- a serial frame holds 8 bytes: nine are refused, not cut; --log FILE.log is a candump log ---
+run 1 "$(printf '%s\trefused' "$serial_target")" "$@" send --to "$serial_target" 01 02 03 04 05 06 07 08 09
+said "fault \(9 bytes, more than the 8 a serial frame carries\)"
+run 0 "$(printf '192.168.0.8\tsent')" "$@" --log "$work/traffic.log" send --to 192.168.0.8 --envelope 20 00 45 05
+arrived at-192.168.0.8 >/dev/null
+grep -q ' 192.168.0.8-can 614#20004505 T' "$work/traffic.log" || fail "--log .log is no candump log: $(cat "$work/traffic.log")"
+
 # --- a full disk under standard output is a failure, said on standard error ---
 "$@" send --to 192.168.0.8 FC 02 06 >/dev/full 2>"$work/stderr" </dev/null
 expect "status into /dev/full" "$?" "1"

@@ -117,7 +117,7 @@ private slots:
         const CommandSetRead read = ReadCommandSet(setFile.readAll().toStdString(), "commissioning.toml");
         QVERIFY2(read.set.has_value(), read.error.c_str());
         QCOMPARE(read.set->steps.size(), std::size_t{3});
-        QCOMPARE(int(read.set->steps[0].route), int(StepRoute::Envelope));
+        QCOMPARE(int(read.set->steps[0].route), int(CommandRoute::Envelope));
 
         // The third gateway is on no network of this machine: it fails, and the others are sent all the same.
         const QString listPath = dir.filePath("devices.csv");

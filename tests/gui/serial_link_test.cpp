@@ -211,16 +211,19 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QByteArray>("frame");
-        QTest::newRow("four bytes") << "20 00 05 00" << QByteArray("$00000614420000500#");
-        QTest::newRow("empty row") << "" << QByteArray("$000006140#");
-        QTest::newRow("ten bytes keep eight") << "01 02 03 04 05 06 07 08 09 0A"
-                                              << QByteArray("$0000061480102030405060708#");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("four bytes") << "20 00 05 00" << QByteArray("$00000614420000500#") << QStringList();
+        QTest::newRow("empty row") << "" << QByteArray("$000006140#") << QStringList();
+        // A frame holds 8 bytes: cutting ten to eight would send a command nobody wrote.
+        QTest::newRow("ten bytes are refused") << "01 02 03 04 05 06 07 08 09 0A" << QByteArray()
+                                               << QStringList{"fault"};
     }
 
     void aRowGoesOutAsOneFrame()
     {
         QFETCH(QString, row);
         QFETCH(QByteArray, frame);
+        QFETCH(QStringList, said);
         PtyDevice device(3);
         WindowFixture f;
         ChooseDirect(f, 2, 0);
@@ -228,7 +231,7 @@ private slots:
         const QString printed = PrintedBy([&] { f.Click(C::SendRow2); });
         QCOMPARE(device.Read(), frame);
         QCOMPARE(printed, QStringLiteral("trying to open port: %1 # 3\n").arg(device.Path()));
-        QVERIFY(f.messages.texts.isEmpty());
+        QCOMPARE(f.messages.texts, said);
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 1);
     }
 

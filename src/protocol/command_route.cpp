@@ -1,0 +1,24 @@
+#include "protocol/command_route.h"
+
+std::string_view RouteName(CommandRoute route)
+{
+    switch (route) {
+    case CommandRoute::Gateway: return "gateway";
+    case CommandRoute::Envelope: return "envelope";
+    case CommandRoute::Serial: return "serial";
+    }
+    return {};
+}
+
+std::optional<CommandRoute> RouteNamed(std::string_view name)
+{
+    for (CommandRoute route : {CommandRoute::Gateway, CommandRoute::Envelope, CommandRoute::Serial})
+        if (RouteName(route) == name)
+            return route;
+    return std::nullopt;
+}
+
+CommandReceiver ReceiverOf(CommandRoute route)
+{
+    return route == CommandRoute::Gateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "protocol/command_meaning.h"
+
+// Every way a command reaches a Tavik device. A new way to reach one is a
+// new value here and a row in the send policy (protocol/send_policy.h).
+enum class CommandRoute : std::uint8_t {
+    Gateway,   // the gateway's own command, a datagram to its port 8000
+    Envelope,  // a field device's command in a CAN frame envelope through the gateway
+    Serial,    // a field device's command in an ASCII frame on a serial cable
+};
+
+// "gateway", "envelope", "serial": the route's name in set files and messages.
+std::string_view RouteName(CommandRoute route);
+std::optional<CommandRoute> RouteNamed(std::string_view name);
+// Who the route's commands are meant for.
+CommandReceiver ReceiverOf(CommandRoute route);
+// True for the routes that go as datagrams to a gateway.
+inline bool IsDatagramRoute(CommandRoute route) { return route != CommandRoute::Serial; }
