@@ -7,7 +7,7 @@ set -eu
 
 PACKAGES="
   g++ make cmake
-  qt6-base-dev libgl-dev libudev-dev pkgconf
+  qt6-base-dev qt6-translations-l10n libgl-dev libudev-dev pkgconf
   fonts-nanum fonts-noto-cjk
   iproute2 util-linux socat xvfb xauth
   clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev

@@ -5,11 +5,13 @@
 #include "app/morvane_window.h"
 #include "app/termination_signals.h"
 #include "transport/posix/port_mapping.h"
+#include "ui/korean_qt_texts.h"
 #include "ui/look.h"
 
 bool CMorvaneApp::InitInstance()
 {
     QApplication::setFont(ApplicationFont(QApplication::font()));
+    LoadKoreanQtTexts();
     // The settings storage gets its name; nothing is ever stored under it.
     QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
 

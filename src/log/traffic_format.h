@@ -11,6 +11,10 @@ inline constexpr int kTrafficColumnCount = 8;
 
 // The column titles, in the window's language.
 std::string TrafficColumnTitle(TrafficColumn column);
+// Each column's width at the log window's first size, in pixels at 96 dpi, for
+// both front ends: the 의미 column, the one people read, ends within the first
+// 940 pixels, whole in a window of 1000.
+inline constexpr int kTrafficColumnWidths[kTrafficColumnCount] = {160, 44, 90, 130, 56, 160, 300, 220};
 
 // Whole: every byte the log kept, for the saved file, the copy and the
 // detail view. Cell: what a list cell shows, bounded whatever the event

@@ -106,9 +106,8 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QW
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setTextElideMode(Qt::ElideRight);
     m_view->horizontalHeader()->setStretchLastSection(true);
-    const int widths[kTrafficColumnCount] = {170, 50, 170, 190, 60, 260, 260, 200};
     for (int c = 0; c < kTrafficColumnCount; ++c)
-        m_view->setColumnWidth(c, widths[c]);
+        m_view->setColumnWidth(c, kTrafficColumnWidths[c]);
     m_view->setAccessibleName(QStringLiteral("통신 기록 목록"));
 
     m_save = new QPushButton(QStringLiteral("저장"), this);

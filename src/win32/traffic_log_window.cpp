@@ -26,7 +26,6 @@ constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT kRefreshMs = 100;
 enum ButtonId : int { kSave = 101, kRecord = 106, kCopy = 102, kClear = 103, kMark = 104, kSaveSet = 105 };
 constexpr int kButtonCount = 6;
-constexpr int kColumnWidths[kTrafficColumnCount] = {170, 50, 80, 170, 50, 260, 320, 260};
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
 
@@ -149,7 +148,7 @@ void Win32TrafficLogWindow::Create(HWND owner)
         LVCOLUMNW entry{};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
         entry.pszText = title.data();
-        entry.cx = kColumnWidths[column];
+        entry.cx = kTrafficColumnWidths[column];
         ListView_InsertColumn(m_list, column, &entry);
     }
     m_counts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_window, nullptr, m_instance,

@@ -2,7 +2,9 @@
 // any display, and the names its controls give to screen readers.
 #include <signal.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include "form/layout.h"
 #include "gui/test_main.h"
 #include "gui/window_fixture.h"
+#include "ui/korean_qt_texts.h"
 
 using C = ControlId;
 
@@ -38,6 +41,17 @@ class DesktopCitizenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void qtsOwnDialogsSpeakKorean()
+    {
+        // The file dialogs and the question whether to replace a file are Qt's, not ours.
+        QVERIFY(LoadKoreanQtTexts());
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Morvane"), QStringLiteral("?"),
+                             QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(question.button(QMessageBox::Yes)->text().contains(QStringLiteral("예")));
+        QVERIFY(question.button(QMessageBox::No)->text().contains(QStringLiteral("아니요")));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("다른 이름으로 저장"));
+    }
+
     void theCommandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");

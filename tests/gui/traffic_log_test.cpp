@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,6 +156,11 @@ private slots:
         TrafficLogWindow& log = f.Window().ShowTrafficLog();
         QTRY_VERIFY(log.isVisible());
         QCOMPARE(log.windowTitle(), QStringLiteral("통신 기록"));
+        // 의미, the column people read, is whole at the window's first size.
+        const int meaning = static_cast<int>(TrafficColumn::Meaning);
+        const QHeaderView* header = log.View().horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(meaning) + header->sectionSize(meaning) <=
+                log.View().viewport()->width());
         log.hide();
         QAction* item = nullptr;
         for (QAction* action : f.Form().SystemMenu()->actions())
