@@ -10,6 +10,10 @@ namespace {
 
 constexpr UINT kSocketReady = WM_APP + 1;
 constexpr UINT_PTR kLookupTimer = 1;
+// While a serial port is open, what its device sent is read this often: well
+// within half a second, and a pulled adapter is noticed as soon.
+constexpr UINT_PTR kSerialInputTimer = 2;
+constexpr UINT kSerialInputPollMs = 100;
 constexpr UINT kLookupPollMs = 50;  // Windows gives no descriptor to watch for finished look-ups
 constexpr COLORREF kBackground = RGB(160, 230, 230);
 constexpr int kPictureX = 702;
@@ -204,6 +208,9 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kLookupTimer) {
             m_dlg->OnLookupsProgress();
             WatchLookups();
+        } else if (wParam == kSerialInputTimer) {
+            m_dlg->OnSerialInput();
+            WatchSerialPort();
         }
         return TRUE;
     default: return FALSE;
@@ -231,6 +238,16 @@ void Win32MainWindow::OnCommand(WORD id, WORD code)
         return;
     DispatchControlEvent(*m_dlg, control, *event);
     WatchLookups();
+    WatchSerialPort();
+}
+
+// While the serial port is open, what its device sends is read on a short timer.
+void Win32MainWindow::WatchSerialPort()
+{
+    if (m_dlg && m_dlg->State().m_bSerialOpen)
+        SetTimer(Window(), kSerialInputTimer, kSerialInputPollMs, nullptr);
+    else
+        KillTimer(Window(), kSerialInputTimer);
 }
 
 // While a host name is being looked up, the window looks for the answer on a short timer.

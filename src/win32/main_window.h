@@ -57,6 +57,7 @@ private:
     void OnCommand(WORD id, WORD code);
     void Paint();
     void WatchLookups();
+    void WatchSerialPort();
     void TakeMessage(MSG& message);
 
     HINSTANCE m_instance;

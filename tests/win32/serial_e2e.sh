@@ -4,7 +4,8 @@
 # (socat) whose line had software flow control on before, the window test's
 # COM1 case sends row 2, the device answers with a stray XOFF, the window
 # sends again, and both frames must arrive whole at the other end with the
-# line settings of the direct route (software flow control off).
+# line settings of the direct route (software flow control off). What the
+# device answers reaches the window's traffic log within half a second.
 # Usage: serial_e2e.sh <test_win32_window.exe>
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,7 +20,7 @@ for _ in $(seq 50); do [ -e "$work/far" ] && break; sleep 0.1; done
 # The port as another program may have left it: obeying XON/XOFF.
 stty -F "$work/port" ixon ixoff
 ( timeout 60 head -c 19 "$work/far" > "$work/arrived" &&
-  printf '\023' > "$work/far" &&
+  printf '\023OK\r\n' > "$work/far" &&
   timeout 60 head -c 19 "$work/far" >> "$work/arrived" ) &
 reader=$!
 # COM1 of a private prefix names the pty, set before Wine starts the program.

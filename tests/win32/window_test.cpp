@@ -206,8 +206,23 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     f.Click(C::SendRow2);
     CHECK(f.messages.empty());
     CHECK(f.window.Dlg().State().m_bSerialOpen == 1);
-    // Meanwhile the device sends a stray XOFF, which must stop nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Meanwhile the device answers, a stray XOFF first, which must stop
+    // nothing: the answer is in the traffic log within half a second.
+    const auto answered = [&] {
+        for (std::size_t i = 0; i < f.window.TrafficLog().Size(); ++i) {
+            const TrafficEvent& event = f.window.TrafficLog().At(i);
+            if (event.kind == TrafficKind::Received && event.route == TrafficRoute::Serial)
+                return std::string(event.bytes.begin(), event.bytes.end()).find("OK") != std::string::npos;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!answered() && std::chrono::steady_clock::now() < deadline) {
+        f.Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    CHECK(answered());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     f.window.Form().SetText(C::CommandRow2, "20 00 15 00");
     f.Click(C::SendRow2);
     CHECK(f.messages.empty());

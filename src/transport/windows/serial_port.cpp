@@ -152,5 +152,33 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
     return written;
 }
 
-// Nothing the device sends is watched on this platform.
-bool ReadSerialInput(SerialPort&) { return false; }
+// What waits in the driver's queue is read at once, never waited for: the
+// count of waiting bytes is asked first, so the read's own timeouts never
+// come into play and a frame being sent is never held up by a read. A port
+// whose device went away (an adapter pulled) fails the question.
+bool ReadSerialInput(SerialPort& record)
+{
+    char buffer[4096];
+    while (record.hPort != kNoSerialHandle) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(AsHandle(record.hPort), &errors, &status)) {
+            record.failure = "the device has gone: " + SystemErrorText(GetLastError());
+            record.lost = true;
+            return false;
+        }
+        if (status.cbInQue == 0)
+            return true;
+        const DWORD wanted = std::min<DWORD>(status.cbInQue, sizeof buffer);
+        DWORD read = 0;
+        if (!ReadFile(AsHandle(record.hPort), buffer, wanted, &read, nullptr)) {
+            record.failure = "read failed: " + SystemErrorText(GetLastError());
+            record.lost = true;
+            return false;
+        }
+        if (read == 0)
+            return true;
+        ReportSerialEvent(record, TrafficKind::Received, std::string_view(buffer, read), 0, {});
+    }
+    return false;
+}
