@@ -25,6 +25,7 @@
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
 #include "commandset/files_in_use.h"
+#include "log/traffic_counts.h"
 #include "log/traffic_format.h"
 #include "transport/posix/atomic_file.h"
 #include "ui/set_saving.h"
@@ -176,19 +177,8 @@ TrafficLogWindow::~TrafficLogWindow()
 
 void TrafficLogWindow::UpdateCounts()
 {
-    QString text = QStringLiteral("기록 %1건, 넘쳐서 버린 기록 %2건")
-                       .arg(m_model->rowCount())
-                       .arg(static_cast<qulonglong>(m_log.Dropped()));
-    if (m_log.Cut() > 0)
-        text += QStringLiteral(", 메모리 한도로 바이트를 줄인 기록 %1건").arg(static_cast<qulonglong>(m_log.Cut()));
-    if (m_log.ArrivalsDroppedUnread() > 0)
-        text += QStringLiteral(", 수신 버퍼가 넘쳐 읽지 못한 데이터그램 %1건")
-                    .arg(static_cast<qulonglong>(m_log.ArrivalsDroppedUnread()));
-    if (Saving())
-        text += QStringLiteral(" (저장 중…)");
-    if (m_recorder)
-        text += QStringLiteral(" · 디스크에 기록 중: %1건").arg(static_cast<qulonglong>(m_recorder->Events()));
-    m_counts->setText(text);
+    m_counts->setText(Qs(TrafficCountsLine(static_cast<std::size_t>(m_model->rowCount()), m_log, Saving(),
+                                           m_recorder ? std::optional(m_recorder->Events()) : std::nullopt)));
     if (m_recorder && !m_recorder->Failure().empty()) {
         // A full disk: what was written stays, the recording ends and says why once.
         const QString why = Qs(m_recorder->Failure());

@@ -12,6 +12,7 @@
 
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
+#include "log/traffic_counts.h"
 #include "commandset/files_in_use.h"
 #include "log/traffic_format.h"
 #include "win32/set_files.h"
@@ -197,12 +198,9 @@ void Win32TrafficLogWindow::Refresh()
     InvalidateRect(m_list, nullptr, FALSE);
     if (follow && count > 0)
         ListView_EnsureVisible(m_list, count - 1, FALSE);
-    std::wstring text = L"기록 " + std::to_wstring(count) + L"건, 넘쳐서 버린 기록 " + std::to_wstring(m_log.Dropped()) + L"건";
-    if (m_log.Cut() > 0)
-        text += L", 메모리 한도로 바이트를 줄인 기록 " + std::to_wstring(m_log.Cut()) + L"건";
-    if (m_recorder)
-        text += L" · 디스크에 기록 중: " + std::to_wstring(m_recorder->Events()) + L"건";
-    SetWindowTextW(m_counts, text.c_str());
+    const std::string text = TrafficCountsLine(static_cast<std::size_t>(count), m_log, Saving(),
+                                               m_recorder ? std::optional(m_recorder->Events()) : std::nullopt);
+    SetWindowTextW(m_counts, Wide(text).c_str());
     if (m_recorder && !m_recorder->Failure().empty()) {
         // A full disk: what was written stays, the recording ends and says why once.
         const std::wstring why = Wide(m_recorder->Failure());
@@ -272,6 +270,7 @@ bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
         return false;
     }
     m_savePath = path;
+    m_changed = true;  // the counts line says a save is under way
     EnableWindow(m_buttons[0], FALSE);
     m_saver = std::thread([this, events = m_log.Snapshot()] {
         m_saveOk = WriteTrafficFile(m_savePath, events, m_saveWhy);
@@ -285,6 +284,7 @@ void Win32TrafficLogWindow::OnSaveDone()
     if (!Saving())
         return;
     m_saver.join();
+    m_changed = true;
     EnableWindow(m_buttons[0], TRUE);
     if (!m_saveOk)
         MessageBoxW(m_window,
