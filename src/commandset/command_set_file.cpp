@@ -11,6 +11,7 @@
 #include "protocol/gateway_commands.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
+#include "transport/codec.h"
 #include "commandset/toml_nesting.h"
 
 namespace {
@@ -140,19 +141,11 @@ private:
 
     static std::string ReadBytes(const std::string& text, CommandStep& out)
     {
-        std::string digits;
-        for (char c : text) {
-            if (c == ' ')
-                continue;
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                return "bytes \"" + text + "\": only hex digits and blanks";
-            digits.push_back(c);
-        }
         // No byte at all is what the window sends for an empty row.
-        if (digits.size() % 2 != 0)
-            return "bytes \"" + text + "\": two hex digits a byte";
-        for (std::size_t i = 0; i < digits.size(); i += 2)
-            out.bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        HexBytesRead read = ReadHexBytes(text);
+        if (!read.bytes)
+            return "bytes \"" + text + "\": " + (read.oddDigits ? "two hex digits a byte" : "only hex digits and blanks");
+        out.bytes = std::move(*read.bytes);
         return {};
     }
 

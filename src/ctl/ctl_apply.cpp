@@ -19,6 +19,7 @@
 #include "capture/traffic_file_writer.h"
 #include "protocol/gateway_commands.h"
 #include "protocol/tavik_protocol.h"
+#include "transport/codec.h"
 #include "transport/host_lookup.h"
 #ifndef _WIN32
 #include "port_mapping.h"
@@ -182,30 +183,26 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     return RunJob(devices->Plan(), columns, next, addresses, request, out, err);
 }
 
-// The command's bytes from hex arguments: two digits a byte, blanks anywhere between bytes.
+// The command's bytes from hex arguments: two digits a byte, blanks, tabs
+// and commas anywhere between them.
 std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::string>& arguments, std::string& why)
 {
-    std::string digits;
-    for (const std::string& argument : arguments)
-        for (char c : argument) {
-            if (c == ' ' || c == '\t' || c == ',')
-                continue;
-            if (!std::isxdigit(static_cast<unsigned char>(c))) {
-                why = "\"" + argument + "\" is not hex digits";
-                return std::nullopt;
-            }
-            digits.push_back(c);
+    constexpr std::string_view kSeparators = " \t,";
+    std::string joined;
+    for (const std::string& argument : arguments) {
+        if (ReadHexBytes(argument, kSeparators).stray != 0) {
+            why = "\"" + argument + "\" is not hex digits";
+            return std::nullopt;
         }
-    if (digits.empty() || digits.size() % 2 != 0) {
+        joined += argument + " ";
+    }
+    HexBytesRead read = ReadHexBytes(joined, kSeparators);
+    if (!read.bytes || read.bytes->empty()) {
         why = "the command takes two hex digits a byte, at least one byte";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return bytes;
+    return std::move(read.bytes);
 }
-
 
 }  // namespace
 

@@ -119,23 +119,7 @@ std::optional<int> DecimalIn(std::string_view text, int min, int max)
     return value;
 }
 
-std::optional<std::vector<std::uint8_t>> HexBytesOf(std::string_view text)
-{
-    std::string digits;
-    for (char c : text) {
-        if (c == ' ')
-            continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-        digits.push_back(c);
-    }
-    if (digits.size() % 2 != 0)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(HexDigitValue(digits[i]) * 16 + HexDigitValue(digits[i + 1])));
-    return bytes;
-}
+std::optional<std::vector<std::uint8_t>> HexBytesOf(std::string_view text) { return ReadHexBytes(text).bytes; }
 
 std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
 

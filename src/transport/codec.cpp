@@ -29,6 +29,33 @@ bool IsHexDigit(char c)
 }
 }  // namespace
 
+HexBytesRead ReadHexBytes(std::string_view text, std::string_view separators)
+{
+    HexBytesRead read;
+    std::vector<std::uint8_t> bytes;
+    int high = -1;  // the first digit of a byte, while its second is awaited
+    for (char c : text) {
+        if (separators.find(c) != std::string_view::npos)
+            continue;
+        if (!IsHexDigit(c)) {
+            read.stray = c;
+            return read;
+        }
+        if (high < 0) {
+            high = HexDigitValue(c);
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(16 * high + HexDigitValue(c)));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        read.oddDigits = true;
+        return read;
+    }
+    read.bytes = std::move(bytes);
+    return read;
+}
+
 bool HasOverwideNumber(std::string_view text)
 {
     int run = 0;

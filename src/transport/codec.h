@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,17 @@ std::uint8_t HexDigitValue(char c);
 
 // The bytes of a command row: ceil(L / 3) of them for a text of L characters.
 std::vector<std::uint8_t> ParseCommandRow(std::string_view text);
+
+// Bytes written as hex digits, two a byte, for text people type outside the
+// rows (set files, the command line, a device list's values): the separators
+// given are ignored wherever they stand, any other character is refused, and
+// so is a digit left over. Unlike a row, nothing is guessed.
+struct HexBytesRead {
+    std::optional<std::vector<std::uint8_t>> bytes;  // nothing when refused
+    char stray = 0;           // the first character that is no digit or separator
+    bool oddDigits = false;   // every character fits, but a digit is left over
+};
+HexBytesRead ReadHexBytes(std::string_view text, std::string_view separators = " ");
 
 // True when the text holds a run of three or more hex digits: a number that
 // a composer wrote wider than one byte (300 as "12C", -1 as "FFFFFFFF"), or

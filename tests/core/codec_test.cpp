@@ -119,3 +119,32 @@ TEST_CASE("a typed decimal number")
 }
 
 }  // namespace
+
+TEST_CASE("hex typed outside the rows is read strictly: two digits a byte, only the separators given")
+{
+    const struct {
+        const char* text;
+        const char* separators;
+        std::vector<std::uint8_t> bytes;
+        char stray;
+        bool odd;
+    } cases[] = {
+        {"FC 02 06", " ", {0xFC, 0x02, 0x06}, 0, false},
+        {"fc0206", " ", {0xFC, 0x02, 0x06}, 0, false},
+        {"", " ", {}, 0, false},
+        {"FC,02\t06", " \t,", {0xFC, 0x02, 0x06}, 0, false},
+        {"FC,02", " ", {}, ',', false},
+        {"FC 0G", " ", {}, 'G', false},
+        {"FC 0", " ", {}, 0, true},
+        {"F C", " ", {0xFC}, 0, false},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.text);
+        const HexBytesRead read = ReadHexBytes(c.text, c.separators);
+        CHECK(read.stray == c.stray);
+        CHECK(read.oddDigits == c.odd);
+        CHECK(read.bytes.has_value() == (c.stray == 0 && !c.odd));
+        if (read.bytes)
+            CHECK(*read.bytes == c.bytes);
+    }
+}
