@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "protocol/tavik_protocol.h"
+#include "transport/codec.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ void PutSixDigits(char* at, std::uint32_t value)
     std::memcpy(at + 4, &kTwoDigits[2 * (value % 100)], 2);
 }
 
+// " 614#": the field device's standard identifier as candump writes it, three
+// upper-case hex digits, made from the protocol's one constant.
+constexpr std::array<char, 5> kIdentifierField = {
+    ' ', kUpperHexDigits[(tavik::kFieldDeviceCanId >> 8) & 0xF], kUpperHexDigits[(tavik::kFieldDeviceCanId >> 4) & 0xF],
+    kUpperHexDigits[tavik::kFieldDeviceCanId & 0xF], '#'};
+static_assert(tavik::kFieldDeviceCanId <= 0x7FF, "a standard identifier: three hex digits");
+
 }  // namespace
 
 void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
@@ -42,7 +50,6 @@ void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
         AppendDecimal(m_lineHead, m_second);
         m_lineHead += '.';
     }
-    static_assert(tavik::kFieldDeviceCanId == 0x614, "the identifier below is written as text");
     // The line is put together in place, in one growth of the output.
     const std::size_t start = out.size();
     out.resize(start + m_lineHead.size() + 8 + name.size() + 5 + digits + 3);
@@ -55,8 +62,8 @@ void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
     *at++ = ' ';
     std::memcpy(at, name.data(), name.size());
     at += name.size();
-    std::memcpy(at, " 614#", 5);
-    at += 5;
+    std::memcpy(at, kIdentifierField.data(), kIdentifierField.size());
+    at += kIdentifierField.size();
     at = command.Put(at);
     std::memcpy(at, event.kind == TrafficKind::Received ? " R\n" : " T\n", 3);
 }
