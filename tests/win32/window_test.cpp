@@ -444,7 +444,9 @@ TEST_CASE("a datagram that arrives on port 6500 is taken on the window's thread 
 // gateway gets what was sent by hand, the other fails, the report says so.
 TEST_CASE("a recorded set is saved and applied to a device list from 세트 적용")
 {
-    UdpPeer gateway;
+    // Both gateways of the namespace, 192.168.0.8 and 192.168.0.9, at one
+    // socket (Wine lets no two sockets share port 8000).
+    UdpPeer gateway(0);
     REQUIRE(gateway.Bound());
     WindowDriver f;
     SendMessageW(f.window.Window(), WM_SYSCOMMAND, Win32MainWindow::kSetMarkCommand, 0);
@@ -466,7 +468,7 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     const std::wstring listPath = std::wstring(folder) + L"morvane-test-devices.csv";
     REQUIRE(f.window.SaveRecordedSet(setPath));
     std::string why;
-    REQUIRE(ReplaceFileWhole(listPath, "target\r\n10.99.0.1\r\n192.168.0.8\r\n", why));
+    REQUIRE(ReplaceFileWhole(listPath, "target\r\n10.99.0.1\r\n192.168.0.8\r\n192.168.0.9\r\n", why));
 
     Win32ApplySetWindow& apply = f.window.ShowApplySet();
     apply.SetSetPath(setPath);
@@ -478,8 +480,10 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     }
     REQUIRE(apply.Run() != nullptr);
     REQUIRE(apply.Run()->Done());
-    for (const auto& sent : byHand)
-        CHECK(gateway.Next().first == sent);
+    // Each gateway in turn, the unreachable one failing between: every command twice.
+    for (int device = 0; device < 2; ++device)
+        for (const auto& sent : byHand)
+            CHECK(gateway.Next().first == sent);
     const auto cell = [&](int row, int column) {
         wchar_t text[512] = {};
         ListView_GetItemText(apply.List(), row, column, text, 512);
@@ -487,11 +491,12 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     };
     CHECK(cell(0, 1) == "실패");
     CHECK(cell(1, 1) == "보냄");
+    CHECK(cell(2, 1) == "보냄");
     REQUIRE(apply.SaveReport(std::wstring(folder) + L"morvane-test-report.csv", why));
     // No save lands on the set or the list the application read: the list stays as it was.
     CHECK(!apply.SaveReport(listPath, why));
     CHECK(why.find("세트 적용이 읽은 장치 목록") != std::string::npos);
-    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n");
+    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n192.168.0.9\r\n");
     Win32TrafficLogWindow& log = f.window.ShowTrafficLog();
     CHECK(!log.StartRecording(setPath, why));
     CHECK(why.find("세트 적용이 읽은 명령 세트") != std::string::npos);
@@ -499,7 +504,7 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     CHECK(!f.window.SaveRecordedSet(setPath));
     REQUIRE(!f.messages.empty());
     CHECK(f.messages.back().text.find("세트 적용이 읽은 명령 세트") != std::string::npos);
-    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n");
+    CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n192.168.0.9\r\n");
     DeleteFileW(setPath.c_str());
     DeleteFileW(listPath.c_str());
 }
