@@ -172,7 +172,7 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
     std::string failure = answer.failure;
     if (address)
         if (const std::string fault = GatewayAddressFault(*address); !fault.empty()) {
-            failure = "resolves to " + AddressKey(*address).substr(8) + ", which " + fault;
+            failure = "resolves to " + DottedAddress(*address) + ", which " + fault;
             address.reset();
         }
     if (!address) {
@@ -185,7 +185,7 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
         const auto [known, added] = m_gateways.emplace(AddressKey(*address), index);
         if (!added && known->second != index) {
             const std::string reason = "the same gateway as " + m_devices[known->second].device.target.text +
-                                       " (" + AddressKey(*address).substr(8) + "), named twice; nothing sent";
+                                       " (" + DottedAddress(*address) + "), named twice; nothing sent";
             sender.RecordFailure(m_devices[index].device.target, reason);
             Finish(index, {false, reason});
             return;

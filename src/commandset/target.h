@@ -31,6 +31,8 @@ TargetRead ParseTarget(std::string_view text);
 // its name until it is looked up: then AddressKey of what it resolves to.
 std::string TargetKey(const Target& target);
 std::string AddressKey(in_addr address);
+// "192.168.0.8"
+std::string DottedAddress(in_addr address);
 
 // Why an IPv4 address can be no gateway's (this network, multicast,
 // broadcast or reserved, or a last part of 0, which no gateway takes);

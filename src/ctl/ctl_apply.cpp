@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <cctype>
-#include <memory>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "commandset/apply_job.h"
@@ -17,8 +16,7 @@
 #include "ctl/ctl_commands.h"
 #include "ctl/ctl_output.h"
 #include "capture/traffic_file_writer.h"
-#include "protocol/gateway_commands.h"
-#include "protocol/tavik_protocol.h"
+#include "protocol/send_policy.h"
 #include "transport/codec.h"
 #include "transport/host_lookup.h"
 #ifndef _WIN32
@@ -78,7 +76,7 @@ private:
     {
         if (answer.address)
             if (const std::string fault = GatewayAddressFault(*answer.address); !fault.empty()) {
-                answer.failure = "resolves to " + AddressKey(*answer.address).substr(8) + ", which " + fault;
+                answer.failure = "resolves to " + DottedAddress(*answer.address) + ", which " + fault;
                 answer.address.reset();
             }
         const std::string name = answer.name;
