@@ -23,6 +23,7 @@ add_library(morvane_commandset STATIC
   src/commandset/apply_job.cpp
   src/commandset/apply_report.cpp
   src/commandset/apply_run.cpp
+  src/commandset/apply_run_view.cpp
   src/commandset/command_set.cpp
   src/commandset/command_set_file.cpp
   src/commandset/checked_devices.cpp

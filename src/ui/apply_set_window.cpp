@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "commandset/apply_report.h"
+#include "commandset/apply_run_view.h"
 #include "commandset/files_in_use.h"
 #include "transport/posix/atomic_file.h"
 
@@ -156,10 +156,9 @@ bool ApplySetWindow::Start()
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),
                                         oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
                                         m_socket, m_observer, m_speed->currentText().toInt());
-    QStringList headers{QStringLiteral("대상")};
-    for (const std::string& column : m_run->Columns())
-        headers << Qs(column);
-    headers << QStringLiteral("상태") << QStringLiteral("시각") << QStringLiteral("이유");
+    QStringList headers;
+    for (const std::string& title : ApplyColumnTitles(*m_run))
+        headers << Qs(title);
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
@@ -196,44 +195,26 @@ void ApplySetWindow::OnPoll()
 
 void ApplySetWindow::ShowDevices()
 {
-    const auto& devices = m_run->Devices();
-    const int columns = static_cast<int>(m_run->Columns().size());
-    const auto set = [this](int row, int column, const QString& text) {
-        QTableWidgetItem* item = m_table->item(row, column);
-        if (item == nullptr)
-            m_table->setItem(row, column, new QTableWidgetItem(text));
-        else if (item->text() != text)
-            item->setText(text);
-    };
-    int sent = 0;
-    int failed = 0;
-    for (int row = 0; row < static_cast<int>(devices.size()); ++row) {
-        const CApplyRun::Device& device = devices[static_cast<std::size_t>(row)];
-        set(row, 0, Qs(device.device.target.text));
-        for (int c = 0; c < columns; ++c)
-            set(row, 1 + c, Qs(device.device.values[static_cast<std::size_t>(c)]));
-        set(row, columns + 1, Qs(StateWords(device.state)));
-        const bool done = device.state != CApplyRun::State::Waiting && device.state != CApplyRun::State::Sending;
-        set(row, columns + 2, done ? Qs(ReportTime(device.time)) : QString());
-        set(row, columns + 3, Qs(device.reason));
-        sent += device.state == CApplyRun::State::Sent;
-        failed += device.state == CApplyRun::State::Failed;
-    }
-    QString status = QStringLiteral("장치 %1대: 보냄 %2, 실패 %3").arg(devices.size()).arg(sent).arg(failed);
-    if (m_run->AwaitsNext())
-        status += QStringLiteral(" - 다음 장치를 연결하고 \"다음 장치\"를 누르십시오");
-    else if (m_run->Done())
-        status += QStringLiteral(" - 끝");
-    m_status->setText(status);
+    const std::size_t columns = static_cast<std::size_t>(m_table->columnCount());
+    for (std::size_t row = 0; row < m_run->Devices().size(); ++row)
+        for (std::size_t column = 0; column < columns; ++column) {
+            const QString text = Qs(ApplyCell(*m_run, row, column));
+            QTableWidgetItem* item = m_table->item(static_cast<int>(row), static_cast<int>(column));
+            if (item == nullptr)
+                m_table->setItem(static_cast<int>(row), static_cast<int>(column), new QTableWidgetItem(text));
+            else if (item->text() != text)
+                item->setText(text);
+        }
+    m_status->setText(Qs(ApplyStatusLine(*m_run)));
 }
 
 void ApplySetWindow::UpdateButtons()
 {
-    const bool running = m_run && !m_run->Done();
-    m_start->setEnabled(!running);
-    m_next->setEnabled(running && m_run->AwaitsNext());
-    m_cancel->setEnabled(running);
-    m_report->setEnabled(m_run != nullptr);
+    const ApplyButtons buttons = ApplyButtonsOf(m_run.get());
+    m_start->setEnabled(buttons.start);
+    m_next->setEnabled(buttons.next);
+    m_cancel->setEnabled(buttons.cancel);
+    m_report->setEnabled(buttons.report);
 }
 
 bool ApplySetWindow::SaveReport(const QString& path)

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "commandset/apply_report.h"
+#include "commandset/apply_run_view.h"
 #include "commandset/files_in_use.h"
 #include "win32/set_files.h"
 #include "win32/wide_text.h"
@@ -140,10 +140,9 @@ bool Win32ApplySetWindow::Start()
     while (ListView_DeleteColumn(m_list, 0)) {
     }
     ListView_DeleteAllItems(m_list);
-    std::vector<std::wstring> headers{L"대상"};
-    for (const std::string& column : m_run->Columns())
-        headers.push_back(Wide(column));
-    headers.insert(headers.end(), {L"상태", L"시각", L"이유"});
+    std::vector<std::wstring> headers;
+    for (const std::string& title : ApplyColumnTitles(*m_run))
+        headers.push_back(Wide(title));
     m_columns = static_cast<int>(headers.size());
     for (int c = 0; c < m_columns; ++c) {
         LVCOLUMNW entry{};
@@ -192,36 +191,20 @@ void Win32ApplySetWindow::Poll()
 
 void Win32ApplySetWindow::ShowDevices()
 {
-    const auto& devices = m_run->Devices();
-    const int values = static_cast<int>(m_run->Columns().size());
-    int sent = 0, failed = 0;
-    for (int row = 0; row < static_cast<int>(devices.size()); ++row) {
-        const CApplyRun::Device& device = devices[static_cast<std::size_t>(row)];
-        for (int c = 0; c < values; ++c)
-            SetCell(m_list, row, 1 + c, Wide(device.device.values[static_cast<std::size_t>(c)]));
-        SetCell(m_list, row, values + 1, Wide(StateWords(device.state)));
-        const bool done = device.state != CApplyRun::State::Waiting && device.state != CApplyRun::State::Sending;
-        SetCell(m_list, row, values + 2, done ? Wide(ReportTime(device.time)) : std::wstring());
-        SetCell(m_list, row, values + 3, Wide(device.reason));
-        sent += device.state == CApplyRun::State::Sent;
-        failed += device.state == CApplyRun::State::Failed;
-    }
-    std::wstring status = L"장치 " + std::to_wstring(devices.size()) + L"대: 보냄 " + std::to_wstring(sent) +
-                          L", 실패 " + std::to_wstring(failed);
-    if (m_run->AwaitsNext())
-        status += L" - 다음 장치를 연결하고 \"다음 장치\"를 누르십시오";
-    else if (m_run->Done())
-        status += L" - 끝";
-    SetWindowTextW(m_status, status.c_str());
+    for (std::size_t row = 0; row < m_run->Devices().size(); ++row)
+        for (int column = 1; column < m_columns; ++column)  // the target, column 0, is the item's own text
+            SetCell(m_list, static_cast<int>(row), column,
+                    Wide(ApplyCell(*m_run, row, static_cast<std::size_t>(column))));
+    SetWindowTextW(m_status, Wide(ApplyStatusLine(*m_run)).c_str());
 }
 
 void Win32ApplySetWindow::UpdateButtons()
 {
-    const bool running = m_run && !m_run->Done();
-    EnableWindow(m_buttons[2], !running);
-    EnableWindow(m_buttons[3], running && m_run->AwaitsNext());
-    EnableWindow(m_buttons[4], running);
-    EnableWindow(m_buttons[5], m_run != nullptr);
+    const ApplyButtons buttons = ApplyButtonsOf(m_run.get());
+    EnableWindow(m_buttons[2], buttons.start);
+    EnableWindow(m_buttons[3], buttons.next);
+    EnableWindow(m_buttons[4], buttons.cancel);
+    EnableWindow(m_buttons[5], buttons.report);
 }
 
 bool Win32ApplySetWindow::SaveReport(const std::wstring& path, std::string& why) const
