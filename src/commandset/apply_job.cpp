@@ -4,6 +4,7 @@
 
 #include "commandset/command_set_file.h"
 #include "commandset/text_file.h"
+#include "commandset/text_mark.h"
 #include "transport/host_lookup.h"
 
 namespace {
@@ -11,15 +12,6 @@ namespace {
 std::string Where(std::string_view file, int line)
 {
     return std::string(file) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
-}
-
-// FNV-1a: two different targets share a mark about once in 10^10 lists of 100,000.
-std::uint64_t Mark(const std::string& key)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : key)
-        hash = (hash ^ c) * 1099511628211ull;
-    return hash;
 }
 
 }  // namespace
@@ -66,7 +58,7 @@ std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<s
     if (!m_source.sharedTargets) {
         if (target.target->kind == Target::Kind::Datagram && !ParseDottedIPv4(target.target->text))
             m_names.emplace_back(target.target->text, m_targets.size());
-        m_targets.emplace_back(Mark(TargetKey(*target.target)), line);
+        m_targets.emplace_back(MarkOf(TargetKey(*target.target)), line);
     }
     return ApplyDevice{std::move(*target.target), std::move(values), line};
 }
@@ -85,7 +77,7 @@ void CDeviceChecker::UseAddresses(const std::function<std::optional<in_addr>(con
 {
     for (const auto& [name, place] : m_names)
         if (const auto address = addressOf(name))
-            m_targets[place].first = Mark(AddressKey(*address));
+            m_targets[place].first = MarkOf(AddressKey(*address));
 }
 
 bool CDeviceChecker::Finish(std::string& why)

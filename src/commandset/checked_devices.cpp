@@ -1,20 +1,17 @@
 #include "commandset/checked_devices.h"
 
+#include "commandset/text_mark.h"
+
 namespace {
 
 // A device's row as one number: what is sent later must be this.
 std::uint64_t RowMark(const DeviceRow& row)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&](std::string_view text) {
-        for (unsigned char c : text)
-            hash = (hash ^ c) * 1099511628211ull;
-        hash = (hash ^ 0x1F) * 1099511628211ull;  // a field's end
-    };
-    add(row.target);
+    constexpr std::string_view kFieldEnd = "\x1F";
+    std::uint64_t mark = MarkOf(kFieldEnd, MarkOf(row.target));
     for (const std::string& value : row.values)
-        add(value);
-    return hash;
+        mark = MarkOf(kFieldEnd, MarkOf(value, mark));
+    return mark;
 }
 
 }  // namespace
