@@ -41,9 +41,13 @@ add_library(morvane_commandset STATIC
 target_include_directories(morvane_commandset SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/third_party)
 target_link_libraries(morvane_commandset PUBLIC morvane_logic)
 
-add_executable(morvanectl src/ctl/main.cpp src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/ctl_show.cpp
+# morvanectl's commands, apart from its entry point, so that tests can run
+# them with links of their own.
+add_library(morvane_ctl STATIC src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/ctl_show.cpp
   src/ctl/report_file.cpp src/ctl/ctl_output.cpp)
-target_link_libraries(morvanectl PRIVATE morvane_commandset)
+target_link_libraries(morvane_ctl PUBLIC morvane_commandset)
+add_executable(morvanectl src/ctl/main.cpp)
+target_link_libraries(morvanectl PRIVATE morvane_ctl)
 if(WIN32)
   target_link_options(morvanectl PRIVATE -municode)
 else()

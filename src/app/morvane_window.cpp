@@ -76,7 +76,7 @@ void MorvaneWindow::AfterEvent()
 
 void MorvaneWindow::FollowSerialPort()
 {
-    const int fd = m_dlg->State().m_bSerialOpen && m_dlg->Serial() ? m_dlg->Serial()->hPort : -1;
+    const int fd = static_cast<int>(m_dlg->SerialReadyHandle());
     if (m_serialInput && m_serialInput->isEnabled() && static_cast<int>(m_serialInput->socket()) == fd)
         return;
     m_serialInput.reset();
@@ -116,7 +116,7 @@ bool MorvaneWindow::SaveRecordedSet(const QString& path)
 ApplySetWindow& MorvaneWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Socket(), m_log.get(), m_filesInUse);
+        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Links(), m_log.get(), m_filesInUse);
     m_applyWindow->show();
     m_applyWindow->raise();
     m_applyWindow->activateWindow();

@@ -60,10 +60,10 @@ std::string_view StateWords(CApplyRun::State state)
     return {};
 }
 
-CApplyRun::CApplyRun(ApplyJob job, Mode mode, CClientSock* socket, ITrafficObserver* observer, int serialBaud)
+CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud)
     : m_job(std::move(job)),
       m_mode(mode),
-      m_socket(socket),
+      m_links(links),
       m_observer(observer),
       m_serialBaud(serialBaud),
       m_queued(std::make_unique<QueuedObserver>())
@@ -124,7 +124,7 @@ void CApplyRun::Begin(std::size_t index)
     device.state = State::Sending;
     std::vector<WireCommand> commands;
     std::string why;
-    CSetSender sender(m_socket, m_observer, m_serialBaud);
+    CSetSender sender(m_links, m_observer, m_serialBaud);
     if (!m_job.plan.ForDevice(device.device.values, commands, why)) {
         Finish(index, {false, why});
         return;
@@ -133,17 +133,13 @@ void CApplyRun::Begin(std::size_t index)
         m_busy = index;
         const Target target = device.device.target;
         m_serial = std::async(std::launch::async, [this, target, commands = std::move(commands)] {
-            CSetSender onItsThread(nullptr, m_queued.get(), m_serialBaud);
+            CSetSender onItsThread(m_links, m_queued.get(), m_serialBaud);
             return onItsThread.SendSerial(target, commands);
         });
         return;
     }
-    if (m_socket == nullptr) {
-        Finish(index, {false, "no socket"});
-        return;
-    }
     if (const auto dotted = ParseDottedIPv4(device.device.target.text)) {
-        Finish(index, sender.SendDatagrams(*dotted, commands));
+        Finish(index, sender.SendDatagrams(device.device.target, *dotted, commands));
         return;
     }
     AskAhead();
@@ -167,7 +163,7 @@ void CApplyRun::AskAhead()
 
 void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer)
 {
-    CSetSender sender(m_socket, m_observer, m_serialBaud);
+    CSetSender sender(m_links, m_observer, m_serialBaud);
     std::optional<in_addr> address = answer.address;
     std::string failure = answer.failure;
     if (address)
@@ -194,7 +190,7 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
     std::vector<WireCommand> commands;
     std::string why;
     m_job.plan.ForDevice(m_devices[index].device.values, commands, why);
-    Finish(index, sender.SendDatagrams(*address, commands));
+    Finish(index, sender.SendDatagrams(m_devices[index].device.target, *address, commands));
 }
 
 // Answers to the names asked; the device waiting for one is sent once it has it.

@@ -15,7 +15,7 @@
 
 // An application of a set that a window drives without ever waiting: the
 // window calls Poll() from a timer and shows Devices() after each change.
-// Datagrams go out from the caller's thread on the window's own socket (they
+// Datagrams go out from the caller's thread through the window's links (they
 // never wait); a serial device is written on a thread of its own, so a device
 // that stops reading cannot freeze the window, and what it reports reaches the
 // observer on the caller's thread at the next Poll(). Host names are looked up
@@ -34,7 +34,7 @@ public:
         std::chrono::system_clock::time_point time{};
     };
 
-    CApplyRun(ApplyJob job, Mode mode, CClientSock* socket, ITrafficObserver* observer, int serialBaud);
+    CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud);
     ~CApplyRun();
     CApplyRun(const CApplyRun&) = delete;
     CApplyRun& operator=(const CApplyRun&) = delete;
@@ -70,7 +70,7 @@ private:
 
     ApplyJob m_job;
     Mode m_mode;
-    CClientSock* m_socket;
+    IDeviceLinks& m_links;
     ITrafficObserver* m_observer;
     int m_serialBaud;
     std::vector<Device> m_devices;

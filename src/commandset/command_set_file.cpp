@@ -144,7 +144,7 @@ private:
         // No byte at all is what the window sends for an empty row.
         HexBytesRead read = ReadHexBytes(text);
         if (!read.bytes)
-            return "bytes \"" + text + "\": " + (read.oddDigits ? "two hex digits a byte" : "only hex digits and blanks");
+            return "bytes \"" + text + "\": " + HexReadFault(read);
         out.bytes = std::move(*read.bytes);
         return {};
     }

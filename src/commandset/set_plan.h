@@ -8,15 +8,11 @@
 
 #include "commandset/command_set.h"
 #include "protocol/command_settings.h"
+#include "protocol/send_policy.h"
 
-// One command ready for the wire: the datagram's payload (the gateway's own
-// command, or a field device's in its CAN frame envelope) or the serial
-// frame's characters, and how many times it goes out.
-struct WireCommand {
-    CommandRoute route = CommandRoute::Gateway;
-    std::vector<std::uint8_t> wire;
-    int copies = 1;
-};
+// One command ready for the wire, as the send policy plans it: the
+// datagram's payload or the serial frame's characters, and how many times it goes out.
+using WireCommand = SendPlan;
 
 // A set made ready for devices whose open values come in the given columns:
 // each step without open values is put on the wire once for all devices; a

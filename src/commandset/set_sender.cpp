@@ -2,52 +2,38 @@
 
 #include <chrono>
 
-#include "log/logged_route.h"
-#include "transport/serial_port.h"
-
-namespace {
-
-std::string StepFailure(std::size_t index, const std::string& reason)
+DeviceResult CSetSender::SendOn(IDeviceLink& link, const std::string& name, std::span<const WireCommand> commands)
 {
-    return "step " + std::to_string(index + 1) + ": " + reason;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!SendPlanned(link, commands[i], AfterFailedCopy::Stop))
+            return {false, "step " + std::to_string(i + 1) + ": " + name + link.Failure()};
+    return {true, {}};
 }
 
-}  // namespace
-
-DeviceResult CSetSender::SendDatagrams(in_addr gateway, std::span<const WireCommand> commands)
+DeviceResult CSetSender::SendDatagrams(const Target& target, in_addr gateway, std::span<const WireCommand> commands)
 {
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const WireCommand& command = commands[i];
-        for (int copy = 0; copy < command.copies; ++copy) {
-            if (m_socket->SendTo(command.wire.data(), command.wire.size(), CClientSock::kGatewayPort, gateway,
-                                 CClientSock::kDontRoute, TrafficRouteOf(command.route)) < 0)
-                return {false, StepFailure(i, SendFailureReason(m_socket->LastError()))};
-        }
+    const std::unique_ptr<IDeviceLink> link = m_links.ToGateway(gateway);
+    if (!link->Open()) {
+        const std::string reason = link->Failure() + "; nothing sent";
+        RecordFailure(target, reason);
+        return {false, reason};
     }
-    return {true, {}};
+    return SendOn(*link, {}, commands);
 }
 
 DeviceResult CSetSender::SendSerial(const Target& target, std::span<const WireCommand> commands)
 {
-    SerialPort port;
-    port.observer = m_observer;
-    port.number = target.com;
-    port.device = target.com != 0 ? SerialDeviceName(target.com) : target.text;
-    const std::string name = target.com != 0 ? target.text + " (" + port.device + ")" : port.device;
-    if (OpenSerialDevice(port) != 0 || SetSerialParams(port, m_serialBaud) != 0 || SetSerialTimeouts(port) != 0) {
-        const std::string reason = name + ": " + port.failure + "; nothing sent";
-        CloseSerialPort(port);
+    const std::unique_ptr<IDeviceLink> link =
+        m_links.ToSerialPort({target.com, target.com != 0 ? std::string() : target.text}, m_serialBaud, m_observer);
+    // "COM3 (/dev/ttyUSB0)", as the target was written
+    const std::string name = target.com != 0 ? target.text + " (" + link->Device() + ")" : link->Device();
+    if (!link->Open()) {
+        const std::string reason = name + ": " + link->Failure() + "; nothing sent";
         RecordFailure(target, reason);
         return {false, reason};
     }
-    DeviceResult result{true, {}};
-    for (std::size_t i = 0; i < commands.size() && result.sent; ++i) {
-        const std::string_view frame(reinterpret_cast<const char*>(commands[i].wire.data()), commands[i].wire.size());
-        for (int copy = 0; copy < commands[i].copies && result.sent; ++copy)
-            if (!WriteSerialFrame(port, frame).complete)
-                result = {false, StepFailure(i, name + ": " + port.failure)};
-    }
-    CloseSerialPort(port);
+    DeviceResult result = SendOn(*link, name + ": ", commands);
+    link->Close();
     return result;
 }
 

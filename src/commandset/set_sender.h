@@ -5,8 +5,7 @@
 
 #include "commandset/set_plan.h"
 #include "commandset/target.h"
-#include "net_types.h"
-#include "transport/client_sock.h"
+#include "transport/device_links.h"
 #include "transport/traffic_observer.h"
 
 // What became of one device.
@@ -15,19 +14,19 @@ struct DeviceResult {
     std::string reason;  // why not, when not sent
 };
 
-// Sends a device's commands as the window's send buttons send them: each
-// datagram from the program's socket to the gateway's port 8000, without
-// routing; each frame on the serial port at the given rate, 8E1, within the
-// window's write bound. A device's commands stop at its first failure; every
-// datagram and frame, sent or failed, is told to the observer.
+// Sends a device's commands through the links every sender uses: each
+// datagram to the gateway's port 8000 from the program's endpoint; each
+// frame on the serial port at the given rate, 8E1, within the window's write
+// bound. A device's commands stop at its first failure; every datagram and
+// frame, sent or failed, is told to the observer.
 class CSetSender {
 public:
-    CSetSender(CClientSock* socket, ITrafficObserver* observer, int serialBaud)
-        : m_socket(socket), m_observer(observer), m_serialBaud(serialBaud)
+    CSetSender(IDeviceLinks& links, ITrafficObserver* observer, int serialBaud)
+        : m_links(links), m_observer(observer), m_serialBaud(serialBaud)
     {
     }
 
-    DeviceResult SendDatagrams(in_addr gateway, std::span<const WireCommand> commands);
+    DeviceResult SendDatagrams(const Target& target, in_addr gateway, std::span<const WireCommand> commands);
     // Opens the target's port, sends, and closes it again.
     DeviceResult SendSerial(const Target& target, std::span<const WireCommand> commands);
     // A failure before anything could go out (a name not found, a value
@@ -35,7 +34,10 @@ public:
     void RecordFailure(const Target& target, std::string_view note);
 
 private:
-    CClientSock* m_socket;
+    // The commands one after another on an open link.
+    static DeviceResult SendOn(IDeviceLink& link, const std::string& name, std::span<const WireCommand> commands);
+
+    IDeviceLinks& m_links;
     ITrafficObserver* m_observer;
     int m_serialBaud;
 };

@@ -182,13 +182,6 @@ std::string TargetKey(const Target& target)
     return "name " + key;
 }
 
-std::string DottedAddress(in_addr address)
-{
-    const std::uint32_t value = AddressValue(address);
-    return std::to_string(value >> 24) + "." + std::to_string((value >> 16) & 0xFF) + "." +
-           std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
-}
-
 std::string AddressKey(in_addr address) { return "address " + DottedAddress(address); }
 
 bool TargetFitsRoute(const Target& target, CommandRoute route)

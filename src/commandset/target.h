@@ -6,6 +6,7 @@
 
 #include "commandset/command_set.h"
 #include "net_types.h"
+#include "transport/gateway_link.h"  // DottedAddress
 
 // Where a set or a command goes: a gateway, by its IPv4 address or host
 // name (datagrams from the program's port 6500 to its port 8000), or a
@@ -31,8 +32,6 @@ TargetRead ParseTarget(std::string_view text);
 // its name until it is looked up: then AddressKey of what it resolves to.
 std::string TargetKey(const Target& target);
 std::string AddressKey(in_addr address);
-// "192.168.0.8"
-std::string DottedAddress(in_addr address);
 
 // Why an IPv4 address can be no gateway's (this network, multicast,
 // broadcast or reserved, or a last part of 0, which no gateway takes);

@@ -19,6 +19,7 @@
 #include "protocol/send_policy.h"
 #include "transport/codec.h"
 #include "transport/host_lookup.h"
+#include "transport/system_links.h"
 #ifndef _WIN32
 #include "port_mapping.h"
 #endif
@@ -89,8 +90,8 @@ private:
 // Devices one after another, as the source gives them: a line per target on
 // out, each reason on err, a row per device in the report.
 int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
-           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
-           const CtlRequest& request, std::FILE* out, std::FILE* err)
+           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses, const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out,
+           std::FILE* err)
 {
     CReportFile report;
     std::string why;
@@ -101,18 +102,10 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
         return Usage(err, why);
     ITrafficObserver* observer = request.log.empty() ? nullptr : &logFile;
 
-    CClientSock socket;
-    std::string socketFailure;
-    if (plan.NeedsDatagrams()) {
-#ifdef _WIN32
-        if (!SocketLibraryStartup())
-            socketFailure = "Windows Sockets could not be started";
-#endif
-        if (socketFailure.empty() && !socket.Create(CClientSock::kLocalPort))
-            socketFailure = BindFailureReason(socket.LastError(), CClientSock::kLocalPort);
-        socket.SetObserver(observer);
-    }
-    CSetSender sender(&socket, observer, request.speed);
+    // The program's endpoint is bound at the first datagram, not before:
+    // a run for serial ports alone leaves port 6500 to others.
+    CSystemLinks systemLinks(observer);
+    CSetSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, observer, request.speed);
 
     int status = kExitAllSent;
     std::vector<WireCommand> commands;
@@ -123,14 +116,11 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
             result.reason = "refused: " + result.reason;
         } else if (device.target.kind == Target::Kind::Serial) {
             result = sender.SendSerial(device.target, commands);
-        } else if (!socketFailure.empty()) {
-            result.reason = socketFailure + "; nothing sent";
-            sender.RecordFailure(device.target, result.reason);
         } else if (const CHostLookups::Outcome gateway = addresses.Of(device.target.text); !gateway.address) {
             result.reason = "host name: " + gateway.failure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
         } else {
-            result = sender.SendDatagrams(*gateway.address, commands);
+            result = sender.SendDatagrams(device.target, *gateway.address, commands);
         }
         const std::string_view word = result.sent ? "sent" : "failed";
         PrintTargetResult(out, device.target.text, word);
@@ -160,8 +150,8 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
 
 // Every device is checked before anything is sent; then only what was checked is sent.
 int RunChecked(const CommandSet& set, std::string_view setName, const std::vector<std::string>& columns,
-               const CCheckedDevices::SourceOpener& openSource, const CtlRequest& request, std::FILE* out,
-               std::FILE* err)
+               const CCheckedDevices::SourceOpener& openSource, const CtlRequest& request, IDeviceLinks* links,
+               std::FILE* out, std::FILE* err)
 {
 #ifndef _WIN32
     if (std::any_of(set.steps.begin(), set.steps.end(),
@@ -178,25 +168,26 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     if (!devices)
         return Usage(err, why);
     const auto next = [&](ApplyDevice& device, std::string& whyNot) { return devices->Next(device, whyNot); };
-    return RunJob(devices->Plan(), columns, next, addresses, request, out, err);
+    return RunJob(devices->Plan(), columns, next, addresses, request, links, out, err);
 }
 
 // The command's bytes from hex arguments: two digits a byte, blanks, tabs
-// and commas anywhere between them.
+// and commas anywhere between them. An empty argument alone is the empty
+// command, as an empty row is.
 std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::string>& arguments, std::string& why)
 {
     constexpr std::string_view kSeparators = " \t,";
     std::string joined;
-    for (const std::string& argument : arguments) {
-        if (ReadHexBytes(argument, kSeparators).stray != 0) {
-            why = "\"" + argument + "\" is not hex digits";
-            return std::nullopt;
-        }
+    for (const std::string& argument : arguments)
         joined += argument + " ";
-    }
     HexBytesRead read = ReadHexBytes(joined, kSeparators);
-    if (!read.bytes || read.bytes->empty()) {
-        why = "the command takes two hex digits a byte, at least one byte";
+    if (!read.bytes) {
+        why = HexReadFault(read);
+        return std::nullopt;
+    }
+    if (read.bytes->empty() && std::none_of(arguments.begin(), arguments.end(),
+                                            [](const std::string& argument) { return argument.empty(); })) {
+        why = "the command takes two hex digits a byte (\"\" for the empty command)";
         return std::nullopt;
     }
     return std::move(read.bytes);
@@ -204,7 +195,7 @@ std::optional<std::vector<std::uint8_t>> HexArguments(const std::vector<std::str
 
 }  // namespace
 
-int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
+int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLinks* links)
 {
     // Nothing a run writes may land on a file it reads or on another it writes.
     const std::vector<NamedFile> files{{"SET", request.set, false},
@@ -227,7 +218,7 @@ int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
         if (request.targets.empty())
             return Usage(err, "apply: no target (--to TARGET or --list DEVICES.csv)");
         const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
-        return RunChecked(*set.set, request.set, {}, typed, request, out, err);
+        return RunChecked(*set.set, request.set, {}, typed, request, links, out, err);
     }
     if (!request.targets.empty())
         return Usage(err, "apply: give the targets either with --to or in a device list, not both");
@@ -246,10 +237,10 @@ int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err)
         }
         return rows;
     };
-    return RunChecked(*set.set, request.set, columns, listed, request, out, err);
+    return RunChecked(*set.set, request.set, columns, listed, request, links, out, err);
 }
 
-int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
+int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLinks* links)
 {
     std::string why;
     const auto bytes = HexArguments(request.hex, why);
@@ -281,5 +272,5 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err)
         return kExitSomeFailed;
     }
     const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
-    return RunChecked(CommandSet{{step}}, "command line", {}, typed, request, out, err);
+    return RunChecked(CommandSet{{step}}, "command line", {}, typed, request, links, out, err);
 }

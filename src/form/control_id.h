@@ -65,3 +65,18 @@ inline constexpr ControlId kCommandRows[8] = {
     ControlId::CommandRow1, ControlId::CommandRow2, ControlId::CommandRow3, ControlId::CommandRow4,
     ControlId::CommandRow5, ControlId::CommandRow6, ControlId::CommandRow7, ControlId::CommandRow8,
 };
+
+// Their send buttons, in the same order.
+inline constexpr ControlId kSendButtons[8] = {
+    ControlId::SendRow1, ControlId::SendRow2, ControlId::SendRow3, ControlId::SendRow4,
+    ControlId::SendRow5, ControlId::SendRow6, ControlId::SendRow7, ControlId::SendRow8,
+};
+
+// The row (0 for row 1) a command row or its send button stands for; -1 for any other control.
+constexpr int CommandRowOf(ControlId id)
+{
+    for (int row = 0; row < 8; ++row)
+        if (kCommandRows[row] == id || kSendButtons[row] == id)
+            return row;
+    return -1;
+}

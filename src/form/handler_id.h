@@ -32,13 +32,8 @@ enum class HandlerId : std::uint8_t {
     ChangeProtocolText,
     SelChangeDataType,
     ChangeDataTypeValue,
-    SendRow1,
-    SendRow2,
-    SendRow3,
-    SendRow4,
-    SendRow5,
-    SendRow6,
-    SendRow7,
-    SendRow8,
+    // A row's handlers: the row is the control's own (CommandRowOf).
+    ChangeRow,
+    SendRow,
     Count,  // how many there are, not a handler
 };

@@ -22,3 +22,13 @@ CommandReceiver ReceiverOf(CommandRoute route)
 {
     return route == CommandRoute::Gateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
 }
+
+TrafficRoute TrafficRouteOf(CommandRoute route)
+{
+    switch (route) {
+    case CommandRoute::Gateway: return TrafficRoute::Gateway;
+    case CommandRoute::Envelope: return TrafficRoute::Envelope;
+    case CommandRoute::Serial: return TrafficRoute::Serial;
+    }
+    return TrafficRoute::None;
+}

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "protocol/command_meaning.h"
+#include "transport/traffic_observer.h"
 
 // Every way a command reaches a Tavik device. A new way to reach one is a
 // new value here and a row in the send policy (protocol/send_policy.h).
@@ -21,3 +22,6 @@ std::optional<CommandRoute> RouteNamed(std::string_view name);
 CommandReceiver ReceiverOf(CommandRoute route);
 // True for the routes that go as datagrams to a gateway.
 inline bool IsDatagramRoute(CommandRoute route) { return route != CommandRoute::Serial; }
+
+// The route a command's datagram or frame has in the traffic log.
+TrafficRoute TrafficRouteOf(CommandRoute route);

@@ -52,5 +52,16 @@ PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command)
     if (route == CommandRoute::Gateway)
         if (const std::string_view fault = AddressCommandFault(command); !fault.empty())
             return {std::nullopt, {kBadAddressMessage, std::string(fault)}};
-    return {SendPlan{WireBytes(route, command), CopiesOn(route, command)}, {}};
+    return {SendPlan{route, WireBytes(route, command), CopiesOn(route, command)}, {}};
+}
+
+bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
+{
+    bool allSent = true;
+    for (int copy = 0; copy < plan.copies; ++copy) {
+        allSent = link.Send(TrafficRouteOf(plan.route), plan.wire) && allSent;
+        if (!allSent && after == AfterFailedCopy::Stop)
+            break;
+    }
+    return allSent;
 }

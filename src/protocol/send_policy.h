@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/command_route.h"
+#include "transport/device_link.h"
 
 // What goes on the wire for a command on its route, how many times, and
 // what is refused, in the same words, for the window's send buttons, the
@@ -17,6 +18,7 @@
 inline constexpr std::string_view kValueFaultMessage = "fault";
 
 struct SendPlan {
+    CommandRoute route = CommandRoute::Gateway;
     std::vector<std::uint8_t> wire;  // the datagram's payload, or the serial frame's characters
     int copies = 1;                  // times it goes out back to back
 };
@@ -48,3 +50,11 @@ int CopiesOn(CommandRoute route, std::span<const std::uint8_t> command);
 // The command as it goes on the wire: as it is to the gateway, in a CAN frame
 // envelope through it, or as the serial line's ASCII frame. No check: see PlanSend.
 std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uint8_t> command);
+
+// What a failed copy does to the copies after it: the window's send button
+// tries each (each is a line of the log the user watches); a set stops the
+// device at its first failure, which its report then names.
+enum class AfterFailedCopy { GoOn, Stop };
+// The plan on a link: its copies back to back, each told to the link's
+// observer as sent or failed. False when one failed; the link says why.
+bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after);

@@ -15,7 +15,7 @@ constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입�
 
 void CMorvaneDlg::WriteChannelCommand(std::int32_t count)
 {
-    m_form.SetText(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
+    ShowRow(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
 }
 
 void CMorvaneDlg::OnSerialSet() { WriteChannelCommand(0); }
@@ -52,10 +52,10 @@ void CMorvaneDlg::OnChangeValue80()
         m_form.MessageBox(kValueFaultMessage);
         // Runs this handler again, which writes the same row.
         m_form.SetText(ControlId::Value80, std::to_string(tavik::kValueMax));
-        m_form.SetText(ControlId::CommandRow3, ValueCommand(tavik::kValueMax));
+        ShowRow(ControlId::CommandRow3, ValueCommand(tavik::kValueMax));
         return;
     }
-    m_form.SetText(ControlId::CommandRow3, ValueCommand(value));
+    ShowRow(ControlId::CommandRow3, ValueCommand(value));
 }
 
 void CMorvaneDlg::OnSelChangeDataType()
@@ -63,11 +63,11 @@ void CMorvaneDlg::OnSelChangeDataType()
     const int selection = m_form.GetSelection(ControlId::DataType);
     m_state.m_bDataTypeValueShown = selection == kHexDataType;
     RenderView();
-    m_form.SetText(ControlId::CommandRow3, DataTypeCommand(selection));
+    ShowRow(ControlId::CommandRow3, DataTypeCommand(selection));
 }
 
 void CMorvaneDlg::OnChangeDataTypeValue()
 {
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::DataTypeValue, kDataTypeValueRoom));
-    m_form.SetText(ControlId::CommandRow3, DataTypeValueCommand(m_form.GetText(ControlId::CommandRow3), value));
+    ShowRow(ControlId::CommandRow3, DataTypeValueCommand(m_state.m_rows[2], value));
 }

@@ -51,5 +51,5 @@ void CMorvaneDlg::OnChangeConfigValue()
 // show, and row 1 is left empty rather than showing bytes of another category.
 void CMorvaneDlg::ShowConfigRecord()
 {
-    m_form.SetText(ControlId::CommandRow1, FormatConfigRecord(m_state.m_cfg, m_state.m_nConfigCategory));
+    ShowRow(ControlId::CommandRow1, FormatConfigRecord(m_state.m_cfg, m_state.m_nConfigCategory));
 }

@@ -13,6 +13,7 @@ using D = CMorvaneDlg;
 struct Binding {
     HandlerId id;
     DlgHandler handler;
+    DlgRowHandler rowHandler = nullptr;  // for a row's controls, in place of handler
 };
 
 // In the order of the names, so that a name's place is its handler's.
@@ -44,14 +45,8 @@ constexpr Binding kHandlers[]{
     {H::ChangeProtocolText, &D::OnChangeProtocolText},
     {H::SelChangeDataType, &D::OnSelChangeDataType},
     {H::ChangeDataTypeValue, &D::OnChangeDataTypeValue},
-    {H::SendRow1, &D::OnSendRow1},
-    {H::SendRow2, &D::OnSendRow2},
-    {H::SendRow3, &D::OnSendRow3},
-    {H::SendRow4, &D::OnSendRow4},
-    {H::SendRow5, &D::OnSendRow5},
-    {H::SendRow6, &D::OnSendRow6},
-    {H::SendRow7, &D::OnSendRow7},
-    {H::SendRow8, &D::OnSendRow8},
+    {H::ChangeRow, nullptr, &D::OnChangeRow},
+    {H::SendRow, nullptr, &D::OnSendRow},
 };
 
 constexpr bool EveryNameInItsPlace()
@@ -73,6 +68,12 @@ DlgHandler HandlerFor(HandlerId id)
     return index < std::size(kHandlers) ? kHandlers[index].handler : nullptr;
 }
 
+DlgRowHandler RowHandlerFor(HandlerId id)
+{
+    const auto index = static_cast<std::size_t>(id);
+    return index < std::size(kHandlers) ? kHandlers[index].rowHandler : nullptr;
+}
+
 void DispatchControlEvent(CMorvaneDlg& dlg, ControlId id, ControlEvent event)
 {
     const ControlTemplate* control = FindControl(id);
@@ -80,4 +81,6 @@ void DispatchControlEvent(CMorvaneDlg& dlg, ControlId id, ControlEvent event)
         return;
     if (const DlgHandler handler = HandlerFor(control->handler))
         (dlg.*handler)();
+    else if (const DlgRowHandler rowHandler = RowHandlerFor(control->handler); rowHandler && CommandRowOf(id) >= 0)
+        (dlg.*rowHandler)(CommandRowOf(id));
 }

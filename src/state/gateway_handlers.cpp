@@ -12,7 +12,7 @@ constexpr int kLedOnItem = 1;  // "0xFF" in the LED list
 
 void CMorvaneDlg::OnIpSet()
 {
-    m_form.SetText(ControlId::CommandRow1, GatewayAddressHead());
+    ShowRow(ControlId::CommandRow1, GatewayAddressHead());
     // Emptying the field runs its change handler, which writes "FC 01 ".
     m_form.SetText(ControlId::NewAddr, "");
 }
@@ -22,7 +22,7 @@ void CMorvaneDlg::OnCanSet()
     m_form.SetSelection(ControlId::CanSpeed, kCanSpeed1M);
     if (m_state.m_nProductKind != kProductGateway)
         return;
-    m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
+    ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
 }
 
 void CMorvaneDlg::OnLedSet()
@@ -30,18 +30,18 @@ void CMorvaneDlg::OnLedSet()
     if (m_state.m_nProductKind != kProductGateway)
         return;
     m_form.SetSelection(ControlId::Led, kLedOnItem);
-    m_form.SetText(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
+    ShowRow(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
 }
 
 void CMorvaneDlg::OnChangeNewAddr()
 {
-    m_form.SetText(ControlId::CommandRow1, ComposeAddressCommand(m_form.GetText(ControlId::NewAddr, kNewAddrRoom)));
+    ShowRow(ControlId::CommandRow1, ComposeAddressCommand(m_form.GetText(ControlId::NewAddr, kNewAddrRoom)));
 }
 
 void CMorvaneDlg::OnSelChangeCanSpeed()
 {
     if (m_state.m_nProductKind == kProductGateway) {
-        m_form.SetText(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
+        ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
     } else if (m_state.m_nProductKind == kProductFieldDevice) {
         OnSelChangeCanSpeedFieldDevice();
     }
@@ -49,5 +49,5 @@ void CMorvaneDlg::OnSelChangeCanSpeed()
 
 void CMorvaneDlg::OnSelChangeLed()
 {
-    m_form.SetText(ControlId::CommandRow1, GatewayLedCommand(m_form.GetSelection(ControlId::Led)));
+    ShowRow(ControlId::CommandRow1, GatewayLedCommand(m_form.GetSelection(ControlId::Led)));
 }

@@ -4,13 +4,7 @@
 
 CMorvaneDlg::CMorvaneDlg(IForm& form) : m_form(form) {}
 
-CMorvaneDlg::~CMorvaneDlg()
-{
-    m_pSocket.reset();
-    if (m_pSerial)
-        CloseSerialPort(*m_pSerial);
-    m_pSerial.reset();
-}
+CMorvaneDlg::~CMorvaneDlg() = default;
 
 bool CMorvaneDlg::OnInitDialog()
 {
@@ -21,9 +15,7 @@ bool CMorvaneDlg::OnInitDialog()
     m_form.PreparePicture();
 
     // A port held by another program leaves the window working; sends then do nothing.
-    m_pSocket = std::make_unique<CClientSock>();
-    m_pSocket->SetObserver(m_pTraffic);
-    m_pSocket->Create(CClientSock::kLocalPort);
+    m_sender.Start();
 
     ResetView();
     m_form.FocusFirstTabStop();

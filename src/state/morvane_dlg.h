@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "protocol/send_policy.h"
 #include "form/form.h"
 #include "state/working_state.h"
-#include "transport/client_sock.h"
-#include "transport/host_lookup.h"
-#include "transport/traffic_observer.h"
-#include "transport/serial_port.h"
+#include "state/row_sender.h"
 
 // The main window's logic: the working state, every handler of the event
 // table and the lifecycle steps. It reaches its controls only through IForm,
 // so it builds and runs without the toolkit. Handlers are defined beside the
-// part of the window they serve (state/*_handlers.cpp, send_dispatch.cpp,
-// serial_link.cpp).
+// part of the window they serve (state/*_handlers.cpp); the send buttons'
+// work is CRowSender's (state/row_sender.*).
 class CMorvaneDlg {
 public:
     static constexpr int kNothingChosen = CWorkingState::kNothingChosen;
@@ -80,40 +76,32 @@ public:
     void OnBuildSendProtocol();
     void OnBuildReceiveProtocol();
 
-    // Datagram endpoint.
-    void DrainReceive();
-    // Host names looked up for sends: answered or given up by now.
-    void OnLookupsProgress();
+    // The command rows: a row's text changed (by the user or a handler), and its send button.
+    void OnChangeRow(int row);
+    void OnSendRow(int row);
+
+    // The send buttons' links (see CRowSender), for the front ends to watch.
+    void DrainReceive() { m_sender.DrainReceive(); }
+    void OnLookupsProgress() { m_sender.OnLookupsProgress(); }
     // The device on the serial port has sent something, or has gone. False
     // once there is nothing more to watch for: the device has gone and its
     // port is closed (the next send opens it again).
-    bool OnSerialInput();
+    bool OnSerialInput() { return m_sender.OnSerialInput(); }
     // Who is told of every send, arrival, refusal and failure; set before
     // the window's initialisation.
-    void SetTrafficObserver(ITrafficObserver* observer);
-
-    // Serial link.
-    void EnsureSerialOpen();
-    // The row as one frame on the open port; a device found gone closes the port.
-    void SendSerialFrame(ControlId row);
-
-    // Send dispatch.
-    void OnSendRow1();
-    void OnSendRow2();
-    void OnSendRow3();
-    void OnSendRow4();
-    void OnSendRow5();
-    void OnSendRow6();
-    void OnSendRow7();
-    void OnSendRow8();
+    void SetTrafficObserver(ITrafficObserver* observer) { m_sender.SetTrafficObserver(observer); }
+    // Links for the sends in place of the system's (a test's stand-in); nullptr: the system's again.
+    void SetDeviceLinks(IDeviceLinks* links) { m_sender.SetLinks(links); }
 
     // The working state, for the front ends and the tests to read.
     const CWorkingState& State() const { return m_state; }
     // What the logic holds beside it: the endpoint (none when port 6500
     // could not be bound), the host look-ups, the serial port and the large font.
-    CClientSock* Socket() { return m_pSocket.get(); }
-    CHostLookups& Lookups() { return m_lookups; }
-    SerialPort* Serial() { return m_pSerial.get(); }
+    CClientSock* Socket() { return m_sender.Endpoint(); }
+    IDeviceLinks& Links() { return m_sender.Links(); }
+    CHostLookups& Lookups() { return m_sender.Lookups(); }
+    // The open serial port's handle to watch, -1 when none is open.
+    std::intptr_t SerialReadyHandle() const { return m_sender.SerialReadyHandle(); }
     FontHandle LargeFont() const { return m_fontLarge; }
     // Where the layout put a control that views place others by (the CAN
     // list, the gateway address, the protocol field), in pixels: taken the
@@ -121,9 +109,8 @@ public:
     Rect LayoutRect(ControlId id) const;
 
 private:
-    // A send refused before anything went on the wire, for the traffic log.
-    void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
-                       const std::string& why);
+    // A handler's command in a row: the working state keeps it, the form shows it.
+    void ShowRow(ControlId row, std::string_view text);
     void ApplyLargeFont();
     // Shows the controls of the views the working state shows, each at its
     // place there, and hides every other control of the views.
@@ -134,27 +121,11 @@ private:
     void WriteChannelCommand(std::int32_t count);
     void PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                             std::span<const ControlId> rows);
-    void SendFieldDeviceRow(ControlId row);
-    // The row as a datagram on its route: the gateway's own command, or a
-    // field device's in the CAN frame envelope.
-    void SendDatagramRow(ControlId row, CommandRoute route);
-    // The row's wire bytes and copies on the route, as every sender plans
-    // them; a refusal is shown in a box and told to the traffic log.
-    std::optional<SendPlan> PlanRow(CommandRoute route, const std::string& rowText);
-    void SendDatagram(const std::vector<std::uint8_t>& payload, int copies, const std::string& address,
-                      TrafficRoute route);
-    std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
-    void RefuseWithoutRoute(ControlId row);
-    void CloseLostSerialPort();
 
     IForm& m_form;
     CWorkingState m_state;
-    std::unique_ptr<CClientSock> m_pSocket;
-    CHostLookups m_lookups;
+    CRowSender m_sender{m_form, m_state};
     FontHandle m_fontLarge = kNoFont;
-    std::unique_ptr<SerialPort> m_pSerial;
-    ITrafficObserver* m_pTraffic = nullptr;
-    std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
     mutable std::optional<Rect> m_rcCanSpeed;
     mutable std::optional<Rect> m_rcTargetAddr;
     mutable std::optional<Rect> m_rcProtocolText;

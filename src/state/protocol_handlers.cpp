@@ -23,14 +23,14 @@ void CMorvaneDlg::PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std
 {
     const std::vector<std::string> lines = ProtocolLines(bytes, header);
     for (std::size_t i = 0; i < lines.size() && i < rows.size(); ++i)
-        m_form.SetText(rows[i], lines[i]);
+        ShowRow(rows[i], lines[i]);
 }
 
 void CMorvaneDlg::OnBuildSendProtocol()
 {
     const std::string text = m_form.GetText(ControlId::ProtocolText, kSendProtocolRoom);
     for (ControlId row : kSendProtocolRows)
-        m_form.SetText(row, "");
+        ShowRow(row, "");
     const std::vector<std::uint8_t> bytes = SendProtocolBytes(text, m_form.GetSelection(ControlId::Packing));
     // The count goes through 1027, whose handler rewrites row 2 with it.
     m_form.SetText(ControlId::Count, std::to_string(bytes.size()));
@@ -49,7 +49,7 @@ void CMorvaneDlg::OnBuildReceiveProtocol()
         text = m_form.GetText(ControlId::ProtocolText, kReceiveProtocolRoom);
     }
     for (ControlId row : kReceiveProtocolRows)
-        m_form.SetText(row, "");
+        ShowRow(row, "");
     // The marked span's length goes through 1040, whose handler rewrites row 3.
     if (dataType == kHexDataType)
         m_form.SetText(ControlId::DataTypeValue, std::to_string(MarkedSpanCount(text) - 1));

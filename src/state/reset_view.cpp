@@ -19,14 +19,10 @@ void CMorvaneDlg::ResetView()
     m_state.m_bDataTypeValueShown = false;
 
     // Close the port first, so that the next send opens it with the choices then shown.
-    if (m_pSerial)
-        CloseSerialPort(*m_pSerial);
-    m_pSerial = std::make_unique<SerialPort>();
-    m_pSerial->observer = m_pTraffic;
-    m_state.m_bSerialOpen = 0;
+    m_sender.CloseSerialPort();
 
     for (ControlId row : kCommandRows)
-        m_form.SetText(row, "");
+        ShowRow(row, "");
 
     m_form.SetText(ControlId::TargetAddr, kDefaultGatewayAddress);
 

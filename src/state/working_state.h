@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,10 @@ struct CWorkingState {
     int m_nRouteShown = kNothingChosen;
     int m_nCategoryShown = -1;
     bool m_bDataTypeValueShown = false;
+
+    // The eight command rows' texts, row 1 first, as the form shows them:
+    // what a handler wrote, or the user typed over it.
+    std::array<std::string, 8> m_rows{};
 
     friend bool operator==(const CWorkingState&, const CWorkingState&) = default;
 };

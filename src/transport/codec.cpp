@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "transport/diagnostic_text.h"
+
 std::uint8_t HexDigitValue(char c)
 {
     if (c >= 'A' && c <= 'F')
@@ -121,4 +123,13 @@ void AppendHexBytes(std::string& out, const std::vector<std::uint8_t>& bytes)
         AppendHex(out, b);
         out.push_back(' ');
     }
+}
+
+std::string HexReadFault(const HexBytesRead& read)
+{
+    if (read.stray != 0)
+        return "only hex digits and blanks ('" + EscapedText(std::string_view(&read.stray, 1)) + "' is neither)";
+    if (read.oddDigits)
+        return "two hex digits a byte";
+    return {};
 }

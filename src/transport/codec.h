@@ -29,6 +29,10 @@ struct HexBytesRead {
 };
 HexBytesRead ReadHexBytes(std::string_view text, std::string_view separators = " ");
 
+// Why a hex text was refused, in the same words for a set file and the
+// command line: "only hex digits and blanks ('G' is neither)".
+std::string HexReadFault(const HexBytesRead& read);
+
 // True when the text holds a run of three or more hex digits: a number that
 // a composer wrote wider than one byte (300 as "12C", -1 as "FFFFFFFF"), or
 // bytes typed without blanks. Such a row would be read back as other bytes.

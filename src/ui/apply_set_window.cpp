@@ -27,9 +27,9 @@ constexpr const char* kSpeeds[] = {"9600", "14400", "19200", "38400", "57600", "
 
 }  // namespace
 
-ApplySetWindow::ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse,
+ApplySetWindow::ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_socket(socket), m_observer(observer), m_filesInUse(filesInUse)
+    : QWidget(parent, Qt::Window), m_links(links), m_observer(observer), m_filesInUse(filesInUse)
 {
     setWindowTitle(QStringLiteral("세트 적용"));
     resize(860, 460);
@@ -155,7 +155,7 @@ bool ApplySetWindow::Start()
     m_filesInUse.Hold(kAppliedListUse, m_listPath->text().toStdString());
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),
                                         oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
-                                        m_socket, m_observer, m_speed->currentText().toInt());
+                                        m_links, m_observer, m_speed->currentText().toInt());
     QStringList headers;
     for (const std::string& title : ApplyColumnTitles(*m_run))
         headers << Qs(title);

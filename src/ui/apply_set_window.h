@@ -29,7 +29,7 @@ class ApplySetWindow : public QWidget {
 public:
     // The set and the list a run read are held in filesInUse while the run is
     // shown, so that no save of the program's lands on them.
-    ApplySetWindow(CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse,
+    ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse,
                    QWidget* parent = nullptr);
     ~ApplySetWindow() override;
 
@@ -60,7 +60,7 @@ private:
     void ShowDevices();
     void UpdateButtons();
 
-    CClientSock* m_socket;
+    IDeviceLinks& m_links;  // the main window's: its endpoint, the system's serial ports
     ITrafficObserver* m_observer;
     CFilesInUse& m_filesInUse;
     std::unique_ptr<CApplyRun> m_run;

@@ -26,9 +26,9 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
 
 }  // namespace
 
-Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer,
+Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer,
                                          CFilesInUse& filesInUse)
-    : m_instance(instance), m_socket(socket), m_observer(observer), m_filesInUse(filesInUse)
+    : m_instance(instance), m_links(links), m_observer(observer), m_filesInUse(filesInUse)
 {
 }
 
@@ -135,7 +135,7 @@ bool Win32ApplySetWindow::Start()
     const int speed = std::stoi(std::wstring(kSpeeds[speedIndex < 0 ? 0 : speedIndex]));
     m_run = std::make_unique<CApplyRun>(std::move(*job.job),
                                         oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
-                                        m_socket, m_observer, speed);
+                                        m_links, m_observer, speed);
     // The columns: the target, each value, the state, the time, the reason.
     while (ListView_DeleteColumn(m_list, 0)) {
     }

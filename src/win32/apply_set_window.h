@@ -18,7 +18,7 @@ class Win32ApplySetWindow {
 public:
     // The set and the list a run read are held in filesInUse while the run is
     // shown, so that no save of the program's lands on them.
-    Win32ApplySetWindow(HINSTANCE instance, CClientSock* socket, ITrafficObserver* observer, CFilesInUse& filesInUse);
+    Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse);
     ~Win32ApplySetWindow();
     Win32ApplySetWindow(const Win32ApplySetWindow&) = delete;
     Win32ApplySetWindow& operator=(const Win32ApplySetWindow&) = delete;
@@ -51,7 +51,7 @@ private:
     std::string FieldText(HWND field) const;
 
     HINSTANCE m_instance;
-    CClientSock* m_socket;
+    IDeviceLinks& m_links;  // the main window's: its endpoint, the system's serial ports
     ITrafficObserver* m_observer;
     CFilesInUse& m_filesInUse;
     std::unique_ptr<CApplyRun> m_run;

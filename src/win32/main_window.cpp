@@ -48,7 +48,7 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
 Win32ApplySetWindow& Win32MainWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Socket(), &m_log, m_filesInUse);
+        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Links(), &m_log, m_filesInUse);
     m_applyWindow->Show(Window());
     return *m_applyWindow;
 }

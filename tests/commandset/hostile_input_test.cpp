@@ -13,6 +13,7 @@
 
 #include "commandset/apply_job.h"
 #include "commandset/apply_run.h"
+#include "transport/system_links.h"
 #include "commandset/checked_devices.h"
 #include "commandset/command_set_file.h"
 #include "commandset/files_in_use.h"
@@ -63,6 +64,7 @@ struct LoopbackSocket {
         REQUIRE(socket.Create(0));
     }
     CClientSock socket;
+    CSystemLinks links{&socket};
 };
 
 TEST_CASE("a set nested deeper than a set can be is refused before the parser sees it, with its line and column")
@@ -313,7 +315,7 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
     ApplyJobMade job = MakeApplyJob(CommandSet{steps}, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LoopbackSocket loopback;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &loopback.socket, nullptr, 9600);
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
     run.Poll();
     const auto& devices = run.Devices();
     const auto count = [&](CApplyRun::State state) {
@@ -335,7 +337,7 @@ TEST_CASE("in the window's application a name that resolves to a gateway already
                                     {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LoopbackSocket loopback;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, &loopback.socket, nullptr, 9600);
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!run.Done() && std::chrono::steady_clock::now() < until) {
         run.Poll();

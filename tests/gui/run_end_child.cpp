@@ -26,7 +26,7 @@ void OpenCom1(MorvaneWindow& window)
     dlg.OnSelChangeRoute();
     window.Form().SetSelection(ControlId::SerialPortList, 0);
     window.Form().SetSelection(ControlId::SerialBaud, 0);
-    dlg.OnSendRow2();
+    dlg.OnSendRow(1);
     std::printf(dlg.State().m_bSerialOpen ? "port open\n" : "port not open\n");
 }
 
@@ -39,7 +39,7 @@ void StallCom1(MorvaneWindow& window)
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < 20000; ++i) {
         const auto start = Clock::now();
-        window.Dlg().OnSendRow2();
+        window.Dlg().OnSendRow(1);
         if (Clock::now() - start >= std::chrono::milliseconds(100))
             break;
     }
@@ -65,7 +65,7 @@ void HangOnALookUp(MorvaneWindow& window)
     dlg.OnSelectGateway();
     dlg.OnCanSet();
     window.Form().SetText(ControlId::TargetAddr, "gw.silent.test");
-    dlg.OnSendRow1();
+    dlg.OnSendRow(0);
     std::printf("look-up pending\n");
 }
 

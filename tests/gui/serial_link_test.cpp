@@ -301,7 +301,7 @@ private slots:
 
         f.Click(C::StartOverButton);
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().Serial()->hPort, -1);
+        QCOMPARE(f.Dlg().SerialReadyHandle(), -1);
         ChooseDirect(f, -1, -1);  // the lists keep showing COM5 and 19200
         f.Type(C::CommandRow2, "20 00 05 00");
         printed = PrintedBy([&] { f.Click(C::SendRow2); });
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(f.messages.texts, QStringList{kCancelled});
         QVERIFY(device.Read().isEmpty());
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().Serial()->hPort, -1);
+        QCOMPARE(f.Dlg().SerialReadyHandle(), -1);
         QCOMPARE(printed.count(QStringLiteral("trying to open port")), why == "none" ? 0 : 1);
         if (why == "control")  // one line, whatever the path holds
             QVERIFY2(printed.contains("trying to open port: /dev/morvane\\nno\\x01such # 4\n"), qPrintable(printed));
@@ -448,7 +448,7 @@ private slots:
         for (int i = 0; i < 20000 && !cut.match(complaints).hasMatch(); ++i) {
             QElapsedTimer clock;
             clock.start();
-            complaints = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });
+            complaints = ComplaintsOf([&] { f.Dlg().OnSendRow(1); });
             QVERIFY(clock.elapsed() < 10 * 27 + 50 + 150);
         }
         QVERIFY2(cut.match(complaints).hasMatch(), qPrintable(complaints));
@@ -456,7 +456,7 @@ private slots:
         // While the line stays full, no new frame starts behind the cut one.
         QElapsedTimer clock;
         clock.start();
-        complaints = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });
+        complaints = ComplaintsOf([&] { f.Dlg().OnSendRow(1); });
         QVERIFY(clock.elapsed() < 10 * 54 + 50 + 150);
         QVERIFY2(complaints.contains("the end of an earlier frame still waits, so this frame was not started"),
                  qPrintable(complaints));
@@ -546,7 +546,7 @@ private slots:
         f.Click(C::SendRow2);
         QCOMPARE(device.Read(), QByteArray("$000006140#"));
         device.Unplug();
-        const QString said = ComplaintsOf([&] { f.Dlg().OnSendRow2(); });  // before the window hears of the hang-up
+        const QString said = ComplaintsOf([&] { f.Dlg().OnSendRow(1); });  // before the window hears of the hang-up
         QCOMPARE(said, QStringLiteral("COM6 (%1): write failed: Input/output error; 0 of 11 characters went out; the "
                                       "port is closed and opens again at the next send\n").arg(device.Path()));
         QVERIFY(!f.Dlg().State().m_bSerialOpen);
@@ -637,7 +637,7 @@ private slots:
         for (int i = 0, stalled = 0; i < 20000 && stalled < 3; ++i) {
             QElapsedTimer clock;
             clock.start();
-            f.Dlg().OnSendRow2();
+            f.Dlg().OnSendRow(1);
             worst = std::max(worst, clock.elapsed());
             stalled += clock.elapsed() >= 100 ? 1 : 0;
         }

@@ -1,0 +1,279 @@
+#include "state/row_sender.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "form/utf8_prefix.h"
+#include "protocol/gateway_commands.h"
+#include "transport/codec.h"
+#include "transport/diagnostic_text.h"
+#include "transport/gateway_link.h"
+
+namespace {
+
+constexpr std::string_view kChooseRouteMessage = "연결방법을 선택해 주시기 바랍니다.";
+constexpr std::string_view kConnectionCancelledMessage = "통신연결이 취소되었습니다.";
+
+// The longest host name there can be; a longer address text is no address.
+constexpr std::size_t kHostNameRoom = 253;
+constexpr std::size_t kBaudRoom = 7;
+constexpr std::size_t kSerialRowRoom = 63;
+
+}  // namespace
+
+CRowSender::CRowSender(IForm& form, CWorkingState& state)
+    : m_form(form), m_state(state), m_systemLinks(static_cast<CClientSock*>(nullptr)), m_links(&m_systemLinks)
+{
+}
+
+CRowSender::~CRowSender()
+{
+    m_serial.reset();
+    m_endpoint.reset();
+}
+
+void CRowSender::Start()
+{
+    m_endpoint = std::make_unique<CClientSock>();
+    m_endpoint->SetObserver(m_traffic);
+    m_endpoint->Create(CClientSock::kLocalPort);
+    m_systemLinks = CSystemLinks(m_endpoint.get());
+}
+
+void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
+{
+    m_traffic = observer;
+    if (m_endpoint)
+        m_endpoint->SetObserver(observer);
+}
+
+void CRowSender::RecordFailure(TrafficRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
+                               const std::string& note)
+{
+    if (m_traffic != nullptr)
+        m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                        .kind = TrafficKind::Failed,
+                                        .route = route,
+                                        .device = device,
+                                        .bytes = bytes,
+                                        .note = note});
+}
+
+void CRowSender::RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+                               const std::string& why)
+{
+    if (m_traffic == nullptr)
+        return;
+    const std::string note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
+    const bool serial = route == TrafficRoute::Serial && m_serial;
+    const std::string device = serial ? m_serial->Device() : std::string();
+    m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                    .kind = TrafficKind::Refused,
+                                    .route = route,
+                                    .com = serial ? m_serial->ComNumber() : 0,
+                                    .device = device,
+                                    .bytes = BytesOf(rowText),
+                                    .note = note});
+}
+
+void CRowSender::SendRow(int row)
+{
+    if (m_state.m_nLinkMode == CWorkingState::kNothingChosen) {
+        m_form.MessageBox(kChooseRouteMessage);
+        RecordRefusal(TrafficRoute::None, m_state.m_rows[row], kChooseRouteMessage, "no connection method chosen");
+        return;
+    }
+    const bool gateway = m_state.m_nProductKind == CWorkingState::kProductGateway;
+    const bool fieldDevice = m_state.m_nProductKind == CWorkingState::kProductFieldDevice;
+    if (m_state.m_nLinkMode == CWorkingState::kLinkGateway) {
+        // The gateway takes its own commands from row 1 alone.
+        if (fieldDevice)
+            SendDatagramRow(row, CommandRoute::Envelope);
+        else if (gateway && row == 0)
+            SendDatagramRow(row, CommandRoute::Gateway);
+    } else if (m_state.m_nLinkMode == CWorkingState::kLinkSerial && fieldDevice) {
+        SendSerialRow(row);
+    }
+}
+
+std::string CRowSender::RowText(int row, CommandRoute route) const
+{
+    const std::string& text = m_state.m_rows[row];
+    return route == CommandRoute::Serial ? Utf8Prefix(text, kSerialRowRoom) : text;
+}
+
+std::optional<SendPlan> CRowSender::PlanRow(CommandRoute route, const std::string& rowText)
+{
+    const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
+    SendRefusal refusal;
+    if (!IsReadableRowText(rowText)) {
+        // A number wider than a byte, or a character outside ASCII, would be
+        // read back as other bytes and reach the device as another command;
+        // in an address command, as another address.
+        refusal = route == CommandRoute::Gateway && IsAddressCommand(bytes)
+                      ? SendRefusal{kBadAddressMessage, "an address part outside 0..255"}
+                      : SendRefusal{kValueFaultMessage, "a number wider than a byte or a character outside ASCII"};
+    } else if (PlannedSend send = PlanSend(route, bytes); send.plan) {
+        return std::move(send.plan);
+    } else {
+        refusal = std::move(send.refusal);
+    }
+    m_form.MessageBox(refusal.message);
+    RecordRefusal(TrafficRouteOf(route), rowText, refusal.message, refusal.reason);
+    return std::nullopt;
+}
+
+// The gateway address as typed, whole: a cut name would name another host.
+std::optional<std::string> CRowSender::ReadGatewayAddress(TrafficRoute route, const std::string& rowText)
+{
+    std::string address = m_form.GetText(ControlId::TargetAddr);
+    if (address.size() <= kHostNameRoom)
+        return address;
+    m_form.MessageBox(kBadAddressMessage);
+    RecordRefusal(route, rowText, kBadAddressMessage,
+                  "the gateway address has " + std::to_string(address.size()) +
+                      " characters, more than a host name can have");
+    return std::nullopt;
+}
+
+void CRowSender::SendDatagramRow(int row, CommandRoute route)
+{
+    const std::string rowText = RowText(row, route);
+    const std::optional<SendPlan> plan = PlanRow(route, rowText);
+    if (!plan)
+        return;
+    if (const auto address = ReadGatewayAddress(TrafficRouteOf(route), rowText))
+        SendDatagram(*plan, *address);
+}
+
+// A dotted address is converted and sent within the click; a host name is
+// looked up once, away from the window's thread, and the datagram goes out
+// (twice for a gateway setting, back to back) when the answer comes.
+void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
+{
+    if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
+        const std::unique_ptr<IDeviceLink> link = m_links->ToGateway(*dotted);
+        if (!link->Open()) {
+            ReportOnStderr(address + ": " + link->Failure() + "; nothing sent");
+            RecordFailure(TrafficRouteOf(plan.route), address, plan.wire, link->Failure() + "; nothing sent");
+            return;
+        }
+        SendPlanned(*link, plan, AfterFailedCopy::GoOn);
+        return;
+    }
+    if (address.empty()) {
+        // As a name that finds no host: said on standard error and in the log, not in a box.
+        ReportOnStderr("gateway address: empty; nothing sent");
+        RecordFailure(TrafficRouteOf(plan.route), {}, plan.wire, "the gateway address is empty; nothing sent");
+        return;
+    }
+    m_lookups.Start(address, plan.wire, plan.copies, TrafficRouteOf(plan.route));
+}
+
+void CRowSender::OnLookupsProgress()
+{
+    for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
+        if (outcome.address) {
+            const std::unique_ptr<IDeviceLink> link = m_links->ToGateway(*outcome.address);
+            for (int i = 0; i < outcome.copies; ++i)
+                link->Send(outcome.route, outcome.payload);
+            continue;
+        }
+        const std::string reason = outcome.failure + "; nothing sent";
+        ReportOnStderr(outcome.name + ": " + reason);
+        RecordFailure(outcome.route, outcome.name, outcome.payload, "host name: " + reason);
+    }
+}
+
+void CRowSender::DrainReceive()
+{
+    if (m_endpoint)
+        CGatewayLink(m_endpoint.get(), in_addr{}).Poll();
+}
+
+void CRowSender::EnsureSerialOpen()
+{
+    if (m_state.m_bSerialOpen)
+        return;
+    const int baud = ReadDecimalInt(m_form.GetText(ControlId::SerialBaud, kBaudRoom));
+    const int port = m_form.GetSelection(ControlId::SerialPortList);
+    m_serialOpenFailure.clear();
+    if (port < 0) {
+        m_serial.reset();
+        m_serialOpenFailure = "no port chosen in the list";
+        ReportOnStderr("serial port: " + m_serialOpenFailure);
+    } else {
+        m_serial = m_links->ToSerialPort({port + 1, {}}, baud, m_traffic);
+        const bool opened = m_serial->Open();
+        std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(m_serial->Device()).c_str(), port + 1);
+        std::fflush(stdout);
+        if (opened) {
+            m_state.m_bSerialOpen = 1;
+            return;
+        }
+        m_serialOpenFailure = m_serial->Failure();
+        ReportOnStderr(m_serial->Name() + ": " + m_serialOpenFailure);
+    }
+    m_form.MessageBox(kConnectionCancelledMessage);
+}
+
+void CRowSender::SendSerialRow(int row)
+{
+    EnsureSerialOpen();
+    if (!m_state.m_bSerialOpen) {
+        RecordRefusal(TrafficRoute::Serial, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
+        return;
+    }
+    const std::optional<SendPlan> plan = PlanRow(CommandRoute::Serial, RowText(row, CommandRoute::Serial));
+    if (!plan || SendPlanned(*m_serial, *plan, AfterFailedCopy::GoOn))
+        return;
+    if (m_serial->Lost())
+        CloseLostSerialPort();  // says why, once
+    else
+        ReportOnStderr(m_serial->Name() + ": " + m_serial->Failure());
+}
+
+bool CRowSender::OnSerialInput()
+{
+    if (!m_serial || !m_state.m_bSerialOpen)
+        return false;
+    if (m_serial->Poll())
+        return true;
+    if (m_serial->Lost())
+        CloseLostSerialPort();
+    return false;
+}
+
+// The device has gone (an adapter pulled, the line hung up): its descriptor
+// will never work again. The port is closed, which is said once, and the
+// next send opens it afresh, as the first send did; a device plugged in
+// again under the same name is found then.
+void CRowSender::CloseLostSerialPort()
+{
+    const std::string note = m_serial->Failure() + "; the port is closed and opens again at the next send";
+    ReportOnStderr(m_serial->Name() + ": " + note);
+    if (m_traffic != nullptr) {
+        const std::string device = m_serial->Device();
+        m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                        .kind = TrafficKind::Failed,
+                                        .route = TrafficRoute::Serial,
+                                        .com = m_serial->ComNumber(),
+                                        .device = device,
+                                        .note = note});
+    }
+    m_serial->Close();
+    m_state.m_bSerialOpen = 0;
+}
+
+void CRowSender::CloseSerialPort()
+{
+    if (m_serial)
+        m_serial->Close();
+    m_serial.reset();
+    m_state.m_bSerialOpen = 0;
+}
+
+std::intptr_t CRowSender::SerialReadyHandle() const
+{
+    return m_serial && m_state.m_bSerialOpen ? m_serial->ReadyHandle() : -1;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "form/form.h"
+#include "protocol/send_policy.h"
+#include "state/working_state.h"
+#include "transport/client_sock.h"
+#include "transport/device_links.h"
+#include "transport/host_lookup.h"
+#include "transport/system_links.h"
+#include "transport/traffic_observer.h"
+
+// The window's send buttons: a row's text planned on the route the working
+// state chooses (the send policy every sender shares) and sent through the
+// links every sender shares. Datagrams leave from the window's endpoint on
+// port 6500, host names looked up away from the window's thread; frames go on
+// the serial port the first send opens, which stays open until the reset, a
+// lost device or the end. A refusal is shown in a box and told to the log.
+class CRowSender {
+public:
+    CRowSender(IForm& form, CWorkingState& state);
+    ~CRowSender();
+    CRowSender(const CRowSender&) = delete;
+    CRowSender& operator=(const CRowSender&) = delete;
+
+    // Binds the endpoint; a port held by another program leaves the window
+    // working, and its sends then fail in the log.
+    void Start();
+    // Who is told of every send, arrival, refusal and failure.
+    void SetTrafficObserver(ITrafficObserver* observer);
+    // The links sends go through: a stand-in's, or nullptr for the system's.
+    void SetLinks(IDeviceLinks* links) { m_links = links != nullptr ? links : &m_systemLinks; }
+
+    // The send button of a row (0 for row 1).
+    void SendRow(int row);
+    // What waits at the endpoint, a few datagrams a turn.
+    void DrainReceive();
+    // Host names looked up for sends: answered or given up by now.
+    void OnLookupsProgress();
+    // See CMorvaneDlg::OnSerialInput.
+    bool OnSerialInput();
+    // The port is closed, so that the next send opens it with the choices then shown.
+    void CloseSerialPort();
+
+    CClientSock* Endpoint() { return m_endpoint.get(); }
+    IDeviceLinks& Links() { return *m_links; }
+    CHostLookups& Lookups() { return m_lookups; }
+    // The open serial port's handle to watch for the device's bytes, -1 when none is open.
+    std::intptr_t SerialReadyHandle() const;
+
+private:
+    // The row's text as the route reads it: a serial row up to 63 bytes.
+    std::string RowText(int row, CommandRoute route) const;
+    // The row's wire bytes and copies on the route; a refusal is shown and logged.
+    std::optional<SendPlan> PlanRow(CommandRoute route, const std::string& rowText);
+    void SendDatagramRow(int row, CommandRoute route);
+    void SendDatagram(const SendPlan& plan, const std::string& address);
+    void SendSerialRow(int row);
+    std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
+    void EnsureSerialOpen();
+    void CloseLostSerialPort();
+    void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+                       const std::string& why);
+    void RecordFailure(TrafficRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
+                       const std::string& note);
+
+    IForm& m_form;
+    CWorkingState& m_state;
+    std::unique_ptr<CClientSock> m_endpoint;
+    CSystemLinks m_systemLinks;
+    IDeviceLinks* m_links;
+    CHostLookups m_lookups;
+    // The port the last send chose, open or not (a refusal names it); none after the reset.
+    std::unique_ptr<IDeviceLink> m_serial;
+    ITrafficObserver* m_traffic = nullptr;
+    std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "net_types.h"
+#include "transport/device_link.h"
+
+// A serial port as the user names it: COMn (the device the port settings
+// give it), or a device path of its own.
+struct SerialPortName {
+    int com = 0;        // n of COMn, 0 when the path names the device
+    std::string path;   // the device when com is 0
+};
+
+// Where senders get their links: the system's own (CSystemLinks), or a
+// stand-in that only records what would go on the wire.
+class IDeviceLinks {
+public:
+    virtual ~IDeviceLinks() = default;
+    // The way to a gateway at an address already converted or looked up.
+    virtual std::unique_ptr<IDeviceLink> ToGateway(in_addr address) = 0;
+    // The way to a serial port at a speed (8E1); its traffic told to
+    // observer, which may be another thread's.
+    virtual std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,
+                                                      ITrafficObserver* observer) = 0;
+};

@@ -1,0 +1,46 @@
+#include "transport/gateway_link.h"
+
+bool CGatewayLink::Open()
+{
+    if (m_endpoint != nullptr)
+        return true;
+    m_failure = "there is no datagram endpoint to send from";
+    return false;
+}
+
+bool CGatewayLink::Send(TrafficRoute route, std::span<const std::uint8_t> wire)
+{
+    if (!Open())
+        return false;
+    // An endpoint without a socket (its port was taken) reports the failure itself.
+    if (m_endpoint->SendTo(wire.data(), wire.size(), CClientSock::kGatewayPort, m_address, CClientSock::kDontRoute,
+                           route) >= 0)
+        return true;
+    m_failure = SendFailureReason(m_endpoint->LastError());
+    return false;
+}
+
+bool CGatewayLink::Poll()
+{
+    constexpr int kMostReadsACall = 32;
+    unsigned char head[17];
+    for (int read = 0; m_endpoint != nullptr && read < kMostReadsACall; ++read)
+        if (m_endpoint->Receive(head, sizeof head, 0) < 0)
+            break;
+    return true;
+}
+
+std::string CGatewayLink::Name() const { return DottedAddress(m_address); }
+
+std::intptr_t CGatewayLink::ReadyHandle() const
+{
+    return m_endpoint != nullptr ? static_cast<std::intptr_t>(m_endpoint->Handle()) : -1;
+}
+
+std::string DottedAddress(in_addr address)
+{
+    // Network order: the first octet comes first in memory.
+    const auto* octets = reinterpret_cast<const unsigned char*>(&address);
+    return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." + std::to_string(octets[2]) + "." +
+           std::to_string(octets[3]);
+}

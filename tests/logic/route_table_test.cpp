@@ -1,0 +1,214 @@
+// One command, three senders: the window's send button, the set runner (the
+// window's "세트 적용") and `morvanectl send`, each through the same stand-in
+// links, give the same wire units or the same refusal, on every route.
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commandset/apply_job.h"
+#include "commandset/apply_run.h"
+#include "commandset/command_set_file.h"
+#include "ctl/ctl_commands.h"
+#include "link_stand_in.h"
+#include "logic_fixture.h"
+#include "protocol/frames.h"
+#include "transport/codec.h"
+
+using C = ControlId;
+using Unit = LinkStandIn::Unit;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr const char* kGateway = "192.168.0.8";
+constexpr const char* kPort = "COM3";
+
+// What one sender did with the command: the units it handed to the links,
+// and the words of its refusal (empty when it sent).
+struct Outcome {
+    std::vector<Unit> units;
+    std::string refusal;
+};
+
+// Keeps the words of every refusal the window tells its log.
+struct RefusalsSeen : ITrafficObserver {
+    void Record(const TrafficReport& report) override
+    {
+        if (report.kind == TrafficKind::Refused)
+            notes.emplace_back(report.note);
+    }
+    std::vector<std::string> notes;
+};
+
+std::string TextOf(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text.push_back(static_cast<char>(c));
+    return text;
+}
+
+Outcome FromWindow(CommandRoute route, int row, const std::string& text)
+{
+    LinkStandIn links;
+    RefusalsSeen seen;
+    FormStandIn form;
+    CMorvaneDlg dlg{form};
+    form.SetEventSink([&](ControlId id, ControlEvent event) { DispatchControlEvent(dlg, id, event); });
+    dlg.SetTrafficObserver(&seen);
+    dlg.OnInitDialog();
+    dlg.SetDeviceLinks(&links);
+    if (route == CommandRoute::Gateway) {
+        form.Click(C::GatewayButton);
+    } else {
+        form.Click(C::FieldDeviceButton);
+        form.Choose(C::Route, route == CommandRoute::Envelope ? 0 : 1);
+        if (route == CommandRoute::Serial)
+            form.Choose(C::SerialPortList, 2);  // COM3
+    }
+    form.SetText(C::TargetAddr, kGateway);
+    form.SetText(kCommandRows[row], text);
+    form.Click(kSendButtons[row]);
+    return {links.Sent(), seen.notes.empty() ? std::string() : seen.notes.front()};
+}
+
+Outcome FromSetRunner(CommandRoute route, const std::string& text)
+{
+    const std::string file = "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"" +
+                             std::string(RouteName(route)) + "\"\nbytes = \"" + text + "\"\n";
+    const CommandSetRead set = ReadCommandSet(file, "s.toml");
+    if (!set.set)
+        return {{}, set.error};
+    const std::vector<std::string> targets{route == CommandRoute::Serial ? kPort : kGateway};
+    ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
+    REQUIRE(job.job);
+    LinkStandIn links;
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !run.Done() && std::chrono::steady_clock::now() < until;)
+        if (!run.Poll())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    REQUIRE(run.Done());
+    return {links.Sent(), run.Devices().front().reason};
+}
+
+Outcome FromMorvanectl(CommandRoute route, const std::string& text)
+{
+    std::vector<std::string> arguments{"send", "--to", route == CommandRoute::Serial ? kPort : kGateway};
+    if (route == CommandRoute::Envelope)
+        arguments.push_back("--envelope");
+    arguments.push_back(text);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const CtlParse parse = ParseCtlArguments(arguments, out, err);
+    REQUIRE(parse.request);
+    LinkStandIn links;
+    const int status = RunCtlRequest(*parse.request, out, err, &links);
+    const std::string said = TextOf(err);
+    std::fclose(out);
+    std::fclose(err);
+    CHECK((status == kExitAllSent) == said.empty());
+    return {links.Sent(), said};
+}
+
+Bytes Hex(const std::string& text) { return *ReadHexBytes(text).bytes; }
+std::vector<Unit> Copies(const char* to, TrafficRoute route, const Bytes& bytes, int copies)
+{
+    return std::vector<Unit>(static_cast<std::size_t>(copies), Unit{to, route, bytes});
+}
+Bytes FrameOf(const Bytes& command)
+{
+    const std::string frame = BuildSerialFrame(command);
+    return {frame.begin(), frame.end()};
+}
+
+}  // namespace
+
+TEST_CASE("every route: the window, the set runner and morvanectl send the same units or refuse in the same words")
+{
+    const auto gateway = TrafficRoute::Gateway;
+    const auto envelope = TrafficRoute::Envelope;
+    const struct {
+        const char* name;
+        CommandRoute route;
+        int row;  // the window's row (0 for row 1)
+        std::string text;
+        std::vector<Unit> units;  // what goes out, when it is sent
+        std::string refusal;      // the words every sender says, when refused
+    } cases[] = {
+        {"a gateway setting, twice", CommandRoute::Gateway, 0, "FC 02 06", Copies(kGateway, gateway, Hex("FC 02 06"), 2), {}},
+        {"a six-byte address command, once", CommandRoute::Gateway, 0, "FC 01 C0 A8 00 0A",
+         Copies(kGateway, gateway, Hex("FC 01 C0 A8 00 0A"), 1), {}},
+        {"a seven-byte address command, whole", CommandRoute::Gateway, 0, "FC 01 C0 A8 00 0A 33",
+         Copies(kGateway, gateway, Hex("FC 01 C0 A8 00 0A 33"), 1), {}},
+        {"an address ending in 0", CommandRoute::Gateway, 0, "FC 01 C0 A8 00 00", {},
+         "IP 설정이 잘못되었습니다. (the new address ends in 0)"},
+        {"an empty command to the gateway", CommandRoute::Gateway, 0, "", Copies(kGateway, gateway, {}, 2), {}},
+        {"a field device's command in the envelope", CommandRoute::Envelope, 1, "20 00 15 00",
+         Copies(kGateway, envelope, BuildCanEnvelope(Hex("20 00 15 00")), 1), {}},
+        {"nine bytes in the envelope", CommandRoute::Envelope, 3, "20 10 01 02 03 04 05 06 07",
+         Copies(kGateway, envelope, BuildCanEnvelope(Hex("20 10 01 02 03 04 05 06 07")), 1), {}},
+        {"a field device's command on the serial line", CommandRoute::Serial, 1, "20 00 15 00",
+         Copies(kPort, TrafficRoute::Serial, FrameOf(Hex("20 00 15 00")), 1), {}},
+        {"eight bytes on the serial line", CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06",
+         Copies(kPort, TrafficRoute::Serial, FrameOf(Hex("20 10 01 02 03 04 05 06")), 1), {}},
+        {"nine bytes on the serial line", CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06 07", {},
+         "fault (9 bytes, more than the 8 a serial frame carries)"},
+        {"an empty command on the serial line", CommandRoute::Serial, 1, "",
+         Copies(kPort, TrafficRoute::Serial, FrameOf({}), 1), {}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        const Outcome window = FromWindow(c.route, c.row, c.text);
+        const Outcome runner = FromSetRunner(c.route, c.text);
+        const Outcome ctl = FromMorvanectl(c.route, c.text);
+        for (const Outcome* sender : {&window, &runner, &ctl}) {
+            CHECK(sender->units == c.units);
+            if (c.refusal.empty())
+                CHECK(sender->refusal.empty());
+            else
+                CHECK_MESSAGE(sender->refusal.find(c.refusal) != std::string::npos, sender->refusal);
+        }
+    }
+}
+
+TEST_CASE("a row of stray text: the window reads it by position, typed hex refuses it in the same words")
+{
+    // A row is read as its Part of the window fixes: every character is a
+    // digit of some value, so "GZ 02" is 7A 02. A set file and the command
+    // line read hex as people type it and refuse what is not hex.
+    const Outcome window = FromWindow(CommandRoute::Gateway, 0, "GZ 02");
+    CHECK(window.units == Copies(kGateway, TrafficRoute::Gateway, Hex("7A 02"), 2));
+    const std::string words = "only hex digits and blanks ('G' is neither)";
+    for (const Outcome& typed : {FromSetRunner(CommandRoute::Gateway, "GZ 02"),
+                                 FromMorvanectl(CommandRoute::Gateway, "GZ 02")}) {
+        CHECK(typed.units.empty());
+        CHECK_MESSAGE(typed.refusal.find(words) != std::string::npos, typed.refusal);
+    }
+}
+
+TEST_CASE("a gateway that cannot be reached: every sender says so and sends nothing more")
+{
+    LinkStandIn links;
+    links.unreachable.insert(kGateway);
+    const CommandSetRead set = ReadCommandSet("format = \"morvane-command-set\"\nversion = 1\n"
+                                              "[[step]]\nroute = \"gateway\"\nbytes = \"FC 02 06\"\n"
+                                              "[[step]]\nroute = \"gateway\"\nbytes = \"FC 03 FF\"\n",
+                                              "s.toml");
+    REQUIRE(set.set);
+    const std::vector<std::string> targets{kGateway};
+    ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
+    REQUIRE(job.job);
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    while (!run.Done())
+        run.Poll();
+    CHECK(run.Devices().front().state == CApplyRun::State::Failed);
+    CHECK(run.Devices().front().reason == "unreachable; nothing sent");
+    CHECK(links.Sent().empty());
+}
