@@ -40,7 +40,7 @@ void BM_GatewaySendHandler(benchmark::State& state)
     CMorvaneDlg& dlg = window.Dlg();
     FillTrafficLog(window.TrafficLog());
     dlg.OnSelectGateway();
-    dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
+    dlg.Gateway().OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)
         dlg.OnSendRow1();
     state.SetItemsProcessed(2 * state.iterations());  // datagrams

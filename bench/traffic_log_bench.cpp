@@ -117,7 +117,7 @@ void GatewaySends(benchmark::State& state, Recording recording)
     if (recording == Recording::Disk)
         disk.emplace(window.TrafficLog());
     dlg.OnSelectGateway();
-    dlg.OnCanSet();  // row 1: FC 02 06, sent twice per press
+    dlg.Gateway().OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)
         dlg.OnSendRow1();
     state.SetItemsProcessed(2 * state.iterations());

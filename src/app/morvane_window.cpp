@@ -26,8 +26,8 @@ MorvaneWindow::MorvaneWindow()
     CMorvaneDlg& dlg = *m_dlg;
     m_lookupDeadline->setSingleShot(true);
     QObject::connect(m_lookupDeadline.get(), &QTimer::timeout, [this] { OnLookupsProgress(); });
-    if (dlg.Lookups().WakeHandle() >= 0) {
-        m_lookupAnswers = std::make_unique<QSocketNotifier>(dlg.Lookups().WakeHandle(), QSocketNotifier::Read);
+    if (dlg.Sender().Lookups().WakeHandle() >= 0) {
+        m_lookupAnswers = std::make_unique<QSocketNotifier>(dlg.Sender().Lookups().WakeHandle(), QSocketNotifier::Read);
         QObject::connect(m_lookupAnswers.get(), &QSocketNotifier::activated, [this] { OnLookupsProgress(); });
     }
     m_form->SetControlEventSink([this, &dlg](ControlId id, ControlEvent event) {
@@ -56,15 +56,15 @@ MorvaneWindow::MorvaneWindow()
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
-    if (dlg.Socket() && dlg.Socket()->Handle() >= 0) {
-        m_arrivals = std::make_unique<QSocketNotifier>(dlg.Socket()->Handle(), QSocketNotifier::Read);
-        QObject::connect(m_arrivals.get(), &QSocketNotifier::activated, [&dlg] { dlg.DrainReceive(); });
+    if (dlg.Sender().Endpoint() && dlg.Sender().Endpoint()->Handle() >= 0) {
+        m_arrivals = std::make_unique<QSocketNotifier>(dlg.Sender().Endpoint()->Handle(), QSocketNotifier::Read);
+        QObject::connect(m_arrivals.get(), &QSocketNotifier::activated, [&dlg] { dlg.Sender().DrainReceive(); });
     }
 }
 
 void MorvaneWindow::OnLookupsProgress()
 {
-    m_dlg->OnLookupsProgress();
+    m_dlg->Sender().OnLookupsProgress();
     FollowLookups();
 }
 
@@ -76,7 +76,7 @@ void MorvaneWindow::AfterEvent()
 
 void MorvaneWindow::FollowSerialPort()
 {
-    const int fd = static_cast<int>(m_dlg->SerialReadyHandle());
+    const int fd = static_cast<int>(m_dlg->Sender().SerialReadyHandle());
     if (m_serialInput && m_serialInput->isEnabled() && static_cast<int>(m_serialInput->socket()) == fd)
         return;
     m_serialInput.reset();
@@ -84,7 +84,7 @@ void MorvaneWindow::FollowSerialPort()
         return;
     m_serialInput = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(m_serialInput.get(), &QSocketNotifier::activated, [this] {
-        if (!m_dlg->OnSerialInput())
+        if (!m_dlg->Sender().OnSerialInput())
             m_serialInput->setEnabled(false);  // the device has gone: nothing more will come
     });
 }
@@ -116,7 +116,7 @@ bool MorvaneWindow::SaveRecordedSet(const QString& path)
 ApplySetWindow& MorvaneWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Links(), m_log.get(), m_filesInUse);
+        m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Sender().Links(), m_log.get(), m_filesInUse);
     m_applyWindow->show();
     m_applyWindow->raise();
     m_applyWindow->activateWindow();
@@ -125,7 +125,7 @@ ApplySetWindow& MorvaneWindow::ShowApplySet()
 
 void MorvaneWindow::FollowLookups()
 {
-    const auto deadline = m_dlg->Lookups().NextDeadline();
+    const auto deadline = m_dlg->Sender().Lookups().NextDeadline();
     if (!deadline) {
         if (m_lookupDeadline->isActive())
             m_lookupDeadline->stop();

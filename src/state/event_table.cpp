@@ -19,34 +19,34 @@ struct Binding {
 // In the order of the names, so that a name's place is its handler's.
 constexpr Binding kHandlers[]{
     {H::None, nullptr},
-    {H::SelectGateway, &D::OnSelectGateway},
-    {H::SelectFieldDevice, &D::OnSelectFieldDevice},
-    {H::Exit, &D::OnOK},
-    {H::StartOver, &D::OnStartOver},
-    {H::IpSet, &D::OnIpSet},
-    {H::CanSet, &D::OnCanSet},
-    {H::LedSet, &D::OnLedSet},
-    {H::ChangeNewAddr, &D::OnChangeNewAddr},
-    {H::SelChangeCanSpeed, &D::OnSelChangeCanSpeed},
-    {H::SelChangeLed, &D::OnSelChangeLed},
-    {H::SerialSet, &D::OnSerialSet},
-    {H::SelChangeChannelBaud, &D::OnSelChangeChannelBaud},
-    {H::SelChangeMode, &D::OnSelChangeMode},
-    {H::ChangeCount, &D::OnChangeCount},
-    {H::SelChangeConfigCategory, &D::OnSelChangeConfigCategory},
-    {H::SelChangeResponseKind, &D::OnSelChangeResponseKind},
-    {H::SelChangeFrameFormat, &D::OnSelChangeFrameFormat},
-    {H::ChangeConfigValue, &D::OnChangeConfigValue},
-    {H::ChangeValue80, &D::OnChangeValue80},
-    {H::SelChangeModel, &D::OnSelChangeModel},
-    {H::SelChangeRoute, &D::OnSelChangeRoute},
-    {H::BuildSendProtocol, &D::OnBuildSendProtocol},
-    {H::BuildReceiveProtocol, &D::OnBuildReceiveProtocol},
-    {H::ChangeProtocolText, &D::OnChangeProtocolText},
-    {H::SelChangeDataType, &D::OnSelChangeDataType},
-    {H::ChangeDataTypeValue, &D::OnChangeDataTypeValue},
-    {H::ChangeRow, nullptr, &D::OnChangeRow},
-    {H::SendRow, nullptr, &D::OnSendRow},
+    {H::SelectGateway, [](D& d) { d.OnSelectGateway(); }},
+    {H::SelectFieldDevice, [](D& d) { d.OnSelectFieldDevice(); }},
+    {H::Exit, [](D& d) { d.OnOK(); }},
+    {H::StartOver, [](D& d) { d.OnStartOver(); }},
+    {H::IpSet, [](D& d) { d.Gateway().OnIpSet(); }},
+    {H::CanSet, [](D& d) { d.Gateway().OnCanSet(); }},
+    {H::LedSet, [](D& d) { d.Gateway().OnLedSet(); }},
+    {H::ChangeNewAddr, [](D& d) { d.Gateway().OnChangeNewAddr(); }},
+    {H::SelChangeCanSpeed, [](D& d) { d.OnSelChangeCanSpeed(); }},
+    {H::SelChangeLed, [](D& d) { d.Gateway().OnSelChangeLed(); }},
+    {H::SerialSet, [](D& d) { d.Channel().OnSerialSet(); }},
+    {H::SelChangeChannelBaud, [](D& d) { d.Channel().OnSelChangeChannelBaud(); }},
+    {H::SelChangeMode, [](D& d) { d.Channel().OnSelChangeMode(); }},
+    {H::ChangeCount, [](D& d) { d.Channel().OnChangeCount(); }},
+    {H::SelChangeConfigCategory, [](D& d) { d.Config().OnSelChangeConfigCategory(); }},
+    {H::SelChangeResponseKind, [](D& d) { d.Config().OnSelChangeResponseKind(); }},
+    {H::SelChangeFrameFormat, [](D& d) { d.Config().OnSelChangeFrameFormat(); }},
+    {H::ChangeConfigValue, [](D& d) { d.Config().OnChangeConfigValue(); }},
+    {H::ChangeValue80, [](D& d) { d.Channel().OnChangeValue80(); }},
+    {H::SelChangeModel, [](D& d) { d.OnSelChangeModel(); }},
+    {H::SelChangeRoute, [](D& d) { d.OnSelChangeRoute(); }},
+    {H::BuildSendProtocol, [](D& d) { d.Protocol().OnBuildSendProtocol(); }},
+    {H::BuildReceiveProtocol, [](D& d) { d.Protocol().OnBuildReceiveProtocol(); }},
+    {H::ChangeProtocolText, [](D& d) { d.Protocol().OnChangeProtocolText(); }},
+    {H::SelChangeDataType, [](D& d) { d.Channel().OnSelChangeDataType(); }},
+    {H::ChangeDataTypeValue, [](D& d) { d.Channel().OnChangeDataTypeValue(); }},
+    {H::ChangeRow, nullptr, [](D& d, int row) { d.OnChangeRow(row); }},
+    {H::SendRow, nullptr, [](D& d, int row) { d.OnSendRow(row); }},
 };
 
 constexpr bool EveryNameInItsPlace()
@@ -80,7 +80,7 @@ void DispatchControlEvent(CMorvaneDlg& dlg, ControlId id, ControlEvent event)
     if (control == nullptr || EventOf(control->kind) != event)
         return;
     if (const DlgHandler handler = HandlerFor(control->handler))
-        (dlg.*handler)();
+        handler(dlg);
     else if (const DlgRowHandler rowHandler = RowHandlerFor(control->handler); rowHandler && CommandRowOf(id) >= 0)
-        (dlg.*rowHandler)(CommandRowOf(id));
+        rowHandler(dlg, CommandRowOf(id));
 }

@@ -5,10 +5,10 @@
 #include "state/morvane_dlg.h"
 
 // The handler of the main window's logic a handler name stands for; null for None.
-using DlgHandler = void (CMorvaneDlg::*)();
+using DlgHandler = void (*)(CMorvaneDlg&);
 DlgHandler HandlerFor(HandlerId id);
 // A row's handler, which takes the row (0 for row 1) of the control that ran it.
-using DlgRowHandler = void (CMorvaneDlg::*)(int row);
+using DlgRowHandler = void (*)(CMorvaneDlg&, int row);
 DlgRowHandler RowHandlerFor(HandlerId id);
 
 // Runs the handler the control table binds to the control, when the event is

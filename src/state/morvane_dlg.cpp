@@ -2,7 +2,16 @@
 
 #include "form/layout.h"
 
-CMorvaneDlg::CMorvaneDlg(IForm& form) : m_form(form) {}
+CMorvaneDlg::CMorvaneDlg(IForm& form)
+    : m_form(form),
+      m_view(form, m_state),
+      m_sender(form, m_state),
+      m_gateway(form, m_state, m_view),
+      m_config(form, m_state, m_view),
+      m_channel(form, m_state, m_view),
+      m_protocol(form, m_view)
+{
+}
 
 CMorvaneDlg::~CMorvaneDlg() = default;
 
@@ -34,9 +43,4 @@ void CMorvaneDlg::OnOK() { m_form.EndRun(kRunResultOk); }
 
 void CMorvaneDlg::OnCancel() { m_form.EndRun(kRunResultCancel); }
 
-void CMorvaneDlg::OnDestroy()
-{
-    if (m_fontLarge != kNoFont)
-        m_form.DeleteFont(m_fontLarge);
-    m_fontLarge = kNoFont;
-}
+void CMorvaneDlg::OnDestroy() { m_view.DeleteLargeFont(); }

@@ -14,7 +14,7 @@ void CMorvaneDlg::OnSelectGateway()
     ResetView();
     m_state.m_nProductKind = kProductGateway;
     m_state.m_nLinkMode = kLinkGateway;
-    RenderView();
+    m_view.RenderView();
 }
 
 void CMorvaneDlg::OnSelectFieldDevice()
@@ -23,7 +23,7 @@ void CMorvaneDlg::OnSelectFieldDevice()
     m_state.m_nProductKind = kProductFieldDevice;
     m_state.m_nLinkMode = kNothingChosen;
     // The category list takes the place of the hidden CAN bit-rate list.
-    RenderView();
+    m_view.RenderView();
 
     // Presets raise no events: no model, route, category or mode is taken yet.
     m_form.SetSelection(ControlId::Route, kRoutePrompt);
@@ -53,5 +53,14 @@ void CMorvaneDlg::OnSelChangeRoute()
         m_state.m_nRouteShown = kNothingChosen;
         break;
     }
-    RenderView();
+    m_view.RenderView();
+}
+
+// One list for the gateway's CAN bit rate and a field device's CAN category.
+void CMorvaneDlg::OnSelChangeCanSpeed()
+{
+    if (m_state.m_nProductKind == kProductGateway)
+        m_gateway.OnSelChangeCanSpeed();
+    else if (m_state.m_nProductKind == kProductFieldDevice)
+        m_config.OnSelChangeCanSpeedFieldDevice();
 }

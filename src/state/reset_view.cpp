@@ -1,4 +1,3 @@
-#include "form/layout.h"
 #include "state/morvane_dlg.h"
 
 namespace {
@@ -22,28 +21,16 @@ void CMorvaneDlg::ResetView()
     m_sender.CloseSerialPort();
 
     for (ControlId row : kCommandRows)
-        ShowRow(row, "");
+        m_view.ShowRow(row, "");
 
     m_form.SetText(ControlId::TargetAddr, kDefaultGatewayAddress);
 
     // The start view: what the window's table shows after a reset, nothing more.
-    RenderView();
+    m_view.RenderView();
 
     // After the hiding, so that the controls the reset hides take the font
     // only when they are shown again: the start-up pays for the shown ones alone.
-    ApplyLargeFont();
-}
-
-void CMorvaneDlg::ApplyLargeFont()
-{
-    if (m_fontLarge == kNoFont)
-        m_fontLarge = m_form.CreateFont(kLargeFontSpec);
-    for (const ControlTemplate& control : MainWindowTemplate().controls)
-        if (control.largeFont)
-            m_form.SetFont(control.id, m_fontLarge);
+    m_view.ApplyLargeFont();
 }
 
 void CMorvaneDlg::OnStartOver() { ResetView(); }
-
-// Protocol text changes need no action; the builders read the text when pressed.
-void CMorvaneDlg::OnChangeProtocolText() {}

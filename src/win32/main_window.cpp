@@ -48,7 +48,7 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
 Win32ApplySetWindow& Win32MainWindow::ShowApplySet()
 {
     if (!m_applyWindow)
-        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Links(), &m_log, m_filesInUse);
+        m_applyWindow = std::make_unique<Win32ApplySetWindow>(m_instance, m_dlg->Sender().Links(), &m_log, m_filesInUse);
     m_applyWindow->Show(Window());
     return *m_applyWindow;
 }
@@ -169,8 +169,8 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         for (const auto& [command, text] : items)
             InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING, command, text);
         // Arrivals are taken on this thread, as the window's own messages.
-        if (m_dlg->Socket() && m_dlg->Socket()->Handle() != kNoSocket)
-            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->Socket()->Handle()), Window(), kSocketReady, FD_READ);
+        if (m_dlg->Sender().Endpoint() && m_dlg->Sender().Endpoint()->Handle() != kNoSocket)
+            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->Sender().Endpoint()->Handle()), Window(), kSocketReady, FD_READ);
         return FALSE;  // the focus is set already
     }
     case WM_COMMAND:
@@ -203,13 +203,13 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     }
     case WM_PAINT: Paint(); return TRUE;
-    case kSocketReady: m_dlg->DrainReceive(); return TRUE;
+    case kSocketReady: m_dlg->Sender().DrainReceive(); return TRUE;
     case WM_TIMER:
         if (wParam == kLookupTimer) {
-            m_dlg->OnLookupsProgress();
+            m_dlg->Sender().OnLookupsProgress();
             WatchLookups();
         } else if (wParam == kSerialInputTimer) {
-            m_dlg->OnSerialInput();
+            m_dlg->Sender().OnSerialInput();
             WatchSerialPort();
         }
         return TRUE;
@@ -253,7 +253,7 @@ void Win32MainWindow::WatchSerialPort()
 // While a host name is being looked up, the window looks for the answer on a short timer.
 void Win32MainWindow::WatchLookups()
 {
-    if (m_dlg && !m_dlg->Lookups().Idle())
+    if (m_dlg && !m_dlg->Sender().Lookups().Idle())
         SetTimer(Window(), kLookupTimer, kLookupPollMs, nullptr);
     else
         KillTimer(Window(), kLookupTimer);

@@ -257,7 +257,7 @@ private slots:
         QFETCH(bool, sent);
         UdpPeer peer;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups());
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups());
         ChooseRoute(f, gateway);
         f.Form().SetText(C::TargetAddr, name.toStdString());
         f.Click(gateway ? C::SendRow1 : C::SendRow2);

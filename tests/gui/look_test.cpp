@@ -212,7 +212,7 @@ private slots:
             f.Click(C::StartOverButton);
         QTest::qWait(20);
         QCOMPARE(f.Form().LiveFontCount(), 1);
-        QCOMPARE(f.Dlg().LargeFont(), FontHandle{1});
+        QCOMPARE(f.Dlg().View().LargeFont(), FontHandle{1});
         if (ResidentSizeShowsGrowth())
             QVERIFY2(ResidentKilobytes() - before < 2048, qPrintable(QString::number(ResidentKilobytes() - before)));
         f.Dlg().OnDestroy();

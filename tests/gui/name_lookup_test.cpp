@@ -43,7 +43,7 @@ private slots:
     {
         UdpPeer gateway;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups(), 3000);
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups(), 3000);
         GatewayNamed(f, "gw.slow.test");
         QVERIFY(MillisecondsOf([&] { f.Click(C::SendRow1); }) < 200);
 
@@ -66,7 +66,7 @@ private slots:
     {
         UdpPeer gateway;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups(), 0, true);
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups(), 0, true);
         GatewayNamed(f, "gw.silent.test");
         StderrCapture err;
         QVERIFY(MillisecondsOf([&] { f.Click(C::SendRow1); }) < 200);
@@ -82,7 +82,7 @@ private slots:
     {
         UdpPeer gateway;
         auto f = std::make_unique<WindowFixture>();
-        const NameServerStandIn nameServer(f->Dlg().Lookups(), 0, true);
+        const NameServerStandIn nameServer(f->Dlg().Sender().Lookups(), 0, true);
         GatewayNamed(*f, "gw.silent.test");
         f->Click(C::SendRow1);
         QVERIFY(MillisecondsOf([&] {
@@ -97,7 +97,7 @@ private slots:
     {
         UdpPeer gateway;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups(), 200);
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups(), 200);
         GatewayNamed(f, "gw.once.test");
         f.Click(C::SendRow1);
         QCOMPARE(Payloads(gateway.Collect(400)).size(), 2);
@@ -116,7 +116,7 @@ private slots:
     {
         UdpPeer gateway;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups());
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups());
         GatewayNamed(f, "gw.missing.invalid");
         StderrCapture err;
         f.Click(C::SendRow1);
@@ -130,11 +130,11 @@ private slots:
     {
         UdpPeer gateway;
         WindowFixture f;
-        const NameServerStandIn nameServer(f.Dlg().Lookups(), 3000);
+        const NameServerStandIn nameServer(f.Dlg().Sender().Lookups(), 3000);
         f.Click(C::GatewayButton);
         f.Click(C::CanSetButton);
         f.Click(C::SendRow1);
-        QVERIFY(f.Dlg().Lookups().Idle());
+        QVERIFY(f.Dlg().Sender().Lookups().Idle());
         QCOMPARE(Payloads(gateway.Collect(0)), (QList<QByteArray>{Hex("FC 02 06"), Hex("FC 02 06")}));
         QVERIFY(nameServer.Asked().isEmpty());
     }

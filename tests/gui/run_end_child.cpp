@@ -58,12 +58,12 @@ void StallCom1(MorvaneWindow& window)
 void HangOnALookUp(MorvaneWindow& window)
 {
     CMorvaneDlg& dlg = window.Dlg();
-    dlg.Lookups().SetLookupFunction([](const std::string&, std::string&) -> std::optional<in_addr> {
+    dlg.Sender().Lookups().SetLookupFunction([](const std::string&, std::string&) -> std::optional<in_addr> {
         for (;;)
             sleep(60);
     });
     dlg.OnSelectGateway();
-    dlg.OnCanSet();
+    dlg.Gateway().OnCanSet();
     window.Form().SetText(ControlId::TargetAddr, "gw.silent.test");
     dlg.OnSendRow(0);
     std::printf("look-up pending\n");

@@ -301,7 +301,7 @@ private slots:
 
         f.Click(C::StartOverButton);
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().SerialReadyHandle(), -1);
+        QCOMPARE(f.Dlg().Sender().SerialReadyHandle(), -1);
         ChooseDirect(f, -1, -1);  // the lists keep showing COM5 and 19200
         f.Type(C::CommandRow2, "20 00 05 00");
         printed = PrintedBy([&] { f.Click(C::SendRow2); });
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(f.messages.texts, QStringList{kCancelled});
         QVERIFY(device.Read().isEmpty());
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
-        QCOMPARE(f.Dlg().SerialReadyHandle(), -1);
+        QCOMPARE(f.Dlg().Sender().SerialReadyHandle(), -1);
         QCOMPARE(printed.count(QStringLiteral("trying to open port")), why == "none" ? 0 : 1);
         if (why == "control")  // one line, whatever the path holds
             QVERIFY2(printed.contains("trying to open port: /dev/morvane\\nno\\x01such # 4\n"), qPrintable(printed));

@@ -128,12 +128,12 @@ private slots:
         f.Click(ControlId::GatewayButton);
         // A list's closed height follows its font, which the reset enlarges; its place does not change.
         const Rect canSpeed = f.Form().GetRect(ControlId::CanSpeed);
-        QCOMPARE(canSpeed.left, f.Dlg().LayoutRect(ControlId::CanSpeed).left);
-        QCOMPARE(canSpeed.top, f.Dlg().LayoutRect(ControlId::CanSpeed).top);
-        QCOMPARE(canSpeed.Width(), f.Dlg().LayoutRect(ControlId::CanSpeed).Width());
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().LayoutRect(ControlId::TargetAddr));
-        QVERIFY(f.Dlg().LayoutRect(ControlId::ProtocolText).Width() > 0);
-        QCOMPARE(f.Dlg().LayoutRect(ControlId::CanSpeed).left, f.Form().GetRect(ControlId::NewAddr).left);
+        QCOMPARE(canSpeed.left, f.Dlg().View().LayoutRect(ControlId::CanSpeed).left);
+        QCOMPARE(canSpeed.top, f.Dlg().View().LayoutRect(ControlId::CanSpeed).top);
+        QCOMPARE(canSpeed.Width(), f.Dlg().View().LayoutRect(ControlId::CanSpeed).Width());
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr), f.Dlg().View().LayoutRect(ControlId::TargetAddr));
+        QVERIFY(f.Dlg().View().LayoutRect(ControlId::ProtocolText).Width() > 0);
+        QCOMPARE(f.Dlg().View().LayoutRect(ControlId::CanSpeed).left, f.Form().GetRect(ControlId::NewAddr).left);
     }
 
     void startOverRestoresTheInitialViewAndKeepsWhatItShould()
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(f.Text(ControlId::Count), QStringLiteral("7"));
         QCOMPARE(f.Combo(ControlId::Mode)->currentIndex(), 3);
         QCOMPARE(f.Combo(ControlId::CanSpeed)->currentIndex(), 3);
-        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().LayoutRect(ControlId::TargetAddr).bottom + 10);
+        QCOMPARE(f.Form().GetRect(ControlId::TargetAddr).top, f.Dlg().View().LayoutRect(ControlId::TargetAddr).bottom + 10);
 
         const QString once = Snapshot(f);
         f.Click(ControlId::StartOverButton);

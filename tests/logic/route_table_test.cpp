@@ -63,7 +63,7 @@ Outcome FromWindow(CommandRoute route, int row, const std::string& text)
     form.SetEventSink([&](ControlId id, ControlEvent event) { DispatchControlEvent(dlg, id, event); });
     dlg.SetTrafficObserver(&seen);
     dlg.OnInitDialog();
-    dlg.SetDeviceLinks(&links);
+    dlg.Sender().SetLinks(&links);
     if (route == CommandRoute::Gateway) {
         form.Click(C::GatewayButton);
     } else {

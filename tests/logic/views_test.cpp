@@ -105,9 +105,9 @@ TEST_CASE("each mode shows its builder's controls, from any mode before")
 TEST_CASE("places are worked out from the layout, not from where controls stand")
 {
     Logic logic;
-    const Rect can = logic.dlg.LayoutRect(C::CanSpeed);
-    const Rect target = logic.dlg.LayoutRect(C::TargetAddr);
-    const Rect protocol = logic.dlg.LayoutRect(C::ProtocolText);
+    const Rect can = logic.dlg.View().LayoutRect(C::CanSpeed);
+    const Rect target = logic.dlg.View().LayoutRect(C::TargetAddr);
+    const Rect protocol = logic.dlg.View().LayoutRect(C::ProtocolText);
     const int w = can.Width();
     CHECK(can == logic.form.GetRect(C::CanSpeed));  // where the layout put it
 

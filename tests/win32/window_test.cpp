@@ -108,7 +108,7 @@ TEST_CASE("start over twice leaves one large font")
     for (int i = 0; i < 50; ++i)
         f.Click(C::StartOverButton);
     CHECK(f.window.Form().LiveFontCount() == 1);
-    CHECK(f.window.Dlg().LargeFont() == FontHandle{1});
+    CHECK(f.window.Dlg().View().LargeFont() == FontHandle{1});
 }
 
 namespace {

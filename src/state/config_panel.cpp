@@ -1,5 +1,5 @@
 #include "protocol/config_record.h"
-#include "state/morvane_dlg.h"
+#include "state/config_panel.h"
 
 namespace {
 
@@ -9,36 +9,36 @@ constexpr std::size_t kValueRoom = 31;
 
 }  // namespace
 
-void CMorvaneDlg::OnSelChangeConfigCategory()
+void CConfigPanel::OnSelChangeConfigCategory()
 {
     const int category = m_form.GetSelection(ControlId::ConfigCategory);
     m_state.m_nConfigCategory = category;
     m_state.m_nCategoryShown = category;  // three lists right of the category list, or one value field
     if (HasConfigRecord(category))
         WriteConfigHeader(m_state.m_cfg, category);
-    RenderView();
+    m_view.RenderView();
     ShowConfigRecord();
 }
 
-void CMorvaneDlg::OnSelChangeResponseKind()
+void CConfigPanel::OnSelChangeResponseKind()
 {
     SetResponseKindBits(m_state.m_cfg, m_form.GetSelection(ControlId::ResponseKind));
     ShowConfigRecord();
 }
 
-void CMorvaneDlg::OnSelChangeFrameFormat()
+void CConfigPanel::OnSelChangeFrameFormat()
 {
     SetFrameFormatBit(m_state.m_cfg, m_form.GetSelection(ControlId::FrameFormat));
     ShowConfigRecord();
 }
 
-void CMorvaneDlg::OnSelChangeCanSpeedFieldDevice()
+void CConfigPanel::OnSelChangeCanSpeedFieldDevice()
 {
     SetCanRateBits(m_state.m_cfg, m_form.GetSelection(ControlId::CanSpeed));
     ShowConfigRecord();
 }
 
-void CMorvaneDlg::OnChangeConfigValue()
+void CConfigPanel::OnChangeConfigValue()
 {
     if (m_state.m_nConfigCategory == kCategoryReceiveAddress || m_state.m_nConfigCategory == kCategorySendAddress)
         ApplyConfigValueText(m_state.m_cfg, m_state.m_nConfigCategory, m_form.GetText(ControlId::ConfigValue, kAddressValueRoom));
@@ -49,7 +49,7 @@ void CMorvaneDlg::OnChangeConfigValue()
 
 // Outside categories 0..4 ("CAN설정", or no choice) there is no record to
 // show, and row 1 is left empty rather than showing bytes of another category.
-void CMorvaneDlg::ShowConfigRecord()
+void CConfigPanel::ShowConfigRecord()
 {
-    ShowRow(ControlId::CommandRow1, FormatConfigRecord(m_state.m_cfg, m_state.m_nConfigCategory));
+    m_view.ShowRow(ControlId::CommandRow1, FormatConfigRecord(m_state.m_cfg, m_state.m_nConfigCategory));
 }

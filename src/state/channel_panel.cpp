@@ -1,6 +1,7 @@
 #include "protocol/channel_commands.h"
 #include "protocol/tavik_protocol.h"
-#include "state/morvane_dlg.h"
+#include "protocol/send_policy.h"
+#include "state/channel_panel.h"
 #include "transport/codec.h"
 
 namespace {
@@ -13,27 +14,27 @@ constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입�
 
 }  // namespace
 
-void CMorvaneDlg::WriteChannelCommand(std::int32_t count)
+void CChannelPanel::WriteChannelCommand(std::int32_t count)
 {
-    ShowRow(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
+    m_view.ShowRow(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
 }
 
-void CMorvaneDlg::OnSerialSet() { WriteChannelCommand(0); }
+void CChannelPanel::OnSerialSet() { WriteChannelCommand(0); }
 
-void CMorvaneDlg::OnSelChangeChannelBaud()
+void CChannelPanel::OnSelChangeChannelBaud()
 {
     m_state.m_nBaudIndex = m_form.GetSelection(ControlId::ChannelBaud);
     WriteChannelCommand(0);
 }
 
-void CMorvaneDlg::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::Mode) + 1); }
+void CChannelPanel::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::Mode) + 1); }
 
-void CMorvaneDlg::ApplyMode(int modeNumber)
+void CChannelPanel::ApplyMode(int modeNumber)
 {
     m_state.m_nMode = modeNumber;
     m_state.m_bDataTypeValueShown = false;
     WriteChannelCommand(0);
-    RenderView();  // a mode the model does not run shows none of its controls
+    m_view.RenderView();  // a mode the model does not run shows none of its controls
     if (!ModeSupported(m_state, modeNumber)) {
         m_form.MessageBox(kUnsupportedMessage);
         // Fall back to "Gateway Mode 1" whole, row 2 and the count field
@@ -43,31 +44,31 @@ void CMorvaneDlg::ApplyMode(int modeNumber)
     }
 }
 
-void CMorvaneDlg::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
+void CChannelPanel::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
 
-void CMorvaneDlg::OnChangeValue80()
+void CChannelPanel::OnChangeValue80()
 {
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::Value80, kNumberRoom));
     if (!IsValueCommandInRange(value)) {
         m_form.MessageBox(kValueFaultMessage);
         // Runs this handler again, which writes the same row.
         m_form.SetText(ControlId::Value80, std::to_string(tavik::kValueMax));
-        ShowRow(ControlId::CommandRow3, ValueCommand(tavik::kValueMax));
+        m_view.ShowRow(ControlId::CommandRow3, ValueCommand(tavik::kValueMax));
         return;
     }
-    ShowRow(ControlId::CommandRow3, ValueCommand(value));
+    m_view.ShowRow(ControlId::CommandRow3, ValueCommand(value));
 }
 
-void CMorvaneDlg::OnSelChangeDataType()
+void CChannelPanel::OnSelChangeDataType()
 {
     const int selection = m_form.GetSelection(ControlId::DataType);
     m_state.m_bDataTypeValueShown = selection == kHexDataType;
-    RenderView();
-    ShowRow(ControlId::CommandRow3, DataTypeCommand(selection));
+    m_view.RenderView();
+    m_view.ShowRow(ControlId::CommandRow3, DataTypeCommand(selection));
 }
 
-void CMorvaneDlg::OnChangeDataTypeValue()
+void CChannelPanel::OnChangeDataTypeValue()
 {
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::DataTypeValue, kDataTypeValueRoom));
-    ShowRow(ControlId::CommandRow3, DataTypeValueCommand(m_state.m_rows[2], value));
+    m_view.ShowRow(ControlId::CommandRow3, DataTypeValueCommand(m_state.m_rows[2], value));
 }

@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "form/layout.h"
-#include "state/morvane_dlg.h"
+#include "state/window_view.h"
 #include "state/view_rules.h"
 
-void CMorvaneDlg::RenderView()
+void CWindowView::RenderView()
 {
     const std::vector<View> views = ViewsShown(m_state);
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
@@ -29,7 +29,7 @@ void CMorvaneDlg::RenderView()
     }
 }
 
-Rect CMorvaneDlg::LayoutRect(ControlId id) const
+Rect CWindowView::LayoutRect(ControlId id) const
 {
     std::optional<Rect>* taken = nullptr;
     switch (id) {
@@ -43,4 +43,26 @@ Rect CMorvaneDlg::LayoutRect(ControlId id) const
     if (!*taken)
         *taken = m_form.GetRect(id);
     return **taken;
+}
+
+void CWindowView::ApplyLargeFont()
+{
+    if (m_fontLarge == kNoFont)
+        m_fontLarge = m_form.CreateFont(kLargeFontSpec);
+    for (const ControlTemplate& control : MainWindowTemplate().controls)
+        if (control.largeFont)
+            m_form.SetFont(control.id, m_fontLarge);
+}
+
+void CWindowView::DeleteLargeFont()
+{
+    if (m_fontLarge != kNoFont)
+        m_form.DeleteFont(m_fontLarge);
+    m_fontLarge = kNoFont;
+}
+
+void CWindowView::ShowRow(ControlId row, std::string_view text)
+{
+    m_state.m_rows[CommandRowOf(row)] = text;
+    m_form.SetText(row, text);
 }

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "protocol/protocol_lines.h"
-#include "state/morvane_dlg.h"
+#include "state/protocol_builders.h"
 
 namespace {
 
@@ -18,26 +18,26 @@ constexpr int kHexDataType = 1;
 
 }  // namespace
 
-void CMorvaneDlg::PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
+void CProtocolBuilders::PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                                      std::span<const ControlId> rows)
 {
     const std::vector<std::string> lines = ProtocolLines(bytes, header);
     for (std::size_t i = 0; i < lines.size() && i < rows.size(); ++i)
-        ShowRow(rows[i], lines[i]);
+        m_view.ShowRow(rows[i], lines[i]);
 }
 
-void CMorvaneDlg::OnBuildSendProtocol()
+void CProtocolBuilders::OnBuildSendProtocol()
 {
     const std::string text = m_form.GetText(ControlId::ProtocolText, kSendProtocolRoom);
     for (ControlId row : kSendProtocolRows)
-        ShowRow(row, "");
+        m_view.ShowRow(row, "");
     const std::vector<std::uint8_t> bytes = SendProtocolBytes(text, m_form.GetSelection(ControlId::Packing));
     // The count goes through 1027, whose handler rewrites row 2 with it.
     m_form.SetText(ControlId::Count, std::to_string(bytes.size()));
     PlaceProtocolLines(bytes, kSendLineHeader, kSendProtocolRows);
 }
 
-void CMorvaneDlg::OnBuildReceiveProtocol()
+void CProtocolBuilders::OnBuildReceiveProtocol()
 {
     const int dataType = m_form.GetSelection(ControlId::DataType);
     std::string text;
@@ -49,7 +49,7 @@ void CMorvaneDlg::OnBuildReceiveProtocol()
         text = m_form.GetText(ControlId::ProtocolText, kReceiveProtocolRoom);
     }
     for (ControlId row : kReceiveProtocolRows)
-        ShowRow(row, "");
+        m_view.ShowRow(row, "");
     // The marked span's length goes through 1040, whose handler rewrites row 3.
     if (dataType == kHexDataType)
         m_form.SetText(ControlId::DataTypeValue, std::to_string(MarkedSpanCount(text) - 1));

@@ -1,0 +1,49 @@
+#include "protocol/gateway_commands.h"
+#include "state/gateway_panel.h"
+#include "transport/codec.h"
+
+namespace {
+
+constexpr std::size_t kNewAddrRoom = 31;
+constexpr int kCanSpeed1M = 6;
+constexpr int kLedOnItem = 1;  // "0xFF" in the LED list
+
+}  // namespace
+
+void CGatewayPanel::OnIpSet()
+{
+    m_view.ShowRow(ControlId::CommandRow1, GatewayAddressHead());
+    // Emptying the field runs its change handler, which writes "FC 01 ".
+    m_form.SetText(ControlId::NewAddr, "");
+}
+
+void CGatewayPanel::OnCanSet()
+{
+    m_form.SetSelection(ControlId::CanSpeed, kCanSpeed1M);
+    if (m_state.m_nProductKind != CWorkingState::kProductGateway)
+        return;
+    m_view.ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
+}
+
+void CGatewayPanel::OnLedSet()
+{
+    if (m_state.m_nProductKind != CWorkingState::kProductGateway)
+        return;
+    m_form.SetSelection(ControlId::Led, kLedOnItem);
+    m_view.ShowRow(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
+}
+
+void CGatewayPanel::OnChangeNewAddr()
+{
+    m_view.ShowRow(ControlId::CommandRow1, ComposeAddressCommand(m_form.GetText(ControlId::NewAddr, kNewAddrRoom)));
+}
+
+void CGatewayPanel::OnSelChangeCanSpeed()
+{
+    m_view.ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
+}
+
+void CGatewayPanel::OnSelChangeLed()
+{
+    m_view.ShowRow(ControlId::CommandRow1, GatewayLedCommand(m_form.GetSelection(ControlId::Led)));
+}
