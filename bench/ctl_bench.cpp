@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         applyFloorKb.push_back(d.peakKb);
         manyKb.push_back(e.peakKb);
     }
-    Report("morvanectl send, start to the datagram at the peer", sendMs, sendFloorMs, "ms", 1.5);
+    Report("morvanectl send, start to the datagram at the peer", sendMs, sendFloorMs, "ms", 1.2);
     Report("morvanectl apply, five steps to 1,000 gateways", applyMs, applyFloorMs, "ms", 1.2);
     std::printf("morvanectl apply, peak memory: median %.0f KiB for 1,000 gateways, %.0f KiB for 10,000 "
                 "(ratio %.3f; flat is 1); the floor's loop %.0f KiB\n",

@@ -42,7 +42,7 @@ void BM_GatewaySendHandler(benchmark::State& state)
     dlg.OnSelectGateway();
     dlg.Gateway().OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)
-        dlg.OnSendRow1();
+        dlg.OnSendRow(0);
     state.SetItemsProcessed(2 * state.iterations());  // datagrams
 }
 
@@ -64,5 +64,5 @@ BENCHMARK(BM_ParseCommandRow);
 int main(int argc, char* argv[])
 {
     return RunBenchmarksWithRatios(argc, argv, {{"BM_GatewaySendHandler/min_time:0.500/repeats:5_median",
-                                                 "BM_PlainSendtoLoop/min_time:0.500/repeats:5_median", true, 0.8}});
+                                                 "BM_PlainSendtoLoop/min_time:0.500/repeats:5_median", true, 0.9}});
 }

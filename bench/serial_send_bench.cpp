@@ -78,11 +78,11 @@ void BM_SerialSendHandler(benchmark::State& state)
     window.Form().SetSelection(ControlId::SerialPortList, 0);
     window.Form().SetSelection(ControlId::SerialBaud, 5);
     window.Form().SetText(ControlId::CommandRow2, "20 00 05 00");
-    dlg.OnSendRow2();  // opens the port
+    dlg.OnSendRow(1);  // opens the port
     if (!dlg.State().m_bSerialOpen)
         state.SkipWithError("the port did not open");
     for (auto _ : state)
-        dlg.OnSendRow2();
+        dlg.OnSendRow(1);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -103,5 +103,5 @@ int main(int argc, char* argv[])
     CPU_SET(sched_getcpu(), &one);
     sched_setaffinity(0, sizeof one, &one);
     return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:0.200/repeats:15_median",
-                                                 "BM_PlainWriteLoop/min_time:0.200/repeats:15_median", true, 0.8}});
+                                                 "BM_PlainWriteLoop/min_time:0.200/repeats:15_median", true, 0.9}});
 }

@@ -119,7 +119,7 @@ void GatewaySends(benchmark::State& state, Recording recording)
     dlg.OnSelectGateway();
     dlg.Gateway().OnCanSet();  // row 1: FC 02 06, sent twice per press
     for (auto _ : state)
-        dlg.OnSendRow1();
+        dlg.OnSendRow(0);
     state.SetItemsProcessed(2 * state.iterations());
 }
 
