@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "capture/traffic_encoder.h"
+#include "capture/traffic_log_view.h"
 #include "capture/traffic_file_writer.h"
 #include "commandset/files_in_use.h"
 #include "log/traffic_counts.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool WriteTrafficFile(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
 {
@@ -44,42 +45,20 @@ bool WriteTrafficFile(const std::string& path, const std::vector<TrafficEvent>& 
            file.Commit(why);
 }
 
-// The file types 저장 offers, each with the ending its files get.
-struct SaveType {
-    QString filter;
-    QString ending;
-};
-const SaveType kSaveTypes[] = {
-    {QStringLiteral("탭으로 나눈 텍스트 (*.tsv *.txt)"), QStringLiteral(".tsv")},
-    {QStringLiteral("pcapng 캡처, Wireshark (*.pcapng)"), QStringLiteral(".pcapng")},
-    {QStringLiteral("candump 로그, can-utils (*.log)"), QStringLiteral(".log")},
-};
-// What a recording can be: a file that grows event by event.
-const SaveType kRecordTypes[] = {kSaveTypes[1], kSaveTypes[0]};
-
-// A file to write, of a type the user picks among `types`. A name that ends
-// as one of the types' files do keeps its ending (the file is of that type,
-// as its name says); any other name gets the picked type's ending.
-QString ChooseTypedFile(QWidget* parent, const QString& title, const QString& suggested,
-                        std::span<const SaveType> types)
+// A file to write, of a type the user picks among the choice's (see
+// NameWithTypeEnding). Empty when cancelled.
+QString ChooseTypedFile(QWidget* parent, const TrafficFileChoice& offered)
 {
     QStringList filters;
-    for (const SaveType& type : types)
-        filters << type.filter;
+    for (const TrafficFileType& type : offered.types)
+        filters << Qs(std::string(type.name) + " (" + FileTypePatterns(type, " ") + ")");
     QString chosen = filters.front();
-    QString path = QFileDialog::getSaveFileName(parent, title, suggested, filters.join(QStringLiteral(";;")), &chosen);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, Qs(offered.title), Qs(offered.suggested), filters.join(";;"), &chosen);
     if (path.isEmpty())
         return path;
-    const SaveType* picked = &types.front();
-    for (const SaveType& type : types) {
-        if (type.filter == chosen)
-            picked = &type;
-        const QString patterns = type.filter.section(QLatin1Char('('), 1).chopped(1);
-        for (const QString& pattern : patterns.split(QLatin1Char(' ')))
-            if (path.endsWith(pattern.mid(1), Qt::CaseInsensitive))
-                return path;
-    }
-    return path + picked->ending;
+    const auto picked = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(chosen), 0));
+    return Qs(NameWithTypeEnding(path.toStdString(), offered.types, picked));
 }
 
 }  // namespace
@@ -158,13 +137,8 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QW
     connect(m_model, &TrafficLogModel::Flushed, this, &TrafficLogWindow::UpdateCounts);
     UpdateCounts();
 
-    m_choosePath = [this] {
-        return ChooseTypedFile(this, QStringLiteral("통신 기록 저장"), QStringLiteral("morvane-log.tsv"), kSaveTypes);
-    };
-    m_chooseRecordPath = [this] {
-        return ChooseTypedFile(this, QStringLiteral("디스크에 기록"), QStringLiteral("morvane-recording.pcapng"),
-                               kRecordTypes);
-    };
+    m_choosePath = [this] { return ChooseTypedFile(this, SaveFileChoice()); };
+    m_chooseRecordPath = [this] { return ChooseTypedFile(this, RecordFileChoice()); };
     m_chooseSetPath = [this] { return ChooseSetPathToSave(this); };
 }
 
@@ -181,10 +155,9 @@ void TrafficLogWindow::UpdateCounts()
                                            m_recorder ? std::optional(m_recorder->Events()) : std::nullopt)));
     if (m_recorder && !m_recorder->Failure().empty()) {
         // A full disk: what was written stays, the recording ends and says why once.
-        const QString why = Qs(m_recorder->Failure());
+        const QString said = Qs(RecordingStoppedText(m_recorder->Failure()));
         StopRecording();
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("디스크에 기록을 멈췄습니다: %1").arg(why));
+        QMessageBox::warning(this, windowTitle(), said);
     }
 }
 
@@ -268,8 +241,7 @@ void TrafficLogWindow::OnSaveDone(const QString& path, bool ok, const QString& w
     m_save->setEnabled(true);
     UpdateCounts();
     if (!ok)
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("%1 에 저장하지 못했습니다: %2\n이전 파일은 그대로 있습니다.").arg(path, why));
+        QMessageBox::warning(this, windowTitle(), Qs(SaveFailedText(path.toStdString(), why.toStdString())));
     emit Saved(ok, why);
 }
 
@@ -330,14 +302,11 @@ std::vector<TrafficEvent> TrafficLogWindow::EventsForSet() const
     QList<int> rows;
     for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
         rows << index.row();
-    if (rows.isEmpty())
-        return m_log.SnapshotFrom(m_log.Mark());
     std::sort(rows.begin(), rows.end());
-    std::vector<TrafficEvent> events;
+    std::vector<const TrafficEvent*> selected;
     for (int row : rows)
-        if (const TrafficEvent* event = m_model->EventAt(row))
-            events.push_back(*event);
-    return events;
+        selected.push_back(m_model->EventAt(row));
+    return ::EventsForSet(m_log, selected);
 }
 
 void TrafficLogWindow::OnSaveSet()

@@ -6,12 +6,12 @@
 
 #include <cstring>
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
 #include "capture/traffic_encoder.h"
 #include "capture/traffic_file_writer.h"
+#include "capture/traffic_log_view.h"
 #include "log/traffic_counts.h"
 #include "commandset/files_in_use.h"
 #include "log/traffic_format.h"
@@ -51,38 +51,20 @@ bool WriteTrafficFile(const std::wstring& path, const std::vector<TrafficEvent>&
         why);
 }
 
-// A file type of the file dialog: its filter and the ending its files get.
-struct FileType {
-    const wchar_t* name;
-    const wchar_t* patterns;
-    const wchar_t* ending;
-};
-constexpr FileType kTsvType{L"탭으로 나눈 텍스트 (*.tsv; *.txt)", L"*.tsv;*.txt", L".tsv"};
-constexpr FileType kPcapngType{L"pcapng 캡처, Wireshark (*.pcapng)", L"*.pcapng", L".pcapng"};
-constexpr FileType kCandumpType{L"candump 로그, can-utils (*.log)", L"*.log", L".log"};
-
-bool EndsWithNoCase(const std::wstring& text, std::wstring_view end)
-{
-    return text.size() >= end.size() &&
-           CompareStringOrdinal(text.c_str() + text.size() - end.size(), static_cast<int>(end.size()), end.data(),
-                                static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
-}
-
-// A file to write, of a type the user picks. A name that ends as one of the
-// types' files do keeps its ending (the file is of that type, as its name
-// says); any other name gets the picked type's ending. Nothing when cancelled.
-std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, const wchar_t* suggested,
-                                            std::initializer_list<FileType> types)
+// A file to write, of a type the user picks among the choice's (see
+// NameWithTypeEnding). Nothing when cancelled.
+std::optional<std::wstring> ChooseTypedFile(HWND owner, const TrafficFileChoice& offered)
 {
     std::wstring filter;
-    for (const FileType& type : types) {
-        filter += type.name;
+    for (const TrafficFileType& type : offered.types) {
+        filter += Wide(std::string(type.name) + " (" + FileTypePatterns(type, "; ") + ")");
         filter.push_back(L'\0');
-        filter += type.patterns;
+        filter += Wide(FileTypePatterns(type, ";"));
         filter.push_back(L'\0');
     }
+    const std::wstring title = Wide(offered.title);
     wchar_t path[MAX_PATH] = {};
-    wcsncpy(path, suggested, MAX_PATH - 1);
+    wcsncpy(path, Wide(offered.suggested).c_str(), MAX_PATH - 1);
     OPENFILENAMEW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = owner;
@@ -90,21 +72,12 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const wchar_t* title, co
     choice.nFilterIndex = 1;
     choice.lpstrFile = path;
     choice.nMaxFile = MAX_PATH;
-    choice.lpstrTitle = title;
+    choice.lpstrTitle = title.c_str();
     choice.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     if (!GetSaveFileNameW(&choice))
         return std::nullopt;
-    const std::wstring chosen = path;
-    for (const FileType& type : types) {
-        for (std::wstring_view patterns = type.patterns; !patterns.empty();) {
-            const std::size_t end = std::min(patterns.find(L';'), patterns.size());
-            if (EndsWithNoCase(chosen, patterns.substr(1, end - 1)))
-                return chosen;
-            patterns.remove_prefix(std::min(end + 1, patterns.size()));
-        }
-    }
-    const std::size_t picked = std::min<std::size_t>(choice.nFilterIndex == 0 ? 0 : choice.nFilterIndex - 1, types.size() - 1);
-    return chosen + (types.begin() + picked)->ending;
+    const std::size_t picked = choice.nFilterIndex == 0 ? 0 : choice.nFilterIndex - 1;
+    return Wide(NameWithTypeEnding(Utf8(path), offered.types, picked));
 }
 
 }  // namespace
@@ -203,9 +176,9 @@ void Win32TrafficLogWindow::Refresh()
     SetWindowTextW(m_counts, Wide(text).c_str());
     if (m_recorder && !m_recorder->Failure().empty()) {
         // A full disk: what was written stays, the recording ends and says why once.
-        const std::wstring why = Wide(m_recorder->Failure());
+        const std::wstring said = Wide(RecordingStoppedText(m_recorder->Failure()));
         StopRecording();
-        MessageBoxW(m_window, (L"디스크에 기록을 멈췄습니다: " + why).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+        MessageBoxW(m_window, said.c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -247,7 +220,7 @@ void Win32TrafficLogWindow::OnRecord()
         return;
     }
     SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
-    const auto path = ChooseTypedFile(m_window, L"디스크에 기록", L"morvane-recording.pcapng", {kPcapngType, kTsvType});
+    const auto path = ChooseTypedFile(m_window, RecordFileChoice());
     std::string why;
     if (path && !StartRecording(*path, why))
         MessageBoxW(m_window, (*path + L" 에 기록할 수 없습니다: " + Wide(why)).c_str(), L"통신 기록",
@@ -287,9 +260,8 @@ void Win32TrafficLogWindow::OnSaveDone()
     m_changed = true;
     EnableWindow(m_buttons[0], TRUE);
     if (!m_saveOk)
-        MessageBoxW(m_window,
-                    (m_savePath + L" 에 저장하지 못했습니다: " + Wide(m_saveWhy) + L"\n이전 파일은 그대로 있습니다.").c_str(),
-                    L"통신 기록", MB_OK | MB_ICONWARNING);
+        MessageBoxW(m_window, Wide(SaveFailedText(Utf8(m_savePath), m_saveWhy)).c_str(), L"통신 기록",
+                    MB_OK | MB_ICONWARNING);
 }
 
 HWND Win32TrafficLogWindow::ShowDetail(int row)
@@ -332,12 +304,12 @@ std::string Win32TrafficLogWindow::SelectedLines() const
 
 std::vector<TrafficEvent> Win32TrafficLogWindow::EventsForSet() const
 {
-    std::vector<TrafficEvent> events;
+    std::vector<const TrafficEvent*> selected;
     for (int row = ListView_GetNextItem(m_list, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(m_list, row, LVNI_SELECTED))
         if (static_cast<std::size_t>(row) < m_log.Size())
-            events.push_back(m_log.At(static_cast<std::size_t>(row)));
-    return events.empty() ? m_log.SnapshotFrom(m_log.Mark()) : events;
+            selected.push_back(&m_log.At(static_cast<std::size_t>(row)));
+    return ::EventsForSet(m_log, selected);
 }
 
 void Win32TrafficLogWindow::OnSaveSet()
@@ -349,8 +321,7 @@ void Win32TrafficLogWindow::OnSaveSet()
 
 void Win32TrafficLogWindow::OnSave()
 {
-    if (const auto path =
-            ChooseTypedFile(m_window, L"통신 기록 저장", L"morvane-log.tsv", {kTsvType, kPcapngType, kCandumpType}))
+    if (const auto path = ChooseTypedFile(m_window, SaveFileChoice()))
         StartSave(*path);
 }
 
