@@ -28,6 +28,7 @@ CRowSender::CRowSender(IForm& form, CWorkingState& state)
 
 CRowSender::~CRowSender()
 {
+    m_gatewayLink.reset();
     m_serial.reset();
     m_endpoint.reset();
 }
@@ -38,6 +39,16 @@ void CRowSender::Start()
     m_endpoint->SetObserver(m_traffic);
     m_endpoint->Create(CClientSock::kLocalPort);
     m_systemLinks = CSystemLinks(m_endpoint.get());
+    m_gatewayLink.reset();
+}
+
+IDeviceLink& CRowSender::GatewayLink(in_addr address)
+{
+    if (!m_gatewayLink || m_gatewayAddress.s_addr != address.s_addr) {
+        m_gatewayLink = m_links->ToGateway(address);
+        m_gatewayAddress = address;
+    }
+    return *m_gatewayLink;
 }
 
 void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
@@ -152,13 +163,13 @@ void CRowSender::SendDatagramRow(int row, CommandRoute route)
 void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
 {
     if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
-        const std::unique_ptr<IDeviceLink> link = m_links->ToGateway(*dotted);
-        if (!link->Open()) {
-            ReportOnStderr(address + ": " + link->Failure() + "; nothing sent");
-            RecordFailure(TrafficRouteOf(plan.route), address, plan.wire, link->Failure() + "; nothing sent");
+        IDeviceLink& link = GatewayLink(*dotted);
+        if (!link.Open()) {
+            ReportOnStderr(address + ": " + link.Failure() + "; nothing sent");
+            RecordFailure(TrafficRouteOf(plan.route), address, plan.wire, link.Failure() + "; nothing sent");
             return;
         }
-        SendPlanned(*link, plan, AfterFailedCopy::GoOn);
+        SendPlanned(link, plan, AfterFailedCopy::GoOn);
         return;
     }
     if (address.empty()) {
@@ -174,9 +185,9 @@ void CRowSender::OnLookupsProgress()
 {
     for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
         if (outcome.address) {
-            const std::unique_ptr<IDeviceLink> link = m_links->ToGateway(*outcome.address);
+            IDeviceLink& link = GatewayLink(*outcome.address);
             for (int i = 0; i < outcome.copies; ++i)
-                link->Send(outcome.route, outcome.payload);
+                link.Send(outcome.route, outcome.payload);
             continue;
         }
         const std::string reason = outcome.failure + "; nothing sent";

@@ -34,7 +34,11 @@ public:
     // Who is told of every send, arrival, refusal and failure.
     void SetTrafficObserver(ITrafficObserver* observer);
     // The links sends go through: a stand-in's, or nullptr for the system's.
-    void SetLinks(IDeviceLinks* links) { m_links = links != nullptr ? links : &m_systemLinks; }
+    void SetLinks(IDeviceLinks* links)
+    {
+        m_links = links != nullptr ? links : &m_systemLinks;
+        m_gatewayLink.reset();
+    }
 
     // The send button of a row (0 for row 1).
     void SendRow(int row);
@@ -60,6 +64,8 @@ private:
     std::optional<SendPlan> PlanRow(CommandRoute route, const std::string& rowText);
     void SendDatagramRow(int row, CommandRoute route);
     void SendDatagram(const SendPlan& plan, const std::string& address);
+    // The link to the gateway at the address, kept while sends go to the same one.
+    IDeviceLink& GatewayLink(in_addr address);
     void SendSerialRow(int row);
     std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
     void EnsureSerialOpen();
@@ -75,6 +81,8 @@ private:
     CSystemLinks m_systemLinks;
     IDeviceLinks* m_links;
     CHostLookups m_lookups;
+    std::unique_ptr<IDeviceLink> m_gatewayLink;
+    in_addr m_gatewayAddress{};
     // The port the last send chose, open or not (a refusal names it); none after the reset.
     std::unique_ptr<IDeviceLink> m_serial;
     ITrafficObserver* m_traffic = nullptr;

@@ -10,12 +10,13 @@ void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t
     if (m_observer == nullptr)
         return;
     const std::string failure = sent ? std::string() : SendFailureReason(error);
-    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+    const auto now = std::chrono::system_clock::now();
+    m_observer->Record(TrafficReport{.time = now,
                                      .kind = sent ? TrafficKind::Sent : TrafficKind::Failed,
                                      .route = route,
                                      .address = ntohl(address.s_addr),
                                      .port = port,
-                                     .local = {m_localAddresses.For(ntohl(address.s_addr)), m_localPort},
+                                     .local = {m_localAddresses.For(ntohl(address.s_addr), now), m_localPort},
                                      .bytes = {static_cast<const std::uint8_t*>(data), length},
                                      .note = failure});
 }
@@ -24,12 +25,13 @@ void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const
 {
     if (m_observer == nullptr)
         return;
-    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+    const auto now = std::chrono::system_clock::now();
+    m_observer->Record(TrafficReport{.time = now,
                                      .kind = TrafficKind::Received,
                                      .route = TrafficRoute::Arrival,
                                      .address = ntohl(from.sin_addr.s_addr),
                                      .port = ntohs(from.sin_port),
-                                     .local = {to != 0 ? to : m_localAddresses.For(ntohl(from.sin_addr.s_addr)),
+                                     .local = {to != 0 ? to : m_localAddresses.For(ntohl(from.sin_addr.s_addr), now),
                                                m_localPort},
                                      .bytes = {static_cast<const std::uint8_t*>(data), length}});
 }

@@ -8,10 +8,11 @@
 #include <unistd.h>
 #endif
 
-std::uint32_t CLocalAddresses::For(std::uint32_t peer)
+std::uint32_t CLocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (const auto found = m_known.find(peer); found != m_known.end() && now - found->second.found < kKeptFor)
+    // A clock set back keeps an answer longer, one set forward asks again: either is harmless.
+    if (const auto found = m_known.find(peer);
+        found != m_known.end() && now - found->second.found < kKeptFor && now >= found->second.found)
         return found->second.local;
     if (m_known.size() >= kMostPeers)
         m_known.clear();

@@ -11,12 +11,14 @@
 // burst of sends costs one look-up. 0 where the system has no route.
 class CLocalAddresses {
 public:
-    std::uint32_t For(std::uint32_t peer);  // both in host byte order
+    // Both in host byte order; now: the time of the datagram being recorded,
+    // so that a send reads the clock once.
+    std::uint32_t For(std::uint32_t peer, std::chrono::system_clock::time_point now);
 
 private:
     struct Known {
         std::uint32_t local = 0;
-        std::chrono::steady_clock::time_point found{};
+        std::chrono::system_clock::time_point found{};
     };
     static constexpr std::chrono::seconds kKeptFor{1};
     // Past this many peers the table starts again: a run to many devices
