@@ -97,10 +97,14 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     std::string why;
     if (!request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
         return Usage(err, why);
-    CTrafficFileWriter logFile;
-    if (!request.log.empty() && !logFile.Open(request.log, why, TrafficFileFormatOfChosenName(request.log)))
-        return Usage(err, why);
-    ITrafficObserver* observer = request.log.empty() ? nullptr : &logFile;
+    // Made only when asked for: a send without --log pays nothing for a log.
+    std::unique_ptr<CTrafficFileWriter> logFile;
+    if (!request.log.empty()) {
+        logFile = std::make_unique<CTrafficFileWriter>();
+        if (!logFile->Open(request.log, why, TrafficFileFormatOfChosenName(request.log)))
+            return Usage(err, why);
+    }
+    ITrafficObserver* observer = logFile.get();
 
     // The program's endpoint is bound at the first datagram, not before:
     // a run for serial ports alone leaves port 6500 to others.
@@ -140,7 +144,7 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
         SayOn(err, "stopped by a signal; the devices after the last one printed were not sent");
         status = kExitSomeFailed;
     }
-    for (const std::string& failure : {report.Failure(), logFile.Failure()})
+    for (const std::string& failure : {report.Failure(), logFile ? logFile->Failure() : std::string()})
         if (!failure.empty()) {
             SayOn(err, failure);
             status = kExitSomeFailed;
