@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "log/traffic_format.h"
+#include "protocol/command_route.h"
 #include "protocol/frames.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -81,18 +82,17 @@ std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event)
 
 namespace {
 
-// What carried the event's command onto a CAN bus, where anything did.
-enum class CanCarrier { None, Envelope, SerialFrame };
-
-CanCarrier CanCarrierOf(const TrafficEvent& event)
+// The route that carried the event's command onto a CAN bus, where one did:
+// the gateway's envelope, or the serial line's frame.
+std::optional<CommandRoute> CanRouteOf(const TrafficEvent& event)
 {
     if (event.bytes.size() < event.length)
-        return CanCarrier::None;
+        return std::nullopt;
     if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
-        return CanCarrier::Envelope;
+        return CommandRoute::Envelope;
     if (event.route == TrafficRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
-        return CanCarrier::SerialFrame;
-    return CanCarrier::None;
+        return CommandRoute::Serial;
+    return std::nullopt;
 }
 
 std::optional<std::span<const std::uint8_t>> ClassicEnvelopeCommand(const TrafficEvent& event)
@@ -108,42 +108,36 @@ std::optional<std::span<const std::uint8_t>> ClassicEnvelopeCommand(const Traffi
 std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
 {
     CanCommand command;
-    switch (CanCarrierOf(event)) {
-    case CanCarrier::Envelope:
+    const std::optional<CommandRoute> route = CanRouteOf(event);
+    if (route == CommandRoute::Envelope) {
         if (const auto inside = ClassicEnvelopeCommand(event)) {
             std::copy(inside->begin(), inside->end(), command.data.begin());
             command.count = inside->size();
             return command;
         }
-        break;
-    case CanCarrier::SerialFrame:
+    } else if (route == CommandRoute::Serial) {
         if (const auto count = ReadSerialFrameInto(AsText(event.bytes), command.data)) {
             command.count = *count;
             return command;
         }
-        break;
-    case CanCarrier::None: break;
     }
     return std::nullopt;
 }
 
 bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found)
 {
-    switch (CanCarrierOf(event)) {
-    case CanCarrier::Envelope:
+    const std::optional<CommandRoute> route = CanRouteOf(event);
+    if (route == CommandRoute::Envelope) {
         if (const auto inside = ClassicEnvelopeCommand(event)) {
             found = {*inside, {}};
             return true;
         }
-        break;
-    case CanCarrier::SerialFrame:
+    } else if (route == CommandRoute::Serial) {
         // The frame already spells the command in the same digits.
         if (const auto digits = SerialFrameDigits(AsText(event.bytes))) {
             found = {{}, *digits};
             return true;
         }
-        break;
-    case CanCarrier::None: break;
     }
     return false;
 }
