@@ -18,7 +18,7 @@ constexpr const char* kHelp =
     "\n"
     "Sends Tavik configuration commands and command sets as Morvane's window sends them.\n"
     "\n"
-    "  send          send one command, in hex (\"FC 02 06\" or FC0206), to every target\n"
+    "  send          send one command, in hex (\"FC 02 06\" or FC0206; \"\" the empty one), to every target\n"
     "  apply         send every step of a command set (TOML) to every target or listed device\n"
     "  show          print each step of a set with its meaning\n"
     "  diff          print what differs between two sets, setting by setting\n"
