@@ -27,6 +27,7 @@ enum class HandlerId : std::uint8_t {
     ChangeValue80,
     SelChangeModel,
     SelChangeRoute,
+    ChangeGatewayAddress,
     BuildSendProtocol,
     BuildReceiveProtocol,
     ChangeProtocolText,

@@ -53,7 +53,7 @@ constexpr std::array kMainControls{
     ControlTemplate{C::ExitButton, K::PushButton, "종료", {51, 156, 40, 24}, true, {}, "", false, H::Exit},
     ControlTemplate{C::TitleLabel, K::StaticText, "Tavik 제품 통신 설정 S/W", {15, 14, 307, 19}, true, {}, "", kLarge},
     ControlTemplate{C::FieldDeviceButton, K::PushButton, "기타제품 선택", {7, 69, 84, 24}, true, {}, "", false, H::SelectFieldDevice},
-    ControlTemplate{C::TargetAddr, K::EditScrolling, "", {7, 98, 84, 21}, false, {}, "게이트웨이 주소", kLarge, H::None, kTargetAddrViews},
+    ControlTemplate{C::TargetAddr, K::EditScrolling, "", {7, 98, 84, 21}, false, {}, "게이트웨이 주소", kLarge, H::ChangeGatewayAddress, kTargetAddrViews},
     ControlTemplate{C::IpSetButton, K::PushButton, "IP 설정", {99, 40, 84, 24}, false, {}, "", false, H::IpSet, kInGateway},
     ControlTemplate{C::CanSetButton, K::PushButton, "CAN 설정", {99, 69, 84, 24}, false, {}, "", false, H::CanSet, kInGatewayAndFieldDevice},
     ControlTemplate{C::StartOverButton, K::PushButton, "처음으로", {7, 156, 40, 24}, true, {}, "", false, H::StartOver},

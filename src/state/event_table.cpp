@@ -40,6 +40,7 @@ constexpr Binding kHandlers[]{
     {H::ChangeValue80, [](D& d) { d.Channel().OnChangeValue80(); }},
     {H::SelChangeModel, [](D& d) { d.OnSelChangeModel(); }},
     {H::SelChangeRoute, [](D& d) { d.OnSelChangeRoute(); }},
+    {H::ChangeGatewayAddress, [](D& d) { d.OnChangeGatewayAddress(); }},
     {H::BuildSendProtocol, [](D& d) { d.Protocol().OnBuildSendProtocol(); }},
     {H::BuildReceiveProtocol, [](D& d) { d.Protocol().OnBuildReceiveProtocol(); }},
     {H::ChangeProtocolText, [](D& d) { d.Protocol().OnChangeProtocolText(); }},

@@ -48,6 +48,8 @@ public:
     void OnSelectFieldDevice();
     void OnSelChangeModel();
     void OnSelChangeRoute();
+    // The gateway address field, as typed.
+    void OnChangeGatewayAddress();
     // The CAN list, shared by the gateway's bit rate and a field device's record.
     void OnSelChangeCanSpeed();
 

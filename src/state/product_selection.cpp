@@ -34,6 +34,8 @@ void CMorvaneDlg::OnSelectFieldDevice()
     m_form.SetSelection(ControlId::Mode, m_state.m_nMode - 1);
 }
 
+void CMorvaneDlg::OnChangeGatewayAddress() { m_state.m_gatewayAddress = m_form.GetText(ControlId::TargetAddr); }
+
 void CMorvaneDlg::OnSelChangeModel() { m_state.m_nModel = m_form.GetSelection(ControlId::Model); }
 
 void CMorvaneDlg::OnSelChangeRoute()

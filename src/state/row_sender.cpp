@@ -137,7 +137,7 @@ std::optional<SendPlan> CRowSender::PlanRow(CommandRoute route, const std::strin
 // The gateway address as typed, whole: a cut name would name another host.
 std::optional<std::string> CRowSender::ReadGatewayAddress(TrafficRoute route, const std::string& rowText)
 {
-    std::string address = m_form.GetText(ControlId::TargetAddr);
+    const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
         return address;
     m_form.MessageBox(kBadAddressMessage);

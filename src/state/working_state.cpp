@@ -23,6 +23,7 @@ std::string Describe(const CWorkingState& state)
     text += Line("m_nLinkMode", state.m_nLinkMode) + Line("m_bSerialOpen", state.m_bSerialOpen) +
             Line("m_nRouteShown", state.m_nRouteShown) + Line("m_nCategoryShown", state.m_nCategoryShown) +
             Line("m_bDataTypeValueShown", state.m_bDataTypeValueShown);
+    text += "m_gatewayAddress = \"" + state.m_gatewayAddress + "\"\n";
     for (std::size_t row = 0; row < state.m_rows.size(); ++row)
         text += "m_rows[" + std::to_string(row) + "] = \"" + state.m_rows[row] + "\"\n";
     return text;

@@ -43,6 +43,9 @@ struct CWorkingState {
     int m_nCategoryShown = -1;
     bool m_bDataTypeValueShown = false;
 
+    // The gateway address field's text, whole, as typed (a name or a dotted address).
+    std::string m_gatewayAddress;
+
     // The eight command rows' texts, row 1 first, as the form shows them:
     // what a handler wrote, or the user typed over it.
     std::array<std::string, 8> m_rows{};
