@@ -11,7 +11,6 @@
 bool CMorvaneApp::InitInstance()
 {
     QApplication::setFont(ApplicationFont(QApplication::font()));
-    LoadKoreanQtTexts();
     // The settings storage gets its name; nothing is ever stored under it.
     QCoreApplication::setOrganizationName(QStringLiteral("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"));
 
@@ -25,6 +24,10 @@ bool CMorvaneApp::InitInstance()
     // the port and the program exits normally.
     const TerminationSignals endOnSignal([&window] { window.Dlg().OnOK(); });
     ReleasePortsAtAnyExit();
+    // Qt's own dialogs speak Korean from the moment the window can be used;
+    // reading their texts waits until the window is on the screen.
+    QObject::connect(&window.Form(), &MainFormWidget::FirstPainted, qApp, [] { LoadKoreanQtTexts(); },
+                     Qt::SingleShotConnection);
     window.ShowCentred();
     if (m_windowShown)
         m_windowShown(window);

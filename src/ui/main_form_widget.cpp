@@ -507,12 +507,17 @@ void MainFormWidget::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), kDialogBackground);
     if (!m_picture.isNull())
         painter.drawPixmap(kPictureLeft, kPictureTop, m_picture);
+    if (m_painted)
+        return;
     m_painted = true;
-    if (m_iconAwaitsFirstPaint) {
-        m_iconAwaitsFirstPaint = false;
-        // After this paint has reached the screen.
-        QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
-    }
+    // After this paint has reached the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (m_iconAwaitsFirstPaint) {
+            m_iconAwaitsFirstPaint = false;
+            setWindowIcon(ApplicationIcon());
+        }
+        emit FirstPainted();
+    });
 }
 
 bool MainFormWidget::IsBackground(const QPoint& pos) const

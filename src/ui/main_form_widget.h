@@ -72,6 +72,9 @@ public:
 
 signals:
     void RunEnded(int result);
+    // The window's first paint has reached the screen: work the window does
+    // not need to be seen (the taskbar icon, Qt's own Korean texts) comes now.
+    void FirstPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
