@@ -22,14 +22,14 @@ const char* PathFor(TrafficFileFormat format)
     return format == TrafficFileFormat::Pcapng ? "/tmp/morvane-capture-bench.pcapng" : "/tmp/morvane-capture-bench.log";
 }
 
-TrafficEvent Event(TrafficKind kind, TrafficRoute route, std::vector<std::uint8_t> bytes, std::uint32_t peer = 0xC0A80008)
+TrafficEvent Event(TrafficKind kind, std::optional<CommandRoute> route, std::vector<std::uint8_t> bytes, std::uint32_t peer = 0xC0A80008)
 {
     TrafficEvent event;
     event.kind = kind;
     event.route = route;
     event.length = bytes.size();
     event.bytes = std::move(bytes);
-    if (route == TrafficRoute::Serial) {
+    if (route == CommandRoute::Serial) {
         event.peer = {0, 0, 3, "/dev/ttyUSB0"};
         event.written = event.length;
     } else {
@@ -50,14 +50,14 @@ std::vector<std::uint8_t> Frame(const std::vector<std::uint8_t>& command)
 std::vector<TrafficEvent> Session()
 {
     using K = TrafficKind;
-    using R = TrafficRoute;
+    using R = CommandRoute;  // an arrival: Received on the gateway route
     std::vector<TrafficEvent> mix{
         Event(K::Sent, R::Gateway, {0xFC, 0x02, 0x06}),
         Event(K::Sent, R::Gateway, {0xFC, 0x02, 0x06}),
         Event(K::Sent, R::Envelope, BuildCanEnvelope({0x20, 0x00, 0x45, 0x05})),
         Event(K::Sent, R::Envelope, BuildCanEnvelope({0x10, 0x40, 0x03, 0xE8})),
         Event(K::Sent, R::Envelope, BuildCanEnvelope({0x20, 0x10, 'H', 'E', 'L', 'L', 'O'})),
-        Event(K::Received, R::Arrival, {0x4F, 0x4B, 0x00, 0x01}),
+        Event(K::Received, R::Gateway, {0x4F, 0x4B, 0x00, 0x01}),
         Event(K::Sent, R::Serial, Frame({0x20, 0x00, 0x45, 0x05})),
         Event(K::Sent, R::Serial, Frame({0x80, 0x05})),
     };

@@ -11,7 +11,7 @@ inline void FillTrafficLog(CTrafficLog& log)
     static constexpr std::uint8_t kCommand[] = {0xFC, 0x02, 0x06};
     for (std::size_t i = log.Size(); i < CTrafficLog::kCapacity; ++i)
         log.Record(TrafficReport{.time = std::chrono::system_clock::now(),
-                                 .route = TrafficRoute::Gateway,
+                                 .route = CommandRoute::Gateway,
                                  .address = 0xC0A80008,
                                  .port = 8000,
                                  .bytes = kCommand});

@@ -24,7 +24,7 @@ CommandMeaning ReadBack(const std::string& row)
 {
     const std::vector<std::uint8_t> bytes = ParseCommandRow(row);
     const bool forTheGateway = !bytes.empty() && bytes[0] == 0xFC;
-    return DecodeCommand(bytes, forTheGateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice);
+    return DecodeCommand(bytes, forTheGateway ? CommandRoute::Gateway : CommandRoute::Envelope);
 }
 
 // The input as settings: one byte at a time, zero once it runs out.
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Any bytes: as a command, a datagram and a serial frame's text.
     const Bytes bytes(data, data + size);
-    const CommandMeaning toGateway = DecodeCommand(bytes, CommandReceiver::Gateway);
-    const CommandMeaning toDevice = DecodeCommand(bytes, CommandReceiver::FieldDevice);
+    const CommandMeaning toGateway = DecodeCommand(bytes, CommandRoute::Gateway);
+    const CommandMeaning toDevice = DecodeCommand(bytes, CommandRoute::Envelope);
     FUZZ_CHECK(!toGateway.words.empty() && !toDevice.words.empty());
     // No command means something to both receivers.
     FUZZ_CHECK(toGateway.kind == Kind::Unknown || toDevice.kind == Kind::Unknown);

@@ -48,8 +48,7 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes)
 
 bool IsDatagramOnTheWire(const TrafficEvent& event)
 {
-    const bool datagramRoute = event.route == TrafficRoute::Gateway || event.route == TrafficRoute::Envelope ||
-                               event.route == TrafficRoute::Arrival;
+    const bool datagramRoute = event.route && IsDatagramRoute(*event.route);
     return datagramRoute && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received) &&
            event.peer.address != 0;
 }
@@ -88,9 +87,9 @@ std::optional<CommandRoute> CanRouteOf(const TrafficEvent& event)
 {
     if (event.bytes.size() < event.length)
         return std::nullopt;
-    if (event.route == TrafficRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
+    if (event.route == CommandRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
         return CommandRoute::Envelope;
-    if (event.route == TrafficRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
+    if (event.route == CommandRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
         return CommandRoute::Serial;
     return std::nullopt;
 }
@@ -199,7 +198,7 @@ std::string DottedAddress(std::uint32_t address)
 
 std::string CanInterfaceName(const TrafficEvent& event)
 {
-    if (event.route == TrafficRoute::Envelope)
+    if (event.route == CommandRoute::Envelope)
         return DottedAddress(event.peer.address) + "-can";
     std::string name = event.peer.com > 0 ? "COM" + std::to_string(event.peer.com) : event.peer.device;
     for (char& c : name)
@@ -213,7 +212,7 @@ const std::string& CCanInterfaceNames::For(const TrafficEvent& event)
     // Bounded, as a log replayed to thousands of gateways would otherwise
     // keep a name for each; past the bound the names are made anew.
     constexpr std::size_t kMostNames = 4096;
-    if (event.route == TrafficRoute::Envelope) {
+    if (event.route == CommandRoute::Envelope) {
         if (m_lastBus != nullptr && event.peer.address == m_lastAddress)
             return *m_lastBus;
         if (m_buses.size() >= kMostNames) {
@@ -246,7 +245,7 @@ std::string CaptureComment(const TrafficEvent& event)
     // Kind, route and peer, the ones there are (a serial port is named once, as the peer).
     std::string comment = FormatTrafficColumn(event, TrafficColumn::Kind);
     for (const TrafficColumn column : {TrafficColumn::Route, TrafficColumn::Peer}) {
-        if (column == TrafficColumn::Route && event.route == TrafficRoute::Serial)
+        if (column == TrafficColumn::Route && event.route == CommandRoute::Serial)
             continue;
         if (const std::string text = FormatTrafficColumn(event, column); !text.empty() && text != "-")
             comment += " " + text;

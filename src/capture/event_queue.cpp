@@ -37,7 +37,7 @@ struct CEventQueue::Head {
     std::uint16_t port;
     std::uint16_t localPort;
     TrafficKind kind;
-    TrafficRoute route;
+    std::optional<CommandRoute> route;
 };
 
 CEventQueue::CEventQueue(std::uint64_t mostEvents, std::uint64_t mostBytes)

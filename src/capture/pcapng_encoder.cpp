@@ -42,7 +42,7 @@ bool SameLine(const TrafficEvent& a, std::size_t aKept, const TrafficEvent& b)
 {
     return a.kind == b.kind && a.route == b.route && a.peer.address == b.peer.address && a.peer.port == b.peer.port &&
            a.peer.com == b.peer.com && a.length == b.length && a.written == b.written && aKept == b.bytes.size() &&
-           a.peer.device == b.peer.device && a.note == b.note && (a.route == TrafficRoute::Arrival || a.bytes == b.bytes);
+           a.peer.device == b.peer.device && a.note == b.note && (IsArrival(a) || a.bytes == b.bytes);
 }
 
 // Events whose bytes are this many or more make their line each time, so
@@ -56,11 +56,12 @@ std::uint64_t LineHash(const TrafficEvent& event)
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h *= 0xFF51AFD7ED558CCDull;
     };
-    mix(static_cast<std::uint64_t>(event.kind) << 8 | static_cast<std::uint64_t>(event.route));
+    mix(static_cast<std::uint64_t>(event.kind) << 8 |
+        (event.route ? 1 + static_cast<std::uint64_t>(*event.route) : 0));
     mix(static_cast<std::uint64_t>(event.peer.address) << 16 | event.peer.port);
     mix(static_cast<std::uint64_t>(event.peer.com));
     mix(event.length);
-    if (event.route != TrafficRoute::Arrival) {
+    if (!IsArrival(event)) {
         const std::uint8_t* bytes = event.bytes.data();
         std::size_t left = event.bytes.size();
         for (; left >= 8; bytes += 8, left -= 8) {
@@ -81,7 +82,7 @@ std::uint64_t LineHash(const TrafficEvent& event)
 const std::string& CPcapngEncoder::Comment(const TrafficEvent& event)
 {
     constexpr std::size_t kMostLines = 4096;
-    const bool rememberable = event.route == TrafficRoute::Arrival || event.bytes.size() < kLargestRemembered;
+    const bool rememberable = IsArrival(event) || event.bytes.size() < kLargestRemembered;
     if (!rememberable)
         return m_unremembered = CaptureComment(event);
     const std::uint64_t hash = LineHash(event);
@@ -101,7 +102,7 @@ const std::string& CPcapngEncoder::Comment(const TrafficEvent& event)
     place.event.written = event.written;
     place.event.note = event.note;
     place.kept = event.bytes.size();
-    if (event.route != TrafficRoute::Arrival)
+    if (!IsArrival(event))
         place.event.bytes = event.bytes;  // an arrival's line does not read them
     return place.comment;
 }
@@ -134,7 +135,7 @@ void CPcapngEncoder::Add(const TrafficEvent& event, std::string& out)
             known != m_interfaces.end()
                 ? known->second
                 : Interface(out, pcapng::kLinkCanSocketCan, name,
-                            event.route == TrafficRoute::Envelope
+                            event.route == CommandRoute::Envelope
                                 ? "the CAN bus behind gateway " + DottedAddress(event.peer.address) +
                                       ", as its CAN envelopes carry commands"
                                 : "the field device on serial port " + name + ", its ASCII CAN frames");

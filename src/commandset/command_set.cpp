@@ -6,7 +6,7 @@
 #include "protocol/frames.h"
 #include "protocol/tavik_protocol.h"
 
-std::string StepMeaning(const CommandStep& step) { return DecodeCommand(step.bytes, ReceiverOf(step.route)).words; }
+std::string StepMeaning(const CommandStep& step) { return DecodeCommand(step.bytes, step.route).words; }
 
 namespace {
 
@@ -16,12 +16,14 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
     if (event.kind != TrafficKind::Sent || event.bytes.size() != event.length)
         return std::nullopt;
     CommandStep step;
-    switch (event.route) {
-    case TrafficRoute::Gateway:
+    if (!event.route)
+        return std::nullopt;
+    switch (*event.route) {
+    case CommandRoute::Gateway:
         step.route = CommandRoute::Gateway;
         step.bytes = event.bytes;
         break;
-    case TrafficRoute::Envelope: {
+    case CommandRoute::Envelope: {
         const auto command = ReadCanEnvelope(event.bytes);
         if (!command)
             return std::nullopt;
@@ -29,7 +31,7 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
         step.bytes = *command;
         break;
     }
-    case TrafficRoute::Serial: {
+    case CommandRoute::Serial: {
         if (event.written != 0 && event.written < event.length)
             return std::nullopt;  // cut short: the device did not get it whole
         const std::string_view frame(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size());
@@ -40,7 +42,6 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
         step.bytes = *command;
         break;
     }
-    default: return std::nullopt;
     }
     return step;
 }

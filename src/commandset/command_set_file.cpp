@@ -154,7 +154,7 @@ private:
         const toml::table* open = node.as_table();
         if (open == nullptr)
             return "open is a table of settings and device-list columns";
-        const CommandMeaning meaning = DecodeCommand(out.bytes, ReceiverOf(out.route));
+        const CommandMeaning meaning = DecodeCommand(out.bytes, out.route);
         std::vector<SettingValueGiven> check;
         for (const auto& [key, value] : *open) {
             const auto column = value.value<std::string>();
@@ -168,7 +168,7 @@ private:
             const auto current = SettingValue(meaning, setting);
             if (!current) {
                 // Let the composer say what the command carries.
-                return ComposeWithSettings(out.bytes, ReceiverOf(out.route),
+                return ComposeWithSettings(out.bytes, out.route,
                                            std::vector<SettingValueGiven>{{setting, ""}})
                     .error;
             }
@@ -182,7 +182,7 @@ private:
                          [&](const OpenValue& a, const OpenValue& b) { return rank(a.setting) < rank(b.setting); });
         // A setting read back must compose the same command again: otherwise the
         // recorded bytes carry something the window's composer would not write.
-        if (ComposeWithSettings(out.bytes, ReceiverOf(out.route), check).bytes != out.bytes)
+        if (ComposeWithSettings(out.bytes, out.route, check).bytes != out.bytes)
             return "the command " + HexText(out.bytes) + " is not one the window composes, so it leaves nothing open";
         return {};
     }

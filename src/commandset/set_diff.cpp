@@ -34,7 +34,7 @@ bool SameBytesBesideOpen(const CommandStep& a, const CommandMeaning& ma, const C
         for (const OpenValue& open : step->open)
             if (const auto value = SettingValue(ma, open.setting))
                 values.push_back({open.setting, *value});
-    const ComposedCommand aligned = ComposeWithSettings(b.bytes, ReceiverOf(b.route), values);
+    const ComposedCommand aligned = ComposeWithSettings(b.bytes, b.route, values);
     return !aligned.bytes.empty() && aligned.bytes == a.bytes;
 }
 
@@ -45,8 +45,8 @@ void DiffStep(std::size_t index, const CommandStep& a, const CommandStep& b, std
         lines.push_back(step + ": route: " + std::string(RouteName(a.route)) + " → " + std::string(RouteName(b.route)));
         return;
     }
-    const CommandMeaning ma = DecodeCommand(a.bytes, ReceiverOf(a.route));
-    const CommandMeaning mb = DecodeCommand(b.bytes, ReceiverOf(b.route));
+    const CommandMeaning ma = DecodeCommand(a.bytes, a.route);
+    const CommandMeaning mb = DecodeCommand(b.bytes, b.route);
     const bool sameCommand = ma.kind == mb.kind && ma.kind != CommandMeaning::Kind::Unknown &&
                              (ma.kind != CommandMeaning::Kind::SendProtocolLine || ma.values == mb.values) &&
                              (ma.kind != CommandMeaning::Kind::ReceiveProtocolLine || ma.values == mb.values);

@@ -22,7 +22,7 @@ std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const st
         if (planned.open.empty())
             planned.fixed.wire = WireBytes(step.route, step.bytes);
         else
-            planned.meaning = DecodeCommand(step.bytes, ReceiverOf(step.route));
+            planned.meaning = DecodeCommand(step.bytes, step.route);
         (IsDatagramRoute(step.route) ? plan.m_needsDatagrams : plan.m_needsSerial) = true;
         plan.m_steps.push_back(std::move(planned));
     }

@@ -44,7 +44,7 @@ void CSetSender::RecordFailure(const Target& target, std::string_view note)
     const bool serial = target.kind == Target::Kind::Serial;
     m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                      .kind = TrafficKind::Failed,
-                                     .route = serial ? TrafficRoute::Serial : TrafficRoute::Gateway,
+                                     .route = serial ? CommandRoute::Serial : CommandRoute::Gateway,
                                      .com = target.com,
                                      .device = target.text,
                                      .note = note});

@@ -66,7 +66,7 @@ public:
     CHostLookups::Outcome Of(const std::string& target)
     {
         if (const auto dotted = ParseDottedIPv4(target))
-            return {target, dotted, {}, {}, 1, TrafficRoute::Gateway};
+            return {target, dotted, {}, {}, 1, CommandRoute::Gateway};
         if (m_known.find(target) == m_known.end())
             LookUp({target});
         return m_known[target];

@@ -41,12 +41,14 @@ std::string Peer(const TrafficPeer& peer)
 
 std::string Route(const TrafficEvent& event)
 {
-    switch (event.route) {
-    case TrafficRoute::Gateway: return "게이트웨이 데이터그램";
-    case TrafficRoute::Envelope: return "게이트웨이 경유 CAN 프레임";
-    case TrafficRoute::Arrival: return "UDP 6500 수신";
-    case TrafficRoute::Serial: return "COM" + std::to_string(event.peer.com);
-    case TrafficRoute::None: break;
+    if (!event.route)
+        return "-";
+    if (IsArrival(event))
+        return "UDP 6500 수신";
+    switch (*event.route) {
+    case CommandRoute::Gateway: return "게이트웨이 데이터그램";
+    case CommandRoute::Envelope: return "게이트웨이 경유 CAN 프레임";
+    case CommandRoute::Serial: return "COM" + std::to_string(event.peer.com);
     }
     return "-";
 }
@@ -99,7 +101,7 @@ std::string Printable(std::span<const std::uint8_t> bytes)
 // Serial frames and refused rows are text; datagrams and arrivals are bytes.
 bool BytesAreText(const TrafficEvent& event)
 {
-    return event.kind == TrafficKind::Refused || (event.route == TrafficRoute::Serial && event.kind != TrafficKind::Received);
+    return event.kind == TrafficKind::Refused || (event.route == CommandRoute::Serial && event.kind != TrafficKind::Received);
 }
 
 bool IsCut(const TrafficEvent& event) { return event.bytes.size() < event.length; }
@@ -116,20 +118,22 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
 {
     if (event.kind == TrafficKind::Refused)
         return "";
-    if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed && event.length == 0)
+    if (event.route == CommandRoute::Serial && event.kind == TrafficKind::Failed && event.length == 0)
         return "장치 연결 끊김";  // the port itself failed, with no frame
-    switch (event.route) {
-    case TrafficRoute::Gateway: return DescribeGatewayDatagram(event.bytes);
-    case TrafficRoute::Envelope: return DescribeCanEnvelope(event.bytes);
-    case TrafficRoute::Serial:
+    if (!event.route)
+        return "";
+    if (IsArrival(event))
+        return std::string(phrase::kGatewayReply) + std::to_string(event.length) + std::string(phrase::kBytesClose);
+    switch (*event.route) {
+    case CommandRoute::Gateway: return DescribeGatewayDatagram(event.bytes);
+    case CommandRoute::Envelope: return DescribeCanEnvelope(event.bytes);
+    case CommandRoute::Serial:
         if (event.kind == TrafficKind::Received) {
             bool more = false;
             const auto bytes = use == TrafficText::Cell ? CellBytes(event, more) : std::span(event.bytes);
             return "장치가 보냄: \"" + Printable(bytes) + (more ? "…" : "") + "\"";
         }
         return DescribeSerialFrame(AsText(event.bytes));
-    case TrafficRoute::Arrival: return std::string(phrase::kGatewayReply) + std::to_string(event.length) + std::string(phrase::kBytesClose);
-    case TrafficRoute::None: break;
     }
     return "";
 }
@@ -138,7 +142,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
 std::string Length(const TrafficEvent& event)
 {
     std::string text = std::to_string(event.length);
-    if (event.route == TrafficRoute::Serial && event.kind == TrafficKind::Failed && event.length > 0)
+    if (event.route == CommandRoute::Serial && event.kind == TrafficKind::Failed && event.length > 0)
         text = std::to_string(event.written) + "/" + text;
     if (IsCut(event))
         text += " (앞 " + std::to_string(event.bytes.size()) + "바이트만 보관)";

@@ -22,7 +22,7 @@ std::string OnTheBus(const std::vector<std::uint8_t>& command)
     char identifier[16];
     std::snprintf(identifier, sizeof identifier, "%X, ", static_cast<unsigned>(tavik::kFieldDeviceCanId));
     return std::string(phrase::kOnTheBus) + identifier + std::to_string(command.size()) + std::string(phrase::kBytesThen) +
-           Words(DecodeCommand(command, CommandReceiver::FieldDevice));
+           Words(DecodeCommand(command, CommandRoute::Envelope));
 }
 
 // A field device's command, by its class byte.
@@ -41,11 +41,11 @@ CommandMeaning DecodeFieldDeviceCommand(std::span<const std::uint8_t> bytes)
 
 }  // namespace
 
-CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceiver receiver)
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandRoute route)
 {
     CommandMeaning meaning;
     if (bytes.size() >= 2)
-        meaning = receiver == CommandReceiver::Gateway ? DecodeGatewayCommand(bytes) : DecodeFieldDeviceCommand(bytes);
+        meaning = IsForTheGateway(route) ? DecodeGatewayCommand(bytes) : DecodeFieldDeviceCommand(bytes);
     if (meaning.kind == CommandMeaning::Kind::Unknown)
         meaning.words = std::string(kUnknownCommand);
     return meaning;
@@ -53,7 +53,7 @@ CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceive
 
 std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload)
 {
-    return Words(DecodeCommand(payload, CommandReceiver::Gateway));
+    return Words(DecodeCommand(payload, CommandRoute::Gateway));
 }
 
 std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload)

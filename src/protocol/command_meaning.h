@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/command_route.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,15 +39,12 @@ struct CommandMeaning {
 
 inline constexpr std::string_view kUnknownCommand = phrase::kUnknownCommand;
 
-// Who a command goes to decides what it means: the gateway takes only its
-// own commands (FC 01, 02, 03); a field device, reached through the CAN
-// envelope or on a serial cable, takes only the configuration record (10),
-// the serial-channel commands (20) and the value (80). The same bytes sent
-// to the other receiver are unknown there.
-enum class CommandReceiver { Gateway, FieldDevice };
-
-// One command as a row holds it, for its receiver.
-CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandReceiver receiver);
+// Who a command goes to decides what it means, and the route says who: the
+// gateway takes only its own commands (FC 01, 02, 03); a field device,
+// reached through the CAN envelope or on a serial cable, takes only the
+// configuration record (10), the serial-channel commands (20) and the value
+// (80). The same bytes sent to the other are unknown there.
+CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandRoute route);
 
 // A datagram to the gateway itself: its command.
 std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload);

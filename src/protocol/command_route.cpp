@@ -17,18 +17,3 @@ std::optional<CommandRoute> RouteNamed(std::string_view name)
             return route;
     return std::nullopt;
 }
-
-CommandReceiver ReceiverOf(CommandRoute route)
-{
-    return route == CommandRoute::Gateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
-}
-
-TrafficRoute TrafficRouteOf(CommandRoute route)
-{
-    switch (route) {
-    case CommandRoute::Gateway: return TrafficRoute::Gateway;
-    case CommandRoute::Envelope: return TrafficRoute::Envelope;
-    case CommandRoute::Serial: return TrafficRoute::Serial;
-    }
-    return TrafficRoute::None;
-}

@@ -4,11 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "protocol/command_meaning.h"
-#include "transport/traffic_observer.h"
-
 // Every way a command reaches a Tavik device. A new way to reach one is a
 // new value here and a row in the send policy (protocol/send_policy.h).
+// The header depends on nothing: the transport's traffic events name the
+// route they went or came by with it.
 enum class CommandRoute : std::uint8_t {
     Gateway,   // the gateway's own command, a datagram to its port 8000
     Envelope,  // a field device's command in a CAN frame envelope through the gateway
@@ -18,10 +17,8 @@ enum class CommandRoute : std::uint8_t {
 // "gateway", "envelope", "serial": the route's name in set files and messages.
 std::string_view RouteName(CommandRoute route);
 std::optional<CommandRoute> RouteNamed(std::string_view name);
-// Who the route's commands are meant for.
-CommandReceiver ReceiverOf(CommandRoute route);
 // True for the routes that go as datagrams to a gateway.
 inline bool IsDatagramRoute(CommandRoute route) { return route != CommandRoute::Serial; }
-
-// The route a command's datagram or frame has in the traffic log.
-TrafficRoute TrafficRouteOf(CommandRoute route);
+// True for the route whose commands the gateway itself takes; the others
+// lead to a field device.
+inline bool IsForTheGateway(CommandRoute route) { return route == CommandRoute::Gateway; }

@@ -277,10 +277,10 @@ std::optional<std::string> SettingValue(const CommandMeaning& meaning, std::stri
     return std::nullopt;
 }
 
-ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandReceiver receiver,
+ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandRoute route,
                                     std::span<const SettingValueGiven> values)
 {
-    const CommandMeaning meaning = DecodeCommand(bytes, receiver);
+    const CommandMeaning meaning = DecodeCommand(bytes, route);
     if (meaning.kind == Kind::Unknown)
         return {{}, "the command " + HexText(bytes) + " carries no setting that can be left open"};
     return ComposeWithSettings(meaning, values);

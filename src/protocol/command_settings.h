@@ -47,9 +47,9 @@ struct ComposedCommand {
 
 // The command's bytes with the given settings replaced, composed as the
 // window composes them. Refused (with the reason) when the bytes are no
-// command of the receiver, a name is no setting of the command, or a value
+// command of the device the route leads to, a name is no setting of the command, or a value
 // is not one the setting takes.
-ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandReceiver receiver,
+ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, CommandRoute route,
                                     std::span<const SettingValueGiven> values);
 // The same from a command already read (DecodeCommand), for composing one
 // command for many devices without reading it again each time.

@@ -59,7 +59,7 @@ bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
 {
     bool allSent = true;
     for (int copy = 0; copy < plan.copies; ++copy) {
-        allSent = link.Send(TrafficRouteOf(plan.route), plan.wire) && allSent;
+        allSent = link.Send(plan.route, plan.wire) && allSent;
         if (!allSent && after == AfterFailedCopy::Stop)
             break;
     }

@@ -58,7 +58,7 @@ void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
         m_endpoint->SetObserver(observer);
 }
 
-void CRowSender::RecordFailure(TrafficRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
+void CRowSender::RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
                                const std::string& note)
 {
     if (m_traffic != nullptr)
@@ -70,13 +70,13 @@ void CRowSender::RecordFailure(TrafficRoute route, std::string_view device, std:
                                         .note = note});
 }
 
-void CRowSender::RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
                                const std::string& why)
 {
     if (m_traffic == nullptr)
         return;
     const std::string note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
-    const bool serial = route == TrafficRoute::Serial && m_serial;
+    const bool serial = route == CommandRoute::Serial && m_serial;
     const std::string device = serial ? m_serial->Device() : std::string();
     m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                     .kind = TrafficKind::Refused,
@@ -91,7 +91,7 @@ void CRowSender::SendRow(int row)
 {
     if (m_state.m_nLinkMode == CWorkingState::kNothingChosen) {
         m_form.MessageBox(kChooseRouteMessage);
-        RecordRefusal(TrafficRoute::None, m_state.m_rows[row], kChooseRouteMessage, "no connection method chosen");
+        RecordRefusal(std::nullopt, m_state.m_rows[row], kChooseRouteMessage, "no connection method chosen");
         return;
     }
     const bool gateway = m_state.m_nProductKind == CWorkingState::kProductGateway;
@@ -130,12 +130,12 @@ std::optional<SendPlan> CRowSender::PlanRow(CommandRoute route, const std::strin
         refusal = std::move(send.refusal);
     }
     m_form.MessageBox(refusal.message);
-    RecordRefusal(TrafficRouteOf(route), rowText, refusal.message, refusal.reason);
+    RecordRefusal(route, rowText, refusal.message, refusal.reason);
     return std::nullopt;
 }
 
 // The gateway address as typed, whole: a cut name would name another host.
-std::optional<std::string> CRowSender::ReadGatewayAddress(TrafficRoute route, const std::string& rowText)
+std::optional<std::string> CRowSender::ReadGatewayAddress(CommandRoute route, const std::string& rowText)
 {
     const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
@@ -153,7 +153,7 @@ void CRowSender::SendDatagramRow(int row, CommandRoute route)
     const std::optional<SendPlan> plan = PlanRow(route, rowText);
     if (!plan)
         return;
-    if (const auto address = ReadGatewayAddress(TrafficRouteOf(route), rowText))
+    if (const auto address = ReadGatewayAddress(route, rowText))
         SendDatagram(*plan, *address);
 }
 
@@ -166,7 +166,7 @@ void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
         IDeviceLink& link = GatewayLink(*dotted);
         if (!link.Open()) {
             ReportOnStderr(address + ": " + link.Failure() + "; nothing sent");
-            RecordFailure(TrafficRouteOf(plan.route), address, plan.wire, link.Failure() + "; nothing sent");
+            RecordFailure(plan.route, address, plan.wire, link.Failure() + "; nothing sent");
             return;
         }
         SendPlanned(link, plan, AfterFailedCopy::GoOn);
@@ -175,10 +175,10 @@ void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
     if (address.empty()) {
         // As a name that finds no host: said on standard error and in the log, not in a box.
         ReportOnStderr("gateway address: empty; nothing sent");
-        RecordFailure(TrafficRouteOf(plan.route), {}, plan.wire, "the gateway address is empty; nothing sent");
+        RecordFailure(plan.route, {}, plan.wire, "the gateway address is empty; nothing sent");
         return;
     }
-    m_lookups.Start(address, plan.wire, plan.copies, TrafficRouteOf(plan.route));
+    m_lookups.Start(address, plan.wire, plan.copies, plan.route);
 }
 
 void CRowSender::OnLookupsProgress()
@@ -232,7 +232,7 @@ void CRowSender::SendSerialRow(int row)
 {
     EnsureSerialOpen();
     if (!m_state.m_bSerialOpen) {
-        RecordRefusal(TrafficRoute::Serial, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
+        RecordRefusal(CommandRoute::Serial, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
         return;
     }
     const std::optional<SendPlan> plan = PlanRow(CommandRoute::Serial, RowText(row, CommandRoute::Serial));
@@ -267,7 +267,7 @@ void CRowSender::CloseLostSerialPort()
         const std::string device = m_serial->Device();
         m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                         .kind = TrafficKind::Failed,
-                                        .route = TrafficRoute::Serial,
+                                        .route = CommandRoute::Serial,
                                         .com = m_serial->ComNumber(),
                                         .device = device,
                                         .note = note});

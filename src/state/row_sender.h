@@ -67,12 +67,12 @@ private:
     // The link to the gateway at the address, kept while sends go to the same one.
     IDeviceLink& GatewayLink(in_addr address);
     void SendSerialRow(int row);
-    std::optional<std::string> ReadGatewayAddress(TrafficRoute route, const std::string& rowText);
+    std::optional<std::string> ReadGatewayAddress(CommandRoute route, const std::string& rowText);
     void EnsureSerialOpen();
     void CloseLostSerialPort();
-    void RecordRefusal(TrafficRoute route, const std::string& rowText, std::string_view message,
+    void RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
                        const std::string& why);
-    void RecordFailure(TrafficRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
+    void RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
                        const std::string& note);
 
     IForm& m_form;

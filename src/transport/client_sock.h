@@ -34,7 +34,7 @@ public:
     // (host names are looked up away from the window's thread, see
     // CHostLookups), reported to the observer as sent or failed on the route.
     int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
-               TrafficRoute route = TrafficRoute::Gateway);
+               CommandRoute route = CommandRoute::Gateway);
 
     // Reads one datagram into buffer; a longer datagram is consumed whole.
     // The observer sees the whole datagram and its sender. -1 when none is
@@ -54,7 +54,7 @@ public:
 private:
     // What the observer is told of a send (failed: the system's error, -1
     // for no socket) and of an arrival; the same on every platform.
-    void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, TrafficRoute route,
+    void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, CommandRoute route,
                     bool sent, int error);
     // `to`: the address it was sent to where the system says (0: ask for
     // the route to the sender instead).

@@ -5,7 +5,7 @@
 #include "transport/client_sock.h"
 
 void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
-                             TrafficRoute route, bool sent, int error)
+                             CommandRoute route, bool sent, int error)
 {
     if (m_observer == nullptr)
         return;
@@ -28,7 +28,7 @@ void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const
     const auto now = std::chrono::system_clock::now();
     m_observer->Record(TrafficReport{.time = now,
                                      .kind = TrafficKind::Received,
-                                     .route = TrafficRoute::Arrival,
+                                     .route = CommandRoute::Gateway,  // an arrival (IsArrival)
                                      .address = ntohl(from.sin_addr.s_addr),
                                      .port = ntohs(from.sin_port),
                                      .local = {to != 0 ? to : m_localAddresses.For(ntohl(from.sin_addr.s_addr), now),

@@ -22,7 +22,7 @@ public:
     // One unit on the wire (a datagram's payload, a serial frame's
     // characters), told to the observer as sent or failed with the route the
     // log shows. True when it went out whole; else the reason is in Failure().
-    virtual bool Send(TrafficRoute route, std::span<const std::uint8_t> wire) = 0;
+    virtual bool Send(CommandRoute route, std::span<const std::uint8_t> wire) = 0;
     // What the device has sent, read without waiting and told to the
     // observer. False once the device has gone (Lost()).
     virtual bool Poll() = 0;

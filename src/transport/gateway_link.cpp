@@ -8,7 +8,7 @@ bool CGatewayLink::Open()
     return false;
 }
 
-bool CGatewayLink::Send(TrafficRoute route, std::span<const std::uint8_t> wire)
+bool CGatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     if (!Open())
         return false;

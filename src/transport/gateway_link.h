@@ -15,7 +15,7 @@ public:
 
     bool Open() override;
     bool IsOpen() const override { return m_endpoint != nullptr; }
-    bool Send(TrafficRoute route, std::span<const std::uint8_t> wire) override;
+    bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
     // Reads what waits at the endpoint, a few datagrams a call, for the observer.
     bool Poll() override;
     // A datagram endpoint never goes away.

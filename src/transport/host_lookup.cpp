@@ -31,7 +31,7 @@ CHostLookups::~CHostLookups() = default;
 
 int CHostLookups::WakeHandle() const { return m_shared->wakeFd; }
 
-void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, TrafficRoute route)
+void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, CommandRoute route)
 {
     m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(payload), copies, route});
     {
@@ -43,14 +43,14 @@ void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payl
     }
     try {
         std::thread([shared = m_shared, lookup = m_lookup, name] {
-            Outcome outcome{name, std::nullopt, {}, {}, 0, TrafficRoute::None};
+            Outcome outcome{name, std::nullopt, {}, {}, 0, CommandRoute::Gateway};
             outcome.address = lookup(name, outcome.failure);
             shared->Answer(std::move(outcome));
         }).detach();
     } catch (const std::system_error& error) {
         m_shared->Answer(
             Outcome{name, std::nullopt, std::string("name lookup could not start: ") + error.what(), {}, 0,
-                    TrafficRoute::None});
+                    CommandRoute::Gateway});
     }
 }
 

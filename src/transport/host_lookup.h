@@ -33,7 +33,7 @@ public:
         std::string failure;
         std::vector<std::uint8_t> payload;
         int copies = 1;
-        TrafficRoute route = TrafficRoute::Gateway;
+        CommandRoute route = CommandRoute::Gateway;
     };
 
     CHostLookups();
@@ -48,7 +48,7 @@ public:
     // name already being looked up is not asked again: the request waits for
     // that answer.
     void Start(const std::string& name, std::vector<std::uint8_t> payload, int copies,
-               TrafficRoute route = TrafficRoute::Gateway);
+               CommandRoute route = CommandRoute::Gateway);
 
     // Readable when a lookup has finished; -1 if none could be made.
     int WakeHandle() const;
@@ -66,7 +66,7 @@ private:
         Clock::time_point deadline;
         std::vector<std::uint8_t> payload;
         int copies;
-        TrafficRoute route;
+        CommandRoute route;
     };
 
     std::shared_ptr<Shared> m_shared;

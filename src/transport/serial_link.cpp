@@ -24,7 +24,7 @@ bool CSerialLink::Open()
     return true;
 }
 
-bool CSerialLink::Send(TrafficRoute route, std::span<const std::uint8_t> wire)
+bool CSerialLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // a serial port carries one route
     const std::string_view frame(reinterpret_cast<const char*>(wire.data()), wire.size());

@@ -17,7 +17,7 @@ public:
 
     bool Open() override;
     bool IsOpen() const override { return m_port.hPort != kNoSerialHandle; }
-    bool Send(TrafficRoute route, std::span<const std::uint8_t> wire) override;
+    bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
     bool Poll() override;
     bool Lost() const override { return m_port.lost; }
     void Close() override { CloseSerialPort(m_port); }

@@ -14,7 +14,7 @@ void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view by
         return;
     record.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                           .kind = kind,
-                                          .route = TrafficRoute::Serial,
+                                          .route = CommandRoute::Serial,
                                           .com = record.number,
                                           .device = record.device,
                                           .bytes = BytesOf(bytes),

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "protocol/command_route.h"
 
 // What happened on the wire, as the transport and the send buttons report
 // it: one event per datagram or frame sent, per arrival, per refusal and per
@@ -13,13 +16,6 @@
 
 enum class TrafficKind : std::uint8_t { Sent, Received, Refused, Failed };
 
-enum class TrafficRoute : std::uint8_t {
-    None,      // refused before a route was known
-    Gateway,   // a datagram to the gateway itself
-    Envelope,  // a CAN frame envelope through the gateway
-    Arrival,   // a datagram that arrived on the program's own port
-    Serial,    // the serial port of a directly wired device
-};
 
 // The other end: an IPv4 address and port, or a COM port and its device.
 struct TrafficPeer {
@@ -39,7 +35,10 @@ struct TrafficLocal {
 struct TrafficEvent {
     std::chrono::system_clock::time_point time{};
     TrafficKind kind = TrafficKind::Sent;
-    TrafficRoute route = TrafficRoute::None;
+    // The route the event went or came by (CommandRoute); none for a refusal
+    // made before a route was chosen. A datagram that arrived on the
+    // program's own port came by the gateway route (IsArrival).
+    std::optional<CommandRoute> route;
     TrafficPeer peer;
     TrafficLocal local;  // datagrams only
     // The bytes as they went or came: a datagram's payload, a serial frame's
@@ -59,7 +58,7 @@ struct TrafficEvent {
 struct TrafficReport {
     std::chrono::system_clock::time_point time{};
     TrafficKind kind = TrafficKind::Sent;
-    TrafficRoute route = TrafficRoute::None;
+    std::optional<CommandRoute> route;
     std::uint32_t address = 0;  // as in TrafficPeer
     std::uint16_t port = 0;
     int com = 0;
@@ -79,6 +78,12 @@ public:
     // counts them; said with each arrival.
     virtual void NoteArrivalsDroppedUnread(std::uint64_t total) { (void)total; }
 };
+
+// A datagram that arrived on the program's own port.
+inline bool IsArrival(const TrafficEvent& event)
+{
+    return event.kind == TrafficKind::Received && event.route == CommandRoute::Gateway;
+}
 
 // Everything of a reported event but its bytes, into an event kept before
 // (its strings' room reused); length is the report's whole length.

@@ -34,7 +34,7 @@ struct Fixture {
     std::chrono::system_clock::time_point time =
         std::chrono::system_clock::time_point(std::chrono::microseconds(1797400000123456));
 
-    TrafficEvent& Add(TrafficKind kind, TrafficRoute route, const Bytes& bytes)
+    TrafficEvent& Add(TrafficKind kind, std::optional<CommandRoute> route, const Bytes& bytes)
     {
         TrafficEvent event;
         time += std::chrono::microseconds(1234);
@@ -46,7 +46,7 @@ struct Fixture {
         events.push_back(std::move(event));
         return events.back();
     }
-    void Datagram(TrafficKind kind, TrafficRoute route, std::uint32_t peer, const Bytes& bytes)
+    void Datagram(TrafficKind kind, std::optional<CommandRoute> route, std::uint32_t peer, const Bytes& bytes)
     {
         TrafficEvent& event = Add(kind, route, bytes);
         event.peer = {peer, kind == TrafficKind::Received ? std::uint16_t{8000} : std::uint16_t{8000}, 0, {}};
@@ -54,7 +54,7 @@ struct Fixture {
     }
     void Serial(TrafficKind kind, const std::string& frame, int com = 3)
     {
-        TrafficEvent& event = Add(kind, TrafficRoute::Serial, Bytes(frame.begin(), frame.end()));
+        TrafficEvent& event = Add(kind, CommandRoute::Serial, Bytes(frame.begin(), frame.end()));
         event.peer = {0, 0, com, "/dev/ttyUSB0"};
         event.written = frame.size();
     }
@@ -65,7 +65,7 @@ Fixture Events()
 {
     Fixture f;
     using K = TrafficKind;
-    using R = TrafficRoute;
+    using R = CommandRoute;  // an arrival: Received on the gateway route
     for (const Bytes& command : {Bytes{0xFC, 0x01, 0xC0, 0xA8, 0x00, 0x09}, Bytes{0xFC, 0x02, 0x06}, Bytes{0xFC, 0x03, 0x00},
                                  Bytes{0xFC, 0x03, 0xFF}, Bytes{0xFC, 0x02, 0x09}, Bytes{0x01, 0x02}, Bytes{0xFC},
                                  Bytes{0x20, 0x00, 0x45, 0x05}, Bytes{}})
@@ -82,10 +82,10 @@ Fixture Events()
     // Nine bytes: no classic CAN frame carries them; the datagram alone.
     f.Datagram(K::Sent, R::Envelope, kSecondGateway, BuildCanEnvelope(Bytes{0x20, 0x10, 1, 2, 3, 4, 5, 6, 7}));
     f.Datagram(K::Sent, R::Envelope, kSecondGateway, BuildCanEnvelope(Bytes{0x80, 0x01}));
-    f.Datagram(K::Received, R::Arrival, kGateway, Bytes{0x4F, 0x4B, 0x00, 0x01, 0x02});
-    f.Datagram(K::Received, R::Arrival, kGateway, Bytes{});
+    f.Datagram(K::Received, R::Gateway, kGateway, Bytes{0x4F, 0x4B, 0x00, 0x01, 0x02});
+    f.Datagram(K::Received, R::Gateway, kGateway, Bytes{});
     // An arrival the log cut to its first 512 bytes: written with its true length.
-    f.Datagram(K::Received, R::Arrival, kGateway, Bytes(512, 0x5A));
+    f.Datagram(K::Received, R::Gateway, kGateway, Bytes(512, 0x5A));
     f.events.back().length = 65507;
     f.Serial(K::Sent, BuildSerialFrame({0x20, 0x00, 0x45, 0x05}));
     f.Serial(K::Sent, BuildSerialFrame({0x20, 0x10, 'H', 'E', 'L', 'L', 'O', '!'}), 4);

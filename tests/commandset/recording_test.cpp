@@ -13,7 +13,7 @@
 
 namespace {
 
-TrafficEvent Event(TrafficKind kind, TrafficRoute route, std::vector<std::uint8_t> bytes, std::uint32_t peer = 0xC0A80008)
+TrafficEvent Event(TrafficKind kind, std::optional<CommandRoute> route, std::vector<std::uint8_t> bytes, std::uint32_t peer = 0xC0A80008)
 {
     TrafficEvent event;
     event.kind = kind;
@@ -32,16 +32,16 @@ TEST_CASE("the sends of a session become steps; the window's second copy, refusa
     const auto canRate = ParseCommandRow("FC 02 06");
     const auto mode = ParseCommandRow("20 00 45 05");
     const std::vector<TrafficEvent> events{
-        Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate),
-        Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate),  // the window's copy
-        Event(TrafficKind::Received, TrafficRoute::Arrival, Text("ok")),
-        Event(TrafficKind::Refused, TrafficRoute::Gateway, Text("FC 01 C0 A8 00 00 ")),
-        Event(TrafficKind::Failed, TrafficRoute::Envelope, BuildCanEnvelope(mode)),
-        Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate),  // pressed again: a step of its own
-        Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate),
-        Event(TrafficKind::Sent, TrafficRoute::Envelope, BuildCanEnvelope(mode)),
-        Event(TrafficKind::Sent, TrafficRoute::Serial, Text(BuildSerialFrame(ParseCommandRow("80 05")))),
-        Event(TrafficKind::Sent, TrafficRoute::Envelope, {0x00, 0x00, 0x06}),  // no envelope: not ours
+        Event(TrafficKind::Sent, CommandRoute::Gateway, canRate),
+        Event(TrafficKind::Sent, CommandRoute::Gateway, canRate),  // the window's copy
+        Event(TrafficKind::Received, CommandRoute::Gateway, Text("ok")),
+        Event(TrafficKind::Refused, CommandRoute::Gateway, Text("FC 01 C0 A8 00 00 ")),
+        Event(TrafficKind::Failed, CommandRoute::Envelope, BuildCanEnvelope(mode)),
+        Event(TrafficKind::Sent, CommandRoute::Gateway, canRate),  // pressed again: a step of its own
+        Event(TrafficKind::Sent, CommandRoute::Gateway, canRate),
+        Event(TrafficKind::Sent, CommandRoute::Envelope, BuildCanEnvelope(mode)),
+        Event(TrafficKind::Sent, CommandRoute::Serial, Text(BuildSerialFrame(ParseCommandRow("80 05")))),
+        Event(TrafficKind::Sent, CommandRoute::Envelope, {0x00, 0x00, 0x06}),  // no envelope: not ours
     };
     const std::vector<CommandStep> steps = StepsFromEvents(events);
     REQUIRE(steps.size() == 4);
@@ -55,9 +55,9 @@ TEST_CASE("the sends of a session become steps; the window's second copy, refusa
     CHECK(steps[3].bytes == ParseCommandRow("80 05"));
 
     // A frame the bound cut short, and bytes the log cut, are no steps.
-    TrafficEvent cutFrame = Event(TrafficKind::Sent, TrafficRoute::Serial, Text("$00000614280#"));
+    TrafficEvent cutFrame = Event(TrafficKind::Sent, CommandRoute::Serial, Text("$00000614280#"));
     cutFrame.written = 5;
-    TrafficEvent cutBytes = Event(TrafficKind::Sent, TrafficRoute::Gateway, canRate);
+    TrafficEvent cutBytes = Event(TrafficKind::Sent, CommandRoute::Gateway, canRate);
     cutBytes.length = 600;
     CHECK(StepsFromEvents(std::vector{cutFrame, cutBytes}).empty());
 }

@@ -19,34 +19,34 @@ TEST_CASE("an open setting composes the command the window would write")
     const struct {
         const char* name;
         const char* command;
-        CommandReceiver receiver;
+        CommandRoute receiver;
         std::vector<SettingValueGiven> values;
         const char* expected;
     } cases[] = {
-        {"gateway address", "FC 01 C0 A8 00 0A", CommandReceiver::Gateway, {{"address", "10.1.2.254"}},
+        {"gateway address", "FC 01 C0 A8 00 0A", CommandRoute::Gateway, {{"address", "10.1.2.254"}},
          "FC 01 0A 01 02 FE"},
-        {"CAN rate by item", "FC 02 06", CommandReceiver::Gateway, {{"can_rate", "125K"}}, "FC 02 03"},
-        {"CAN rate by code", "FC 02 06", CommandReceiver::Gateway, {{"can_rate", "0"}}, "FC 02 00"},
-        {"LED by item", "FC 03 00", CommandReceiver::Gateway, {{"led", "0xFF"}}, "FC 03 FF"},
-        {"LED by code", "FC 03 FF", CommandReceiver::Gateway, {{"led", "0"}}, "FC 03 00"},
-        {"communication record, one bit field", "10 00 A6", CommandReceiver::FieldDevice,
+        {"CAN rate by item", "FC 02 06", CommandRoute::Gateway, {{"can_rate", "125K"}}, "FC 02 03"},
+        {"CAN rate by code", "FC 02 06", CommandRoute::Gateway, {{"can_rate", "0"}}, "FC 02 00"},
+        {"LED by item", "FC 03 00", CommandRoute::Gateway, {{"led", "0xFF"}}, "FC 03 FF"},
+        {"LED by code", "FC 03 FF", CommandRoute::Gateway, {{"led", "0"}}, "FC 03 00"},
+        {"communication record, one bit field", "10 00 A6", CommandRoute::Envelope,
          {{"frame_format", "2.0B"}}, "10 00 B6"},
-        {"communication record, all three", "10 00 40", CommandReceiver::FieldDevice,
+        {"communication record, all three", "10 00 40", CommandRoute::Envelope,
          {{"can_rate", "1M"}, {"frame_format", "1"}, {"reply_mode", "자동송신"}}, "10 00 96"},
-        {"receive address", "10 10 00 00 00 01", CommandReceiver::FieldDevice,
+        {"receive address", "10 10 00 00 00 01", CommandRoute::Envelope,
          {{"receive_address", "0a 0b 0c 0d"}}, "10 10 0A 0B 0C 0D"},
-        {"send data sets its length", "10 20 01 AA", CommandReceiver::FieldDevice, {{"send_data", "010203"}},
+        {"send data sets its length", "10 20 01 AA", CommandRoute::Envelope, {{"send_data", "010203"}},
          "10 20 03 01 02 03"},
-        {"send data emptied", "10 20 01 AA", CommandReceiver::FieldDevice, {{"send_data", ""}}, "10 20 00"},
-        {"period", "10 40 00 64", CommandReceiver::FieldDevice, {{"period", "65535"}}, "10 40 FF FF"},
-        {"mode, baud and count", "20 00 45 05", CommandReceiver::FieldDevice,
+        {"send data emptied", "10 20 01 AA", CommandRoute::Envelope, {{"send_data", ""}}, "10 20 00"},
+        {"period", "10 40 00 64", CommandRoute::Envelope, {{"period", "65535"}}, "10 40 FF FF"},
+        {"mode, baud and count", "20 00 45 05", CommandRoute::Envelope,
          {{"mode", "연속동작모드"}, {"baud", "9600"}, {"count", "255"}}, "20 00 50 FF"},
-        {"mode by code", "20 00 45 05", CommandReceiver::FieldDevice, {{"mode", "1"}}, "20 00 15 05"},
-        {"data type and value", "20 20 01 00", CommandReceiver::FieldDevice,
+        {"mode by code", "20 00 45 05", CommandRoute::Envelope, {{"mode", "1"}}, "20 00 15 05"},
+        {"data type and value", "20 20 01 00", CommandRoute::Envelope,
          {{"data_type", "HEX"}, {"value", "16"}}, "20 20 02 10"},
-        {"value", "80 03", CommandReceiver::FieldDevice, {{"value", "10"}}, "80 0A"},
-        {"protocol line", "20 12 41 42", CommandReceiver::FieldDevice, {{"data", "48 45 4C"}}, "20 12 48 45 4C"},
-        {"nothing open", "20 00 45 05", CommandReceiver::FieldDevice, {}, "20 00 45 05"},
+        {"value", "80 03", CommandRoute::Envelope, {{"value", "10"}}, "80 0A"},
+        {"protocol line", "20 12 41 42", CommandRoute::Envelope, {{"data", "48 45 4C"}}, "20 12 48 45 4C"},
+        {"nothing open", "20 00 45 05", CommandRoute::Envelope, {}, "20 00 45 05"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
@@ -60,28 +60,28 @@ TEST_CASE("a value a setting does not take is refused, naming the setting and th
 {
     const struct {
         const char* command;
-        CommandReceiver receiver;
+        CommandRoute receiver;
         SettingValueGiven value;
         const char* said;
     } cases[] = {
-        {"FC 01 C0 A8 00 0A", CommandReceiver::Gateway, {"address", "192.168.0.256"}, "address: \"192.168.0.256\""},
-        {"FC 01 C0 A8 00 0A", CommandReceiver::Gateway, {"address", "192.168.0"}, "IPv4 address"},
-        {"FC 01 C0 A8 00 0A", CommandReceiver::Gateway, {"address", "192.168.0.0"}, "ends in 0"},
-        {"FC 01 C0 A8 00 0A", CommandReceiver::Gateway, {"address", "1.2.3.4.5"}, "IPv4 address"},
-        {"FC 02 06", CommandReceiver::Gateway, {"can_rate", "7"}, "25K, 50K"},
-        {"FC 02 06", CommandReceiver::Gateway, {"can_rate", "2M"}, "or a code 0 to 6"},
-        {"FC 03 00", CommandReceiver::Gateway, {"led", "1"}, "or a code 0 or 255"},
-        {"20 00 45 05", CommandReceiver::FieldDevice, {"count", "256"}, "a number 0 to 255"},
-        {"20 00 45 05", CommandReceiver::FieldDevice, {"count", "-1"}, "count"},
-        {"20 00 45 05", CommandReceiver::FieldDevice, {"mode", "0"}, "code 1 to 7"},
-        {"20 00 45 05", CommandReceiver::FieldDevice, {"baud", "10"}, "baud"},
-        {"80 03", CommandReceiver::FieldDevice, {"value", "11"}, "0 to 10"},
-        {"10 10 00 00 00 01", CommandReceiver::FieldDevice, {"receive_address", "0A0B0C"}, "4 bytes"},
-        {"10 20 01 AA", CommandReceiver::FieldDevice, {"send_data", "0102030405"}, "0 to 4 bytes"},
-        {"20 12 41 42", CommandReceiver::FieldDevice, {"data", "GG"}, "hex digits"},
-        {"20 00 45 05", CommandReceiver::FieldDevice, {"address", "1.2.3.4"}, "no setting of 직렬통신 설정"},
-        {"FC 02 06", CommandReceiver::FieldDevice, {"can_rate", "1M"}, "carries no setting"},
-        {"20 00 45 05", CommandReceiver::Gateway, {"mode", "1"}, "carries no setting"},
+        {"FC 01 C0 A8 00 0A", CommandRoute::Gateway, {"address", "192.168.0.256"}, "address: \"192.168.0.256\""},
+        {"FC 01 C0 A8 00 0A", CommandRoute::Gateway, {"address", "192.168.0"}, "IPv4 address"},
+        {"FC 01 C0 A8 00 0A", CommandRoute::Gateway, {"address", "192.168.0.0"}, "ends in 0"},
+        {"FC 01 C0 A8 00 0A", CommandRoute::Gateway, {"address", "1.2.3.4.5"}, "IPv4 address"},
+        {"FC 02 06", CommandRoute::Gateway, {"can_rate", "7"}, "25K, 50K"},
+        {"FC 02 06", CommandRoute::Gateway, {"can_rate", "2M"}, "or a code 0 to 6"},
+        {"FC 03 00", CommandRoute::Gateway, {"led", "1"}, "or a code 0 or 255"},
+        {"20 00 45 05", CommandRoute::Envelope, {"count", "256"}, "a number 0 to 255"},
+        {"20 00 45 05", CommandRoute::Envelope, {"count", "-1"}, "count"},
+        {"20 00 45 05", CommandRoute::Envelope, {"mode", "0"}, "code 1 to 7"},
+        {"20 00 45 05", CommandRoute::Envelope, {"baud", "10"}, "baud"},
+        {"80 03", CommandRoute::Envelope, {"value", "11"}, "0 to 10"},
+        {"10 10 00 00 00 01", CommandRoute::Envelope, {"receive_address", "0A0B0C"}, "4 bytes"},
+        {"10 20 01 AA", CommandRoute::Envelope, {"send_data", "0102030405"}, "0 to 4 bytes"},
+        {"20 12 41 42", CommandRoute::Envelope, {"data", "GG"}, "hex digits"},
+        {"20 00 45 05", CommandRoute::Envelope, {"address", "1.2.3.4"}, "no setting of 직렬통신 설정"},
+        {"FC 02 06", CommandRoute::Envelope, {"can_rate", "1M"}, "carries no setting"},
+        {"20 00 45 05", CommandRoute::Gateway, {"mode", "1"}, "carries no setting"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.value.name);
@@ -96,14 +96,14 @@ TEST_CASE("every setting read back composes the same command again")
 {
     const struct {
         const char* command;
-        CommandReceiver receiver;
+        CommandRoute receiver;
     } commands[] = {
-        {"FC 01 C0 A8 00 0A", CommandReceiver::Gateway}, {"FC 02 05", CommandReceiver::Gateway},
-        {"FC 03 FF", CommandReceiver::Gateway},          {"10 00 96", CommandReceiver::FieldDevice},
-        {"10 31 01 02 03 04", CommandReceiver::FieldDevice}, {"10 20 04 01 02 03 04", CommandReceiver::FieldDevice},
-        {"10 40 12 34", CommandReceiver::FieldDevice},   {"20 00 75 08", CommandReceiver::FieldDevice},
-        {"20 20 03 7F", CommandReceiver::FieldDevice},   {"80 00", CommandReceiver::FieldDevice},
-        {"20 3F 01", CommandReceiver::FieldDevice},
+        {"FC 01 C0 A8 00 0A", CommandRoute::Gateway}, {"FC 02 05", CommandRoute::Gateway},
+        {"FC 03 FF", CommandRoute::Gateway},          {"10 00 96", CommandRoute::Envelope},
+        {"10 31 01 02 03 04", CommandRoute::Envelope}, {"10 20 04 01 02 03 04", CommandRoute::Envelope},
+        {"10 40 12 34", CommandRoute::Envelope},   {"20 00 75 08", CommandRoute::Envelope},
+        {"20 20 03 7F", CommandRoute::Envelope},   {"80 00", CommandRoute::Envelope},
+        {"20 3F 01", CommandRoute::Envelope},
     };
     for (const auto& c : commands) {
         CAPTURE(c.command);

@@ -19,7 +19,7 @@ TrafficReport Arrival(std::uint32_t i, const std::vector<std::uint8_t>& bytes)
 {
     return TrafficReport{.time = std::chrono::system_clock::time_point(std::chrono::microseconds(i)),
                          .kind = TrafficKind::Received,
-                         .route = TrafficRoute::Arrival,
+                         .route = CommandRoute::Gateway,
                          .address = 0x7F000001,
                          .port = 8000,
                          .local = {0x7F000001, 6500},

@@ -103,7 +103,7 @@ TEST_CASE("every composed command reads back")
         CAPTURE(c.name);
         const std::vector<std::uint8_t> bytes = ParseCommandRow(c.row);
         const bool forTheGateway = c.row.starts_with("FC");
-        const CommandReceiver receiver = forTheGateway ? CommandReceiver::Gateway : CommandReceiver::FieldDevice;
+        const CommandRoute receiver = forTheGateway ? CommandRoute::Gateway : CommandRoute::Envelope;
         const CommandMeaning meaning = DecodeCommand(bytes, receiver);
         CHECK(meaning.kind == c.kind);
         CHECK(meaning.values == c.values);
@@ -119,14 +119,14 @@ TEST_CASE("every composed command reads back")
         CHECK(DescribeCanEnvelope(BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), atDevice));
         if (bytes.size() <= tavik::kSerialFrameMaxBytes)
             CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)) == OnTheWire(bytes.size(), atDevice));
-        CHECK(DecodeCommand(bytes, forTheGateway ? CommandReceiver::FieldDevice : CommandReceiver::Gateway).kind ==
+        CHECK(DecodeCommand(bytes, forTheGateway ? CommandRoute::Envelope : CommandRoute::Gateway).kind ==
               Kind::Unknown);
     }
 }
 
 TEST_CASE("a baud code the list does not have reads as a code, not a rate")
 {
-    CHECK(DecodeCommand(ParseCommandRow("20 00 1F 00"), CommandReceiver::FieldDevice).words ==
+    CHECK(DecodeCommand(ParseCommandRow("20 00 1F 00"), CommandRoute::Envelope).words ==
           "직렬통신 설정: Gateway Mode 1, 코드 15, 개수 0");
 }
 
@@ -160,7 +160,7 @@ TEST_CASE("what no composer writes is unknown")
                           "55 AA"};                      // another first byte
     for (const char* row : rows) {
         CAPTURE(row);
-        for (CommandReceiver receiver : {CommandReceiver::Gateway, CommandReceiver::FieldDevice}) {
+        for (CommandRoute receiver : {CommandRoute::Gateway, CommandRoute::Envelope}) {
             const CommandMeaning meaning = DecodeCommand(ParseCommandRow(row), receiver);
             CHECK(meaning.kind == Kind::Unknown);
             CHECK(meaning.words == "알 수 없는 명령");

@@ -30,7 +30,7 @@ Made MakeEvent(std::uint32_t i, std::size_t bytes)
         made.bytes[k] = static_cast<std::uint8_t>(i + k);
     made.report = TrafficReport{.time = std::chrono::system_clock::time_point(std::chrono::microseconds(i)),
                                 .kind = static_cast<TrafficKind>(i % 4),
-                                .route = static_cast<TrafficRoute>(i % 5),
+                                .route = i % 4 == 0 ? std::nullopt : std::optional(static_cast<CommandRoute>(i % 4 - 1)),
                                 .address = i,
                                 .port = static_cast<std::uint16_t>(i),
                                 .com = static_cast<int>(i % 9),

@@ -26,26 +26,26 @@ std::vector<TrafficEvent> LargeLog()
         event.time = std::chrono::system_clock::time_point(std::chrono::microseconds(1797400000000000 + 1377 * i));
         switch (i % 4) {
         case 0:
-            event.route = TrafficRoute::Gateway;
+            event.route = CommandRoute::Gateway;
             event.bytes = {0xFC, 0x02, static_cast<std::uint8_t>(i % 7)};
             break;
         case 1:
-            event.route = TrafficRoute::Envelope;
+            event.route = CommandRoute::Envelope;
             event.bytes = BuildCanEnvelope({0x10, 0x40, 0x03, static_cast<std::uint8_t>(i)});
             break;
         case 2:
             event.kind = TrafficKind::Received;
-            event.route = TrafficRoute::Arrival;
+            event.route = CommandRoute::Gateway;
             event.bytes = {0x4F, 0x4B, static_cast<std::uint8_t>(i)};
             break;
         default:
-            event.route = TrafficRoute::Serial;
+            event.route = CommandRoute::Serial;
             event.peer.com = 3;
             event.bytes.assign(frame.begin(), frame.end());
             event.written = frame.size();
             break;
         }
-        if (event.route != TrafficRoute::Serial) {
+        if (event.route != CommandRoute::Serial) {
             event.peer.address = 0xC0A80008 + static_cast<std::uint32_t>(i % 5);
             event.peer.port = 8000;
             event.local = {0xC0A80001, 6500};

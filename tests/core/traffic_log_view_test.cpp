@@ -41,7 +41,7 @@ TEST_CASE("세트로 저장 takes the selected lines in order, or with none sele
     CTrafficLog log;
     const auto record = [&](std::uint8_t byte) {
         const std::uint8_t bytes[] = {0xFC, byte};
-        log.Record(TrafficReport{.route = TrafficRoute::Gateway, .bytes = bytes});
+        log.Record(TrafficReport{.route = CommandRoute::Gateway, .bytes = bytes});
     };
     record(1);
     log.SetMark();

@@ -127,7 +127,7 @@ int ArrivalsInTheLog(const CTrafficLog& log)
 {
     int arrivals = 0;
     for (std::size_t i = 0; i < log.Size(); ++i)
-        arrivals += log.At(i).route == TrafficRoute::Arrival ? 1 : 0;
+        arrivals += IsArrival(log.At(i)) ? 1 : 0;
     return arrivals;
 }
 
@@ -385,11 +385,11 @@ private slots:
     {
         CTrafficLog log(1);
         const std::vector<std::uint8_t> longer(1400, 0xAB);
-        log.Record(TrafficReport{.kind = TrafficKind::Failed, .route = TrafficRoute::Serial, .com = 3,
+        log.Record(TrafficReport{.kind = TrafficKind::Failed, .route = CommandRoute::Serial, .com = 3,
                                  .device = "/dev/serial/by-id/usb-Example_Adapter_0001-if00-port0",
                                  .bytes = longer, .written = 700, .note = "write timed out after 50 ms"});
         const std::uint8_t command[] = {0xFC, 0x02, 0x06};
-        log.Record(TrafficReport{.route = TrafficRoute::Gateway, .address = 0xC0A80008, .port = 8000,
+        log.Record(TrafficReport{.route = CommandRoute::Gateway, .address = 0xC0A80008, .port = 8000,
                                  .bytes = command});
         const TrafficEvent& kept = log.At(0);
         QCOMPARE(log.Size(), std::size_t{1});
@@ -491,7 +491,7 @@ private slots:
                                   10000);
         for (std::size_t i = 0; i < log.Size(); ++i) {
             const TrafficEvent& event = log.At(i);
-            if (event.route != TrafficRoute::Arrival)
+            if (!IsArrival(event))
                 continue;
             QCOMPARE(event.length, std::size_t{UdpFlood::kLargestDatagram});
             QVERIFY(event.bytes.size() == event.length || event.bytes.size() == CTrafficLog::kCutKeeps);
@@ -506,7 +506,7 @@ private slots:
         QVERIFY2(window.Counts().text().contains(QStringLiteral("메모리 한도로 바이트를 줄인 기록 %1건").arg(log.Cut())),
                  qPrintable(window.Counts().text()));
         int firstArrival = 0;
-        while (log.At(static_cast<std::size_t>(firstArrival)).route != TrafficRoute::Arrival)
+        while (!IsArrival(log.At(static_cast<std::size_t>(firstArrival))))
             ++firstArrival;
         const QModelIndex bytesCell = window.Model().index(firstArrival, static_cast<int>(TrafficColumn::Bytes));
         QVERIFY(bytesCell.data().toString().endsWith(QStringLiteral(" … (65507바이트)")));
@@ -558,7 +558,7 @@ private slots:
         CTrafficLog& log = f.Window().TrafficLog();
         const std::uint8_t command[] = {0xFC, 0x02, 0x06};
         for (std::size_t i = 0; i < CTrafficLog::kCapacity; ++i)
-            log.Record(TrafficReport{.route = TrafficRoute::Gateway, .address = 0xC0A80008, .port = 8000,
+            log.Record(TrafficReport{.route = CommandRoute::Gateway, .address = 0xC0A80008, .port = 8000,
                                      .bytes = command, .note = "a note long enough to make the line a real one"});
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QTemporaryDir folder;
@@ -697,7 +697,7 @@ private slots:
         QVERIFY(window.StartRecording(path, why));
         const std::vector<std::uint8_t> large(3000, 0x41);
         for (int i = 0; i < 40; ++i)
-            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = TrafficRoute::Arrival,
+            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = CommandRoute::Gateway,
                                                          .address = 0x7F000001, .port = 8000,
                                                          .local = {0x7F000001, 6500}, .bytes = large});
         QTRY_COMPARE(f.messages.texts.size(), 1);
@@ -735,7 +735,7 @@ private slots:
 
         const std::vector<std::uint8_t> large(4000, 0x41);
         for (int i = 0; i < 100; ++i)
-            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = TrafficRoute::Arrival,
+            f.Window().TrafficLog().Record(TrafficReport{.kind = TrafficKind::Received, .route = CommandRoute::Gateway,
                                                          .address = 0x7F000001, .port = 8000, .bytes = large});
         QVERIFY(!SaveFromTheWindow(window, path));
         QTRY_COMPARE(f.messages.texts.size(), 1);

@@ -18,7 +18,7 @@ class LinkStandIn : public IDeviceLinks {
 public:
     struct Unit {
         std::string to;  // "192.168.0.8", "COM3"
-        TrafficRoute route;
+        CommandRoute route;
         std::vector<std::uint8_t> bytes;
         friend bool operator==(const Unit&, const Unit&) = default;
     };
@@ -59,7 +59,7 @@ private:
             return m_open;
         }
         bool IsOpen() const override { return m_open; }
-        bool Send(TrafficRoute route, std::span<const std::uint8_t> wire) override
+        bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override
         {
             if (m_links.unreachable.contains(m_name)) {
                 m_failure = "unreachable";

@@ -118,7 +118,7 @@ Outcome FromMorvanectl(CommandRoute route, const std::string& text)
 }
 
 Bytes Hex(const std::string& text) { return *ReadHexBytes(text).bytes; }
-std::vector<Unit> Copies(const char* to, TrafficRoute route, const Bytes& bytes, int copies)
+std::vector<Unit> Copies(const char* to, CommandRoute route, const Bytes& bytes, int copies)
 {
     return std::vector<Unit>(static_cast<std::size_t>(copies), Unit{to, route, bytes});
 }
@@ -132,8 +132,8 @@ Bytes FrameOf(const Bytes& command)
 
 TEST_CASE("every route: the window, the set runner and morvanectl send the same units or refuse in the same words")
 {
-    const auto gateway = TrafficRoute::Gateway;
-    const auto envelope = TrafficRoute::Envelope;
+    const auto gateway = CommandRoute::Gateway;
+    const auto envelope = CommandRoute::Envelope;
     const struct {
         const char* name;
         CommandRoute route;
@@ -155,13 +155,13 @@ TEST_CASE("every route: the window, the set runner and morvanectl send the same 
         {"nine bytes in the envelope", CommandRoute::Envelope, 3, "20 10 01 02 03 04 05 06 07",
          Copies(kGateway, envelope, BuildCanEnvelope(Hex("20 10 01 02 03 04 05 06 07")), 1), {}},
         {"a field device's command on the serial line", CommandRoute::Serial, 1, "20 00 15 00",
-         Copies(kPort, TrafficRoute::Serial, FrameOf(Hex("20 00 15 00")), 1), {}},
+         Copies(kPort, CommandRoute::Serial, FrameOf(Hex("20 00 15 00")), 1), {}},
         {"eight bytes on the serial line", CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06",
-         Copies(kPort, TrafficRoute::Serial, FrameOf(Hex("20 10 01 02 03 04 05 06")), 1), {}},
+         Copies(kPort, CommandRoute::Serial, FrameOf(Hex("20 10 01 02 03 04 05 06")), 1), {}},
         {"nine bytes on the serial line", CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06 07", {},
          "fault (9 bytes, more than the 8 a serial frame carries)"},
         {"an empty command on the serial line", CommandRoute::Serial, 1, "",
-         Copies(kPort, TrafficRoute::Serial, FrameOf({}), 1), {}},
+         Copies(kPort, CommandRoute::Serial, FrameOf({}), 1), {}},
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
@@ -184,7 +184,7 @@ TEST_CASE("a row of stray text: the window reads it by position, typed hex refus
     // digit of some value, so "GZ 02" is 7A 02. A set file and the command
     // line read hex as people type it and refuse what is not hex.
     const Outcome window = FromWindow(CommandRoute::Gateway, 0, "GZ 02");
-    CHECK(window.units == Copies(kGateway, TrafficRoute::Gateway, Hex("7A 02"), 2));
+    CHECK(window.units == Copies(kGateway, CommandRoute::Gateway, Hex("7A 02"), 2));
     const std::string words = "only hex digits and blanks ('G' is neither)";
     for (const Outcome& typed : {FromSetRunner(CommandRoute::Gateway, "GZ 02"),
                                  FromMorvanectl(CommandRoute::Gateway, "GZ 02")}) {

@@ -211,7 +211,7 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     const auto answered = [&] {
         for (std::size_t i = 0; i < f.window.TrafficLog().Size(); ++i) {
             const TrafficEvent& event = f.window.TrafficLog().At(i);
-            if (event.kind == TrafficKind::Received && event.route == TrafficRoute::Serial)
+            if (event.kind == TrafficKind::Received && event.route == CommandRoute::Serial)
                 return std::string(event.bytes.begin(), event.bytes.end()).find("OK") != std::string::npos;
         }
         return false;

@@ -62,7 +62,7 @@ bool CClientSock::Create(std::uint16_t localPort)
 }
 
 int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
-                        TrafficRoute route)
+                        CommandRoute route)
 {
     const sockaddr_in remote = PeerAddress(address, port);
     const int sent = m_fd == kNoSocket ? SOCKET_ERROR
