@@ -34,7 +34,7 @@ void CTrafficLog::DropOldest(bool keepRoom)
         m_keptBytes -= oldest.bytes.capacity();
         GiveBack(oldest.bytes);
     }
-    m_head = (m_head + 1) % m_capacity;
+    m_head = Wrapped(m_head + 1);
     --m_size;
     ++m_first;
     ++m_dropped;
@@ -70,7 +70,7 @@ void CTrafficLog::Record(const TrafficReport& report)
         DropOldest(true);
     // The ring grows from index 0 until it is full, so an idle program keeps
     // no room for events it has not had.
-    const std::size_t index = (m_head + m_size) % m_capacity;
+    const std::size_t index = Wrapped(m_head + m_size);
     if (index == m_ring.size())
         m_ring.emplace_back();
     TrafficEvent& slot = m_ring[index];

@@ -37,7 +37,7 @@ public:
 
     std::size_t Size() const { return m_size; }
     // Event i, 0 the oldest kept.
-    const TrafficEvent& At(std::size_t i) const { return m_ring[(m_head + i) % m_capacity]; }
+    const TrafficEvent& At(std::size_t i) const { return m_ring[Wrapped(m_head + i)]; }
     // A copy of the events kept now, oldest first: what a save writes while
     // the log goes on recording.
     std::vector<TrafficEvent> Snapshot() const;
@@ -66,7 +66,11 @@ public:
     void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
 private:
-    TrafficEvent& Slot(std::size_t i) { return m_ring[(m_head + i) % m_capacity]; }
+    TrafficEvent& Slot(std::size_t i) { return m_ring[Wrapped(m_head + i)]; }
+    // A place past the ring's end, from the head plus at most the capacity,
+    // back into the ring: a subtraction where a division would cost more on
+    // every event recorded.
+    std::size_t Wrapped(std::size_t place) const { return place >= m_capacity ? place - m_capacity : place; }
     void StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep);
     // Makes room for `needed` more bytes within the budget.
     void MakeRoom(std::size_t needed);

@@ -30,9 +30,9 @@ int CopiesOn(CommandRoute route, std::span<const std::uint8_t> command)
 
 std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uint8_t> command)
 {
-    const std::vector<std::uint8_t> bytes(command.begin(), command.end());
+    std::vector<std::uint8_t> bytes(command.begin(), command.end());
     switch (route) {
-    case CommandRoute::Gateway: return bytes;
+    case CommandRoute::Gateway: break;
     case CommandRoute::Envelope: return BuildCanEnvelope(bytes);
     case CommandRoute::Serial: {
         const std::string frame = BuildSerialFrame(bytes);
