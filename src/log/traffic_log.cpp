@@ -16,14 +16,25 @@ CTrafficLog::CTrafficLog(std::size_t capacity, std::size_t byteBudget)
 // A slot keeps the room its bytes had, so a full log records without going
 // to the allocator; room far beyond what the new bytes need (an old large
 // arrival) is given back. The room counts against the budget.
+//
+// A slot given room is given at least kSmallestRoom: every command the
+// program sends, datagram or frame, fits in it, so a session that sends
+// frames after short datagrams (a log full of them) goes to the allocator
+// once per slot, not once per frame. The allocator hands out no smaller
+// block for a few bytes, so the room costs no memory.
 void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
 {
     constexpr std::size_t kRoomKeptAnyway = 256;
+    constexpr std::size_t kSmallestRoom = 24;
+    const auto kept = bytes.first(keep);
     m_keptBytes -= slot.bytes.capacity();
-    if (slot.bytes.capacity() > kRoomKeptAnyway && slot.bytes.capacity() / 4 > keep)
-        slot.bytes = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
-    else
-        slot.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (slot.bytes.capacity() > kRoomKeptAnyway && slot.bytes.capacity() / 4 > keep) {
+        slot.bytes = std::vector<std::uint8_t>(kept.begin(), kept.end());
+    } else {
+        if (slot.bytes.capacity() < keep)
+            slot.bytes.reserve(m_keptBytes + kSmallestRoom <= m_byteBudget ? std::max(keep, kSmallestRoom) : keep);
+        slot.bytes.assign(kept.begin(), kept.end());
+    }
     m_keptBytes += slot.bytes.capacity();
 }
 
@@ -89,8 +100,25 @@ void CTrafficLog::Record(const TrafficReport& report)
     AssignAllButBytes(slot, report);
     StoreBytes(slot, report.bytes, keep);
     ++m_size;
+    FetchAhead();
     if (m_listener)
         m_listener();
+}
+
+// In a full ring the next events go into the oldest slots, long out of the
+// processor's cache: they are fetched now, so that recording the next
+// events does not wait for memory. The slot after next is fetched, and the
+// bytes of the next one, whose slot was fetched by the event before.
+void CTrafficLog::FetchAhead() const
+{
+    if (m_size != m_capacity || m_ring.size() != m_capacity)
+        return;
+    const TrafficEvent& next = m_ring[m_head];
+    if (const std::uint8_t* bytes = next.bytes.data())
+        __builtin_prefetch(bytes, 1);
+    const auto* afterNext = reinterpret_cast<const char*>(&m_ring[Wrapped(m_head + 1)]);
+    for (std::size_t line = 0; line < sizeof(TrafficEvent); line += 64)
+        __builtin_prefetch(afterNext + line, 1);
 }
 
 std::vector<TrafficEvent> CTrafficLog::Snapshot() const

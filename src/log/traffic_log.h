@@ -76,6 +76,7 @@ private:
     void MakeRoom(std::size_t needed);
     // The oldest event leaves; its room is given back unless its slot is reused at once.
     void DropOldest(bool keepRoom);
+    void FetchAhead() const;
 
     std::size_t m_capacity;
     std::size_t m_byteBudget;

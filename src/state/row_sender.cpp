@@ -28,7 +28,7 @@ CRowSender::CRowSender(IForm& form, CWorkingState& state)
 
 CRowSender::~CRowSender()
 {
-    m_gatewayLink.reset();
+    m_gatewayLink.Forget();
     m_serial.reset();
     m_endpoint.reset();
 }
@@ -39,16 +39,7 @@ void CRowSender::Start()
     m_endpoint->SetObserver(m_traffic);
     m_endpoint->Create(CClientSock::kLocalPort);
     m_systemLinks = CSystemLinks(m_endpoint.get());
-    m_gatewayLink.reset();
-}
-
-IDeviceLink& CRowSender::GatewayLink(in_addr address)
-{
-    if (!m_gatewayLink || m_gatewayAddress.s_addr != address.s_addr) {
-        m_gatewayLink = m_links->ToGateway(address);
-        m_gatewayAddress = address;
-    }
-    return *m_gatewayLink;
+    m_gatewayLink.Forget();
 }
 
 void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
@@ -113,8 +104,13 @@ std::string CRowSender::RowText(int row, CommandRoute route) const
     return route == CommandRoute::Serial ? Utf8Prefix(text, kSerialRowRoom) : text;
 }
 
-std::optional<SendPlan> CRowSender::PlanRow(CommandRoute route, const std::string& rowText)
+const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
 {
+    const std::string& text = m_state.m_rows[row];
+    if (m_lastPlanned && m_lastPlanned->route == route && m_lastPlanned->text == text)
+        return &m_lastPlanned->plan;
+    m_lastPlanned.reset();
+    const std::string rowText = RowText(row, route);
     const std::vector<std::uint8_t> bytes = ParseCommandRow(rowText);
     SendRefusal refusal;
     if (!IsReadableRowText(rowText)) {
@@ -125,36 +121,36 @@ std::optional<SendPlan> CRowSender::PlanRow(CommandRoute route, const std::strin
                       ? SendRefusal{kBadAddressMessage, "an address part outside 0..255"}
                       : SendRefusal{kValueFaultMessage, "a number wider than a byte or a character outside ASCII"};
     } else if (PlannedSend send = PlanSend(route, bytes); send.plan) {
-        return std::move(send.plan);
+        m_lastPlanned = PlannedRow{route, text, std::move(*send.plan)};
+        return &m_lastPlanned->plan;
     } else {
         refusal = std::move(send.refusal);
     }
     m_form.MessageBox(refusal.message);
     RecordRefusal(route, rowText, refusal.message, refusal.reason);
-    return std::nullopt;
+    return nullptr;
 }
 
 // The gateway address as typed, whole: a cut name would name another host.
-std::optional<std::string> CRowSender::ReadGatewayAddress(CommandRoute route, const std::string& rowText)
+bool CRowSender::GatewayAddressFits(CommandRoute route, int row)
 {
     const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
-        return address;
+        return true;
     m_form.MessageBox(kBadAddressMessage);
-    RecordRefusal(route, rowText, kBadAddressMessage,
+    RecordRefusal(route, RowText(row, route), kBadAddressMessage,
                   "the gateway address has " + std::to_string(address.size()) +
                       " characters, more than a host name can have");
-    return std::nullopt;
+    return false;
 }
 
 void CRowSender::SendDatagramRow(int row, CommandRoute route)
 {
-    const std::string rowText = RowText(row, route);
-    const std::optional<SendPlan> plan = PlanRow(route, rowText);
-    if (!plan)
+    const SendPlan* plan = PlanRow(row, route);
+    if (plan == nullptr)
         return;
-    if (const auto address = ReadGatewayAddress(route, rowText))
-        SendDatagram(*plan, *address);
+    if (GatewayAddressFits(route, row))
+        SendDatagram(*plan, m_state.m_gatewayAddress);
 }
 
 // A dotted address is converted and sent within the click; a host name is
@@ -162,14 +158,13 @@ void CRowSender::SendDatagramRow(int row, CommandRoute route)
 // (twice for a gateway setting, back to back) when the answer comes.
 void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
 {
-    if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
-        IDeviceLink& link = GatewayLink(*dotted);
-        if (!link.Open()) {
-            ReportOnStderr(address + ": " + link.Failure() + "; nothing sent");
-            RecordFailure(plan.route, address, plan.wire, link.Failure() + "; nothing sent");
+    if (IDeviceLink* link = m_gatewayLink.ForText(*m_links, address)) {
+        if (!link->Open()) {
+            ReportOnStderr(address + ": " + link->Failure() + "; nothing sent");
+            RecordFailure(plan.route, address, plan.wire, link->Failure() + "; nothing sent");
             return;
         }
-        SendPlanned(link, plan, AfterFailedCopy::GoOn);
+        SendPlanned(*link, plan, AfterFailedCopy::GoOn);
         return;
     }
     if (address.empty()) {
@@ -185,7 +180,7 @@ void CRowSender::OnLookupsProgress()
 {
     for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
         if (outcome.address) {
-            IDeviceLink& link = GatewayLink(*outcome.address);
+            IDeviceLink& link = m_gatewayLink.For(*m_links, *outcome.address);
             for (int i = 0; i < outcome.copies; ++i)
                 link.Send(outcome.route, outcome.payload);
             continue;
@@ -235,8 +230,8 @@ void CRowSender::SendSerialRow(int row)
         RecordRefusal(CommandRoute::Serial, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
         return;
     }
-    const std::optional<SendPlan> plan = PlanRow(CommandRoute::Serial, RowText(row, CommandRoute::Serial));
-    if (!plan || SendPlanned(*m_serial, *plan, AfterFailedCopy::GoOn))
+    const SendPlan* plan = PlanRow(row, CommandRoute::Serial);
+    if (plan == nullptr || SendPlanned(*m_serial, *plan, AfterFailedCopy::GoOn))
         return;
     if (m_serial->Lost())
         CloseLostSerialPort();  // says why, once

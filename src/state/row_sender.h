@@ -8,6 +8,7 @@
 
 #include "form/form.h"
 #include "protocol/send_policy.h"
+#include "state/kept_gateway_link.h"
 #include "state/working_state.h"
 #include "transport/client_sock.h"
 #include "transport/device_links.h"
@@ -37,7 +38,7 @@ public:
     void SetLinks(IDeviceLinks* links)
     {
         m_links = links != nullptr ? links : &m_systemLinks;
-        m_gatewayLink.reset();
+        m_gatewayLink.Forget();
     }
 
     // The send button of a row (0 for row 1).
@@ -60,14 +61,14 @@ public:
 private:
     // The row's text as the route reads it: a serial row up to 63 bytes.
     std::string RowText(int row, CommandRoute route) const;
-    // The row's wire bytes and copies on the route; a refusal is shown and logged.
-    std::optional<SendPlan> PlanRow(CommandRoute route, const std::string& rowText);
+    // The row's wire bytes and copies on the route, valid until the next
+    // plan; nullptr when refused, which is shown and logged.
+    const SendPlan* PlanRow(int row, CommandRoute route);
     void SendDatagramRow(int row, CommandRoute route);
     void SendDatagram(const SendPlan& plan, const std::string& address);
-    // The link to the gateway at the address, kept while sends go to the same one.
-    IDeviceLink& GatewayLink(in_addr address);
     void SendSerialRow(int row);
-    std::optional<std::string> ReadGatewayAddress(CommandRoute route, const std::string& rowText);
+    // Whether the gateway address text can be an address at all; if not, refused.
+    bool GatewayAddressFits(CommandRoute route, int row);
     void EnsureSerialOpen();
     void CloseLostSerialPort();
     void RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
@@ -81,8 +82,15 @@ private:
     CSystemLinks m_systemLinks;
     IDeviceLinks* m_links;
     CHostLookups m_lookups;
-    std::unique_ptr<IDeviceLink> m_gatewayLink;
-    in_addr m_gatewayAddress{};
+    CKeptGatewayLink m_gatewayLink;
+    // The last row planned, kept while its text and route stay: a command
+    // sent again and again (a wiring test) is read and composed once.
+    struct PlannedRow {
+        CommandRoute route;
+        std::string text;
+        SendPlan plan;
+    };
+    std::optional<PlannedRow> m_lastPlanned;
     // The port the last send chose, open or not (a refusal names it); none after the reset.
     std::unique_ptr<IDeviceLink> m_serial;
     ITrafficObserver* m_traffic = nullptr;

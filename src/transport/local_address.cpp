@@ -11,14 +11,21 @@
 std::uint32_t CLocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
 {
     // A clock set back keeps an answer longer, one set forward asks again: either is harmless.
-    if (const auto found = m_known.find(peer);
-        found != m_known.end() && now - found->second.found < kKeptFor && now >= found->second.found)
-        return found->second.local;
+    const auto fresh = [now](const Known& known) { return now - known.found < kKeptFor && now >= known.found; };
+    if (peer == m_lastPeer && fresh(m_last))
+        return m_last.local;
+    if (const auto found = m_known.find(peer); found != m_known.end() && fresh(found->second)) {
+        m_lastPeer = peer;
+        m_last = found->second;
+        return m_last.local;
+    }
     if (m_known.size() >= kMostPeers)
         m_known.clear();
-    const std::uint32_t local = LocalAddressTowards(peer);
-    m_known[peer] = Known{local, now};
-    return local;
+    const Known known{LocalAddressTowards(peer), now};
+    m_known[peer] = known;
+    m_lastPeer = peer;
+    m_last = known;
+    return known.local;
 }
 
 std::uint32_t LocalAddressTowards(std::uint32_t peer)

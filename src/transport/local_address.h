@@ -25,6 +25,10 @@ private:
     // keeps its memory bounded.
     static constexpr std::size_t kMostPeers = 4096;
     std::unordered_map<std::uint32_t, Known> m_known;
+    // The peer asked for last, answered without the table: sends mostly go
+    // to one gateway after another.
+    std::uint32_t m_lastPeer = 0;
+    Known m_last;
 };
 
 // One look-up, uncached.
