@@ -149,7 +149,7 @@ void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
 
 void CTrafficLog::Clear()
 {
-    std::vector<TrafficEvent>().swap(m_ring);
+    decltype(m_ring)().swap(m_ring);
     m_first += m_size;
     m_head = 0;
     m_size = 0;

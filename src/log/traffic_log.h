@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "log/large_block_allocator.h"
 #include "transport/traffic_observer.h"
 
 // The newest events, oldest first, in a ring of fixed capacity; what falls
@@ -80,7 +81,7 @@ private:
 
     std::size_t m_capacity;
     std::size_t m_byteBudget;
-    std::vector<TrafficEvent> m_ring;
+    std::vector<TrafficEvent, LargeBlockAllocator<TrafficEvent>> m_ring;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
     std::size_t m_keptBytes = 0;
