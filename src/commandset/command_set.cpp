@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "protocol/frames.h"
+#include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
 
 std::string StepMeaning(const CommandStep& step) { return DecodeCommand(step.bytes, step.route).words; }
@@ -40,6 +41,18 @@ std::optional<CommandStep> StepOf(const TrafficEvent& event)
             return std::nullopt;
         step.route = CommandRoute::Serial;
         step.bytes = *command;
+        break;
+    }
+    case CommandRoute::Can: {
+        // A frame to the field device; the adapter's set-up is no step.
+        std::string why;
+        const std::string_view line(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size());
+        const auto frame = line.ends_with(kSlcanEnd) ? ReadSlcanFrame(line.substr(0, line.size() - 1), why)
+                                                     : std::nullopt;
+        if (!frame || frame->remote || frame->extended || frame->identifier != tavik::kFieldDeviceCanId)
+            return std::nullopt;
+        step.route = CommandRoute::Can;
+        step.bytes = frame->data;
         break;
     }
     }

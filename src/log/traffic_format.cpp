@@ -49,6 +49,8 @@ std::string Route(const TrafficEvent& event)
     case CommandRoute::Gateway: return "게이트웨이 데이터그램";
     case CommandRoute::Envelope: return "게이트웨이 경유 CAN 프레임";
     case CommandRoute::Serial: return "COM" + std::to_string(event.peer.com);
+    case CommandRoute::Can:
+        return event.peer.com > 0 ? "COM" + std::to_string(event.peer.com) + " CAN 어댑터" : "CAN 어댑터";
     }
     return "-";
 }
@@ -118,7 +120,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
 {
     if (event.kind == TrafficKind::Refused)
         return "";
-    if (event.route == CommandRoute::Serial && event.kind == TrafficKind::Failed && event.length == 0)
+    if (event.route && IsSerialLineRoute(*event.route) && event.kind == TrafficKind::Failed && event.length == 0)
         return "장치 연결 끊김";  // the port itself failed, with no frame
     if (!event.route)
         return "";
@@ -127,6 +129,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
     switch (*event.route) {
     case CommandRoute::Gateway: return DescribeGatewayDatagram(event.bytes);
     case CommandRoute::Envelope: return DescribeCanEnvelope(event.bytes);
+    case CommandRoute::Can: return DescribeSlcanLine(AsText(event.bytes));
     case CommandRoute::Serial:
         if (event.kind == TrafficKind::Received) {
             bool more = false;
@@ -142,7 +145,7 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
 std::string Length(const TrafficEvent& event)
 {
     std::string text = std::to_string(event.length);
-    if (event.route == CommandRoute::Serial && event.kind == TrafficKind::Failed && event.length > 0)
+    if (event.route && IsSerialLineRoute(*event.route) && event.kind == TrafficKind::Failed && event.length > 0)
         text = std::to_string(event.written) + "/" + text;
     if (IsCut(event))
         text += " (앞 " + std::to_string(event.bytes.size()) + "바이트만 보관)";
@@ -151,6 +154,12 @@ std::string Length(const TrafficEvent& event)
 
 std::string BytesColumn(const TrafficEvent& event, TrafficText use)
 {
+    if (event.route == CommandRoute::Can && event.kind != TrafficKind::Refused) {
+        // An adapter's line either way: its characters, CR and BELL as <0D> and <07>.
+        bool more = false;
+        const auto bytes = use == TrafficText::Cell ? CellBytes(event, more) : std::span(event.bytes);
+        return Printable(bytes) + (more ? " … (" + std::to_string(event.length) + "바이트)" : "");
+    }
     if (use == TrafficText::Whole)
         return BytesAreText(event) ? std::string(AsText(event.bytes)) : HexBytes(event.bytes);
     bool more = false;

@@ -7,6 +7,7 @@
 #include "protocol/frames.h"
 #include "protocol/gateway_commands.h"
 #include "protocol/protocol_lines.h"
+#include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
 
 namespace {
@@ -39,6 +40,17 @@ CommandMeaning DecodeFieldDeviceCommand(std::span<const std::uint8_t> bytes)
     }
 }
 
+std::string HexText(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    char digits[4];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", b);
+        text += (text.empty() ? "" : " ") + std::string(digits);
+    }
+    return text;
+}
+
 }  // namespace
 
 CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandRoute route)
@@ -66,4 +78,46 @@ std::string DescribeSerialFrame(std::string_view frame)
 {
     const std::optional<std::vector<std::uint8_t>> command = ReadSerialFrame(frame);
     return command ? OnTheBus(*command) : std::string(kUnknownCommand);
+}
+
+std::string DescribeSlcanLine(std::string_view line)
+{
+    if (line == std::string_view(&kSlcanBell, 1))
+        return "어댑터: 거부 (BELL)";
+    if (line.ends_with(kSlcanEnd))
+        line.remove_suffix(1);
+    if (line.empty())
+        return "어댑터: 받음";
+    if (line == "z" || line == "Z")
+        return "어댑터: 프레임 송신됨";
+    if (line == "C")
+        return "어댑터: 버스 닫기";
+    if (line == "O")
+        return "어댑터: 버스 열기";
+    if (line == "F")
+        return "어댑터: 상태 묻기";
+    if (line.size() == 2 && line[0] == 'S')
+        for (int code = 0; code <= static_cast<int>(CanBitRate::k1M); ++code)
+            if (line[1] == '0' + code)
+                return "어댑터: 비트레이트 " + std::string(CanBitRateName(static_cast<CanBitRate>(code)));
+    std::vector<SlcanAnswer> answers;
+    CSlcanReader reader;
+    reader.Feed({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, answers);
+    reader.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&kSlcanEnd), 1), answers);
+    const SlcanAnswer& answer = answers.back();
+    char identifier[16];
+    switch (answer.kind) {
+    case SlcanAnswer::Kind::Frame:
+        std::snprintf(identifier, sizeof identifier, "%X", static_cast<unsigned>(answer.frame.identifier));
+        if (answer.frame.remote)
+            return std::string(phrase::kOnTheBus) + identifier + std::string(phrase::kRemoteRequest);
+        if (answer.frame.identifier == tavik::kFieldDeviceCanId && !answer.frame.extended)
+            return OnTheBus(answer.frame.data);
+        // Another device's frame on the bus: its bytes, no meaning.
+        return std::string(phrase::kOnTheBus) + identifier + ", " + std::to_string(answer.frame.data.size()) +
+               std::string(phrase::kBytesThen) + HexText(answer.frame.data);
+    case SlcanAnswer::Kind::Flags: return "어댑터 상태: " + SlcanFlagWords(answer.flags);
+    case SlcanAnswer::Kind::Other: return "어댑터: " + std::string(line);
+    default: return "어댑터: 읽을 수 없는 줄 (" + answer.why + ")";
+    }
 }

@@ -55,3 +55,8 @@ std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload);
 // A serial frame as written ("$00000614" count hex "#"): identifier, count
 // and the field device's command.
 std::string DescribeSerialFrame(std::string_view frame);
+
+// A line of a CAN adapter's dialogue (slcan), either way, as it went on the
+// line with its CR or BELL: a frame with the field device's command, the
+// adapter's set-up, its answers and status flags.
+std::string DescribeSlcanLine(std::string_view line);

@@ -12,13 +12,22 @@ enum class CommandRoute : std::uint8_t {
     Gateway,   // the gateway's own command, a datagram to its port 8000
     Envelope,  // a field device's command in a CAN frame envelope through the gateway
     Serial,    // a field device's command in an ASCII frame on a serial cable
+    Can,       // a field device's command in a CAN frame through a USB-CAN adapter (slcan) on a serial line
 };
 
-// "gateway", "envelope", "serial": the route's name in set files and messages.
+// "gateway", "envelope", "serial", "can": the route's name in set files and messages.
 std::string_view RouteName(CommandRoute route);
 std::optional<CommandRoute> RouteNamed(std::string_view name);
 // True for the routes that go as datagrams to a gateway.
-inline bool IsDatagramRoute(CommandRoute route) { return route != CommandRoute::Serial; }
+inline bool IsDatagramRoute(CommandRoute route)
+{
+    return route == CommandRoute::Gateway || route == CommandRoute::Envelope;
+}
+// True for the routes that go on a serial line the program opens.
+inline bool IsSerialLineRoute(CommandRoute route)
+{
+    return route == CommandRoute::Serial || route == CommandRoute::Can;
+}
 // True for the route whose commands the gateway itself takes; the others
 // lead to a field device.
 inline bool IsForTheGateway(CommandRoute route) { return route == CommandRoute::Gateway; }

@@ -2,6 +2,7 @@
 
 #include "protocol/frames.h"
 #include "protocol/gateway_commands.h"
+#include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string RefusalText(const SendRefusal& refusal)
 
 std::size_t MostCommandBytes(CommandRoute route)
 {
-    return route == CommandRoute::Serial ? tavik::kSerialFrameMaxBytes : tavik::kDatagramCommandMaxBytes;
+    return IsSerialLineRoute(route) ? tavik::kSerialFrameMaxBytes : tavik::kDatagramCommandMaxBytes;
 }
 
 int CopiesOn(CommandRoute route, std::span<const std::uint8_t> command)
@@ -38,6 +39,10 @@ std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uin
         const std::string frame = BuildSerialFrame(bytes);
         return {frame.begin(), frame.end()};
     }
+    case CommandRoute::Can: {
+        const std::string frame = SlcanDataFrame(tavik::kFieldDeviceCanId, bytes);
+        return {frame.begin(), frame.end()};
+    }
     }
     return bytes;
 }
@@ -48,6 +53,7 @@ PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command)
         return {std::nullopt,
                 {kValueFaultMessage, std::to_string(command.size()) + " bytes, more than the " + std::to_string(most) +
                                          (route == CommandRoute::Serial ? " a serial frame carries"
+                                          : route == CommandRoute::Can  ? " a CAN frame carries"
                                                                         : " a datagram command carries")}};
     if (route == CommandRoute::Gateway)
         if (const std::string_view fault = AddressCommandFault(command); !fault.empty())

@@ -19,7 +19,7 @@ inline constexpr std::string_view kValueFaultMessage = "fault";
 
 struct SendPlan {
     CommandRoute route = CommandRoute::Gateway;
-    std::vector<std::uint8_t> wire;  // the datagram's payload, or the serial frame's characters
+    std::vector<std::uint8_t> wire;  // the datagram's payload, or the serial line's characters
     int copies = 1;                  // times it goes out back to back
 };
 
@@ -36,8 +36,8 @@ struct PlannedSend {
 };
 
 // The command's wire bytes and copies on the route, or why it may not go:
-// more bytes than the route carries (a serial frame 8, a datagram command
-// 255; a longer command is refused, never cut to another command), or an
+// more bytes than the route carries (a serial or CAN frame 8, a datagram
+// command 255; a longer command is refused, never cut to another command), or an
 // address command the gateway cannot take.
 PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command);
 
@@ -48,7 +48,8 @@ std::size_t MostCommandBytes(CommandRoute route);
 // command once.
 int CopiesOn(CommandRoute route, std::span<const std::uint8_t> command);
 // The command as it goes on the wire: as it is to the gateway, in a CAN frame
-// envelope through it, or as the serial line's ASCII frame. No check: see PlanSend.
+// envelope through it, as the serial line's ASCII frame, or as the CAN
+// adapter's frame line. No check: see PlanSend.
 std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uint8_t> command);
 
 // What a failed copy does to the copies after it: the window's send button

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net_types.h"
+#include "protocol/slcan.h"
 #include "transport/device_link.h"
 
 // A serial port as the user names it: COMn (the device the port settings
@@ -23,5 +24,9 @@ public:
     // The way to a serial port at a speed (8E1); its traffic told to
     // observer, which may be another thread's.
     virtual std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,
+                                                      ITrafficObserver* observer) = 0;
+    // The way to the field devices on a CAN bus through an adapter (slcan)
+    // on a serial port at a speed (8N1), the bus at a bit rate.
+    virtual std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
                                                       ITrafficObserver* observer) = 0;
 };

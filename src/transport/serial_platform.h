@@ -25,3 +25,5 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
 // Tells the port's observer of a frame written or failed, or of bytes read.
 void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
                        std::string_view note);
+// What the device sent: to the record's reader, else told to the observer.
+void TakeSerialInput(SerialPort& record, std::string_view bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ struct SerialPort {
     std::string unsentRest;
     // Who is told of every frame written or failed and every byte read.
     ITrafficObserver* observer = nullptr;
+    // The route its traffic is told on: a Tavik device's ASCII frames, or a CAN adapter's lines.
+    CommandRoute route = CommandRoute::Serial;
+    // 8E1, as Tavik devices speak; a CAN adapter speaks 8N1.
+    bool evenParity = true;
+    // Who reads what the device sends, when not the observer as it comes (a
+    // CAN adapter's lines are read first).
+    std::function<void(std::string_view)> input;
     // The device has gone (the line hung up, or a read or write failed for
     // good, as when a USB adapter is pulled): the descriptor will never work
     // again, and the port is to be closed and opened afresh.
@@ -40,8 +48,9 @@ int OpenSerialDevice(SerialPort& record);
 // Opens the port exclusively for reading and writing and prints the attempt
 // on standard output. Returns the port number, or -1 with the reason in the record.
 int OpenSerialPort(int portNumber, SerialPort& record);
-// 8 data bits, even parity, one stop bit, raw, no software flow control, at
-// the given rate. 0, or -1 with the reason in the record.
+// 8 data bits, even parity (none where the record says so), one stop bit,
+// raw, no software flow control, at the given rate. 0, or -1 with the reason
+// in the record.
 int SetSerialParams(SerialPort& record, int baud);
 // Writes are bounded per frame (see WriteSerialFrame); reads never wait.
 int SetSerialTimeouts(SerialPort& record);
@@ -64,6 +73,10 @@ SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame);
 // (hung up, or the read failed): then the record is marked lost, with the
 // reason. Nothing is written, and no write waits for it.
 bool ReadSerialInput(SerialPort& record);
+
+// Waits at most ms milliseconds for the device to send something (or fail):
+// true when a read would now find something to say.
+bool WaitSerialInput(SerialPort& record, int ms);
 
 // Gives up every port still open: the program is ending some other way than
 // through its window (a lost display connection).

@@ -14,12 +14,20 @@ void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view by
         return;
     record.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                           .kind = kind,
-                                          .route = CommandRoute::Serial,
+                                          .route = record.route,
                                           .com = record.number,
                                           .device = record.device,
                                           .bytes = BytesOf(bytes),
                                           .written = written,
                                           .note = note});
+}
+
+void TakeSerialInput(SerialPort& record, std::string_view bytes)
+{
+    if (record.input)
+        record.input(bytes);
+    else
+        ReportSerialEvent(record, TrafficKind::Received, bytes, 0, {});
 }
 
 SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)

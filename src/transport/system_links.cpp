@@ -2,6 +2,7 @@
 
 #include "transport/gateway_link.h"
 #include "transport/serial_link.h"
+#include "transport/slcan_link.h"
 
 // A gateway link whose Open binds the links' own endpoint first.
 class CSystemLinks::OwnEndpointLink : public CGatewayLink {
@@ -53,4 +54,10 @@ std::unique_ptr<IDeviceLink> CSystemLinks::ToSerialPort(const SerialPortName& po
                                                         ITrafficObserver* observer)
 {
     return std::make_unique<CSerialLink>(port, baud, observer);
+}
+
+std::unique_ptr<IDeviceLink> CSystemLinks::ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
+                                                        ITrafficObserver* observer)
+{
+    return std::make_unique<CSlcanLink>(port, baud, rate, observer);
 }

@@ -21,6 +21,8 @@ public:
     std::unique_ptr<IDeviceLink> ToGateway(in_addr address) override;
     std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,
                                               ITrafficObserver* observer) override;
+    std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
+                                              ITrafficObserver* observer) override;
 
 private:
     class OwnEndpointLink;

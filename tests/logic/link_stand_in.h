@@ -43,6 +43,14 @@ public:
     {
         return std::make_unique<Link>(*this, port.com != 0 ? "COM" + std::to_string(port.com) : port.path, observer);
     }
+    std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int, CanBitRate rate,
+                                              ITrafficObserver* observer) override
+    {
+        return std::make_unique<Link>(
+            *this, "slcan:" + (port.com != 0 ? "COM" + std::to_string(port.com) : port.path) + "@" +
+                       std::string(CanBitRateName(rate)),
+            observer);
+    }
 
 private:
     class Link : public IDeviceLink {

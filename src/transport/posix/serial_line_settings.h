@@ -10,7 +10,8 @@
 // bits, even parity, one stop bit, no line processing and no software flow
 // control in either direction, and the receiver on. Hardware flow control
 // and everything else stay as read.
-termios SerialLineSettings(const termios& current);
+// Without parity where evenParity is false (a CAN adapter).
+termios SerialLineSettings(const termios& current, bool evenParity = true);
 
 // What the device did not take of the settings that matter, read back from
 // it; empty when it holds them all. Parity is not among them: ptys and some

@@ -164,11 +164,11 @@ int OpenSerialDevice(SerialPort& record)
     return 0;
 }
 
-termios SerialLineSettings(const termios& current)
+termios SerialLineSettings(const termios& current, bool evenParity)
 {
     termios settings = current;
-    settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
-    settings.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
+    settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB | PARENB);
+    settings.c_cflag |= CS8 | CREAD | CLOCAL | (evenParity ? PARENB : 0);
     settings.c_oflag &= ~OPOST;
     settings.c_iflag &= ~(INLCR | IGNCR | ICRNL | ISTRIP | IUCLC | BRKINT | IXON | IXOFF | IXANY);
     settings.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHONL | ISIG | IEXTEN);
@@ -228,7 +228,7 @@ int SetSerialParams(SerialPort& record, int baud)
     // A rate of 0 would hang up the line rather than set a speed.
     if (baud <= 0)
         return Fail(record, "settings refused: speed " + std::to_string(baud));
-    termios settings = SerialLineSettings(current);
+    termios settings = SerialLineSettings(current, record.evenParity);
     const speed_t speed = StandardSpeed(baud);
     if (speed != 0) {
         cfsetispeed(&settings, speed);
@@ -255,7 +255,7 @@ int SetSerialParams(SerialPort& record, int baud)
     if (const int rate = GetSerialRate(record.hPort); rate != baud)
         return Fail(record, "settings refused: speed " + std::to_string(baud) + " (the device runs at " +
                                 std::to_string(rate) + ")");
-    if ((held.c_cflag & PARENB) == 0)
+    if (record.evenParity && (held.c_cflag & PARENB) == 0)
         ReportOnStderr(record.device + ": the driver does not hold even parity; frames go out without parity");
     return 0;
 }
@@ -318,13 +318,21 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
     return written;
 }
 
+bool WaitSerialInput(SerialPort& record, int ms)
+{
+    if (record.hPort < 0)
+        return false;
+    pollfd ready{record.hPort, POLLIN, 0};
+    return poll(&ready, 1, std::max(ms, 0)) > 0;
+}
+
 bool ReadSerialInput(SerialPort& record)
 {
     char buffer[4096];
     while (record.hPort >= 0) {
         const ssize_t n = read(record.hPort, buffer, sizeof buffer);
         if (n > 0) {
-            ReportSerialEvent(record, TrafficKind::Received, std::string_view(buffer, static_cast<std::size_t>(n)), 0, {});
+            TakeSerialInput(record, std::string_view(buffer, static_cast<std::size_t>(n)));
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))

@@ -80,7 +80,7 @@ int SetSerialParams(SerialPort& record, int baud)
     settings.fDsrSensitivity = FALSE;
     settings.BaudRate = static_cast<DWORD>(baud);
     settings.ByteSize = 8;
-    settings.Parity = EVENPARITY;
+    settings.Parity = record.evenParity ? EVENPARITY : NOPARITY;
     settings.StopBits = ONESTOPBIT;
     const bool set = SetCommState(AsHandle(record.hPort), &settings);
     const DWORD error = GetLastError();
@@ -96,11 +96,12 @@ int SetSerialParams(SerialPort& record, int baud)
     held.DCBlength = sizeof held;
     if (GetCommState(AsHandle(record.hPort), &held) && held.BaudRate == settings.BaudRate && held.ByteSize == 8 &&
         held.StopBits == ONESTOPBIT) {
-        if (held.Parity != EVENPARITY)
+        if (held.Parity != settings.Parity)
             ReportOnStderr(record.device + ": the driver does not hold even parity; frames go out without parity");
         return 0;
     }
-    return Fail(record, "settings refused (" + std::to_string(baud) + " bps, 8E1): " + SystemErrorText(error));
+    return Fail(record, "settings refused (" + std::to_string(baud) + (record.evenParity ? " bps, 8E1): " : " bps, 8N1): ") +
+                            SystemErrorText(error));
 }
 
 int SetSerialTimeouts(SerialPort& record)
@@ -156,6 +157,23 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
 // count of waiting bytes is asked first, so the read's own timeouts never
 // come into play and a frame being sent is never held up by a read. A port
 // whose device went away (an adapter pulled) fails the question.
+bool WaitSerialInput(SerialPort& record, int ms)
+{
+    // A COM port offers nothing to wait on without overlapped reads: the
+    // input queue is looked at every few milliseconds instead.
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::max(ms, 0));
+    while (record.hPort != kNoSerialHandle) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(AsHandle(record.hPort), &errors, &status) || status.cbInQue > 0)
+            return true;  // input, or a failure the read will say
+        if (GetTickCount64() >= until)
+            return false;
+        Sleep(2);
+    }
+    return false;
+}
+
 bool ReadSerialInput(SerialPort& record)
 {
     char buffer[4096];
@@ -178,7 +196,7 @@ bool ReadSerialInput(SerialPort& record)
         }
         if (read == 0)
             return true;
-        ReportSerialEvent(record, TrafficKind::Received, std::string_view(buffer, read), 0, {});
+        TakeSerialInput(record, std::string_view(buffer, read));
     }
     return false;
 }
