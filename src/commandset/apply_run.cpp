@@ -129,12 +129,14 @@ void CApplyRun::Begin(std::size_t index)
         Finish(index, {false, why});
         return;
     }
-    if (device.device.target.kind == Target::Kind::Serial) {
+    if (device.device.target.kind != Target::Kind::Datagram) {
         m_busy = index;
         const Target target = device.device.target;
         m_serial = std::async(std::launch::async, [this, target, commands = std::move(commands)] {
+            // The window keeps no bit rate for an adapter yet: its sends are refused.
             CSetSender onItsThread(m_links, m_queued.get(), m_serialBaud);
-            return onItsThread.SendSerial(target, commands);
+            return target.kind == Target::Kind::Serial ? onItsThread.SendSerial(target, commands)
+                                                       : onItsThread.SendCan(target, commands);
         });
         return;
     }

@@ -23,17 +23,33 @@ DeviceResult CSetSender::SendDatagrams(const Target& target, in_addr gateway, st
 
 DeviceResult CSetSender::SendSerial(const Target& target, std::span<const WireCommand> commands)
 {
-    const std::unique_ptr<IDeviceLink> link =
-        m_links.ToSerialPort({target.com, target.com != 0 ? std::string() : target.text}, m_serialBaud, m_observer);
-    // "COM3 (/dev/ttyUSB0)", as the target was written
-    const std::string name = target.com != 0 ? target.text + " (" + link->Device() + ")" : link->Device();
-    if (!link->Open()) {
-        const std::string reason = name + ": " + link->Failure() + "; nothing sent";
+    const std::unique_ptr<IDeviceLink> link = m_links.ToSerialPort(SerialPortOf(target), m_serialBaud, m_observer);
+    return SendOnPort(target, *link, commands);
+}
+
+DeviceResult CSetSender::SendCan(const Target& target, std::span<const WireCommand> commands)
+{
+    if (!m_canRate) {
+        const std::string reason = "no CAN bit rate given for the adapter (" + CanBitRateNames() + "); nothing sent";
         RecordFailure(target, reason);
         return {false, reason};
     }
-    DeviceResult result = SendOn(*link, name + ": ", commands);
-    link->Close();
+    const std::unique_ptr<IDeviceLink> link =
+        m_links.ToCanAdapter(SerialPortOf(target), m_serialBaud, *m_canRate, m_observer);
+    return SendOnPort(target, *link, commands);
+}
+
+DeviceResult CSetSender::SendOnPort(const Target& target, IDeviceLink& link, std::span<const WireCommand> commands)
+{
+    // "COM3 (/dev/ttyUSB0)", as the target was written
+    const std::string name = target.com != 0 ? target.text + " (" + link.Device() + ")" : link.Device();
+    if (!link.Open()) {
+        const std::string reason = name + ": " + link.Failure() + "; nothing sent";
+        RecordFailure(target, reason);
+        return {false, reason};
+    }
+    DeviceResult result = SendOn(link, name + ": ", commands);
+    link.Close();
     return result;
 }
 
@@ -41,10 +57,12 @@ void CSetSender::RecordFailure(const Target& target, std::string_view note)
 {
     if (m_observer == nullptr)
         return;
-    const bool serial = target.kind == Target::Kind::Serial;
+    const CommandRoute route = target.kind == Target::Kind::Serial       ? CommandRoute::Serial
+                               : target.kind == Target::Kind::CanAdapter ? CommandRoute::Can
+                                                                         : CommandRoute::Gateway;
     m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                      .kind = TrafficKind::Failed,
-                                     .route = serial ? CommandRoute::Serial : CommandRoute::Gateway,
+                                     .route = route,
                                      .com = target.com,
                                      .device = target.text,
                                      .note = note});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     DeviceResult SendDatagrams(const Target& target, in_addr gateway, std::span<const WireCommand> commands);
     // Opens the target's port, sends, and closes it again.
     DeviceResult SendSerial(const Target& target, std::span<const WireCommand> commands);
+    // Opens the adapter's port and bus at the bit rate given, sends each
+    // command as a frame, and closes the bus and the port again.
+    DeviceResult SendCan(const Target& target, std::span<const WireCommand> commands);
+    // The CAN bus's bit rate for adapter targets; none: they are refused.
+    void SetCanRate(std::optional<CanBitRate> rate) { m_canRate = rate; }
     // A failure before anything could go out (a name not found, a value
     // refused), told to the observer as the window tells its own.
     void RecordFailure(const Target& target, std::string_view note);
@@ -36,8 +42,11 @@ public:
 private:
     // The commands one after another on an open link.
     static DeviceResult SendOn(IDeviceLink& link, const std::string& name, std::span<const WireCommand> commands);
+    // A serial port's link opened, the commands sent and the link closed.
+    DeviceResult SendOnPort(const Target& target, IDeviceLink& link, std::span<const WireCommand> commands);
 
     IDeviceLinks& m_links;
     ITrafficObserver* m_observer;
     int m_serialBaud;
+    std::optional<CanBitRate> m_canRate;
 };

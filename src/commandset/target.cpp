@@ -130,6 +130,17 @@ TargetRead ParseTarget(std::string_view text)
     if (HasControlCharacter(text))
         return {std::nullopt, "target \"" + EscapedText(text) + "\" holds a control character"};
     const std::string lower = Lower(text);
+    if (lower.starts_with(kCanAdapterPrefix)) {
+        // An adapter is named by its port, as a wired device is.
+        const std::string_view port = text.substr(kCanAdapterPrefix.size());
+        TargetRead onPort = ParseTarget(port);
+        if (!onPort.target || onPort.target->kind != Target::Kind::Serial)
+            return {std::nullopt, "target \"" + target.text + "\": a CAN adapter is slcan: and its serial port "
+                                                            "(slcan:COM3, slcan:/dev/ttyACM0)"};
+        target.kind = Target::Kind::CanAdapter;
+        target.com = onPort.target->com;
+        return {target, {}};
+    }
     const bool comDigits = lower.starts_with("com") && text.size() > 3 &&
                            std::all_of(text.begin() + 3, text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (comDigits) {
@@ -161,11 +172,20 @@ TargetRead ParseTarget(std::string_view text)
                               "\" is no gateway address or host name, no COM port and no device path"};
 }
 
+SerialPortName SerialPortOf(const Target& target)
+{
+    if (target.com != 0)
+        return {target.com, {}};
+    const std::size_t prefix = target.kind == Target::Kind::CanAdapter ? kCanAdapterPrefix.size() : 0;
+    return {0, target.text.substr(prefix)};
+}
+
 std::string TargetKey(const Target& target)
 {
-    if (target.kind == Target::Kind::Serial) {
-        // The device itself: COM<n> through the port mapping, any link followed.
-        const std::string path = target.com != 0 ? SerialDeviceName(target.com) : target.text;
+    if (target.kind != Target::Kind::Datagram) {
+        // The device itself: COM<n> through the port mapping, any link
+        // followed; an adapter's port is the same port as a wired device's.
+        const std::string path = target.com != 0 ? SerialDeviceName(target.com) : SerialPortOf(target).path;
 #ifdef _WIN32
         return "serial " + Lower(path);
 #else
@@ -186,10 +206,20 @@ std::string AddressKey(in_addr address) { return "address " + DottedAddress(addr
 
 bool TargetFitsRoute(const Target& target, CommandRoute route)
 {
-    return (target.kind == Target::Kind::Serial) == (route == CommandRoute::Serial);
+    switch (target.kind) {
+    case Target::Kind::Datagram: return IsDatagramRoute(route);
+    case Target::Kind::Serial: return route == CommandRoute::Serial;
+    case Target::Kind::CanAdapter: return route == CommandRoute::Can;
+    }
+    return false;
 }
 
 std::string_view TargetKindWords(Target::Kind kind)
 {
-    return kind == Target::Kind::Serial ? "a serial port" : "a gateway";
+    switch (kind) {
+    case Target::Kind::Datagram: return "a gateway";
+    case Target::Kind::Serial: return "a serial port";
+    case Target::Kind::CanAdapter: return "a CAN adapter";
+    }
+    return "";
 }

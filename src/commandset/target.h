@@ -6,18 +6,25 @@
 
 #include "commandset/command_set.h"
 #include "net_types.h"
+#include "transport/device_links.h"
 #include "transport/gateway_link.h"  // DottedAddress
 
 // Where a set or a command goes: a gateway, by its IPv4 address or host
-// name (datagrams from the program's port 6500 to its port 8000), or a
+// name (datagrams from the program's port 6500 to its port 8000), a
 // directly wired device, by COM<n> (the window's port mapping) or by its
-// device path (serial frames, 8E1).
+// device path (serial frames, 8E1), or the field devices on a CAN bus behind
+// an adapter (slcan) on a serial port, "slcan:" and the port as before.
 struct Target {
-    enum class Kind { Datagram, Serial };
+    enum class Kind { Datagram, Serial, CanAdapter };
     Kind kind = Kind::Datagram;
     std::string text;  // as given
     int com = 0;       // COM<n>; 0 for a device path or a gateway
 };
+
+inline constexpr std::string_view kCanAdapterPrefix = "slcan:";
+
+// The serial port a wired device or an adapter is on.
+SerialPortName SerialPortOf(const Target& target);
 
 struct TargetRead {
     std::optional<Target> target;
@@ -38,6 +45,6 @@ std::string AddressKey(in_addr address);
 // empty when it can.
 std::string GatewayAddressFault(in_addr address);
 
-// A gateway takes the datagram routes; a wired device the serial one.
+// A gateway takes the datagram routes; a wired device the serial one; an adapter the CAN one.
 bool TargetFitsRoute(const Target& target, CommandRoute route);
 std::string_view TargetKindWords(Target::Kind kind);

@@ -110,6 +110,7 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
     // a run for serial ports alone leaves port 6500 to others.
     CSystemLinks systemLinks(observer);
     CSetSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, observer, request.speed);
+    sender.SetCanRate(request.canRate);
 
     int status = kExitAllSent;
     std::vector<WireCommand> commands;
@@ -120,6 +121,8 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
             result.reason = "refused: " + result.reason;
         } else if (device.target.kind == Target::Kind::Serial) {
             result = sender.SendSerial(device.target, commands);
+        } else if (device.target.kind == Target::Kind::CanAdapter) {
+            result = sender.SendCan(device.target, commands);
         } else if (const CHostLookups::Outcome gateway = addresses.Of(device.target.text); !gateway.address) {
             result.reason = "host name: " + gateway.failure + "; nothing sent";
             sender.RecordFailure(device.target, result.reason);
@@ -157,9 +160,15 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
                const CCheckedDevices::SourceOpener& openSource, const CtlRequest& request, IDeviceLinks* links,
                std::FILE* out, std::FILE* err)
 {
+    const auto goesBy = [&set](CommandRoute route) {
+        return std::any_of(set.steps.begin(), set.steps.end(),
+                           [route](const CommandStep& step) { return step.route == route; });
+    };
+    // A wrong bit rate disturbs every device on the bus: none is assumed.
+    if (goesBy(CommandRoute::Can) && !request.canRate)
+        return Usage(err, "slcan: targets need the CAN bus's bit rate: --can-rate RATE (" + CanBitRateNames() + ")");
 #ifndef _WIN32
-    if (std::any_of(set.steps.begin(), set.steps.end(),
-                    [](const CommandStep& step) { return step.route == CommandRoute::Serial; }))
+    if (goesBy(CommandRoute::Serial) || goesBy(CommandRoute::Can))
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
     CGatewayAddresses addresses;
@@ -258,14 +267,21 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLi
         targets.push_back(*target.target);
     }
     // Every target one kind: the command takes one route.
-    const bool serial = targets.front().kind == Target::Kind::Serial;
+    const Target::Kind kind = targets.front().kind;
     for (const Target& target : targets)
-        if ((target.kind == Target::Kind::Serial) != serial)
-            return Usage(err, "send: the targets mix gateways and serial ports; send to each kind apart");
-    if (serial && request.envelope)
-        return Usage(err, "send: --envelope is for a field device behind a gateway, not for a serial port");
+        if (target.kind != kind)
+            return Usage(err, "send: the targets mix gateways, serial ports and CAN adapters; send to each kind apart");
+    if (kind != Target::Kind::Datagram && request.envelope)
+        return Usage(err, "send: --envelope is for a field device behind a gateway, not for " +
+                              std::string(TargetKindWords(kind)));
     CommandStep step;
-    step.route = serial ? CommandRoute::Serial : request.envelope ? CommandRoute::Envelope : CommandRoute::Gateway;
+    step.route = kind == Target::Kind::Serial       ? CommandRoute::Serial
+                 : kind == Target::Kind::CanAdapter ? CommandRoute::Can
+                 : request.envelope                 ? CommandRoute::Envelope
+                                                    : CommandRoute::Gateway;
+    if (step.route == CommandRoute::Can && !request.canRate)
+        return Usage(err, "send: slcan: targets need the CAN bus's bit rate: --can-rate RATE (" + CanBitRateNames() +
+                              ")");
     step.bytes = *bytes;
     step.copies = CopiesOn(step.route, step.bytes);
     if (const PlannedSend send = PlanSend(step.route, step.bytes); !send.plan) {

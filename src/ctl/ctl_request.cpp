@@ -9,9 +9,10 @@ namespace {
 
 constexpr const char* kVersion = "morvanectl 1.0\n";
 constexpr const char* kHelp =
-    "Usage: morvanectl [--log FILE] send --to TARGET [--to TARGET]... [--speed BAUD] [--envelope] HEX...\n"
+    "Usage: morvanectl [--log FILE] send --to TARGET [--to TARGET]... [--speed BAUD] [--can-rate RATE]\n"
+    "                                [--envelope] HEX...\n"
     "       morvanectl [--log FILE] apply SET [--to TARGET]... [--list DEVICES.csv] [--report REPORT.csv]\n"
-    "                                 [--speed BAUD]\n"
+    "                                 [--speed BAUD] [--can-rate RATE]\n"
     "       morvanectl show SET\n"
     "       morvanectl diff SET SET\n"
     "       morvanectl --help | --version\n"
@@ -24,9 +25,12 @@ constexpr const char* kHelp =
     "  diff          print what differs between two sets, setting by setting\n"
     "  --to TARGET   a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
     "                port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows\n"
-    "                the window's port mapping); repeat for several\n"
+    "                the window's port mapping), or slcan:COM<n> or slcan:PATH (a USB-CAN adapter\n"
+    "                speaking slcan on that port, 8N1, field devices on its bus); repeat for several\n"
     "  --envelope    send: wrap the command for a field device behind the gateway\n"
     "  --speed BAUD  serial rate in bits per second (default 9600)\n"
+    "  --can-rate RATE  the CAN bus's bit rate for slcan: targets, required for them:\n"
+    "                10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k or 1M\n"
     "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
     "  --report FILE apply: a CSV report (target, each value, result, time, reason)\n"
     "  --log FILE    the traffic log, written as it happens: a pcapng capture when FILE ends\n"
@@ -81,7 +85,7 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             value = argument.substr(equals + 1);
             argument.resize(equals);
         } else if (argument == "--to" || argument == "--speed" || argument == "--list" || argument == "--report" ||
-                   argument == "--log") {
+                   argument == "--log" || argument == "--can-rate") {
             if (i + 1 == arguments.size())
                 return Refuse(err, argument + " needs a value");
             value = arguments[++i];
@@ -95,6 +99,10 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             if (error != std::errc() || end != value.data() + value.size() || request.speed < 1 ||
                 request.speed > kMostSpeed)
                 return Refuse(err, "--speed " + value + ": bits per second, 1 to " + std::to_string(kMostSpeed));
+        } else if (argument == "--can-rate") {
+            request.canRate = CanBitRateNamed(value);
+            if (!request.canRate)
+                return Refuse(err, "--can-rate " + value + ": one of " + CanBitRateNames());
         } else if (argument == "--list") {
             request.list = value;
         } else if (argument == "--report") {

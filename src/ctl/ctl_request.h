@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "protocol/slcan.h"
+
 // What a morvanectl command line asks for.
 struct CtlRequest {
     enum class Command { Send, Apply, Show, Diff };
     Command command = Command::Show;
     std::vector<std::string> targets;  // --to, in order
     int speed = 0;                     // --speed; 0: the default
+    std::optional<CanBitRate> canRate;  // --can-rate, for slcan: targets
     bool envelope = false;             // send --envelope
     std::vector<std::string> hex;      // send's command
     std::string set;                   // apply, show, diff: the (first) set

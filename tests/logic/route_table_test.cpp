@@ -3,7 +3,10 @@
 // links, give the same wire units or the same refusal, on every route.
 #include <doctest/doctest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -211,4 +214,93 @@ TEST_CASE("a gateway that cannot be reached: every sender says so and sends noth
     CHECK(run.Devices().front().state == CApplyRun::State::Failed);
     CHECK(run.Devices().front().reason == "unreachable; nothing sent");
     CHECK(links.Sent().empty());
+}
+
+TEST_CASE("morvanectl to a CAN adapter: the frame it sends, what it refuses and its exit statuses")
+{
+    const auto frame = [](const char* line) {
+        return std::vector<Unit>{Unit{"slcan:COM3@500k", CommandRoute::Can, Bytes(line, line + std::strlen(line))}};
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<Unit> units;
+        std::string said;  // part of what standard error says; empty: nothing
+    } cases[] = {
+        {"a field device's command", {"send", "--to", "slcan:COM3", "--can-rate", "500k", "80", "05"}, kExitAllSent,
+         frame("t61428005\r"), {}},
+        {"the rate in any case", {"send", "--to", "SLCAN:com3", "--can-rate=500K", "8005"}, kExitAllSent,
+         std::vector<Unit>{Unit{"slcan:COM3@500k", CommandRoute::Can, Bytes{'t', '6', '1', '4', '2', '8', '0', '0', '5', '\r'}}},
+         {}},
+        {"no bit rate", {"send", "--to", "slcan:COM3", "80", "05"}, kExitUsage, {}, "need the CAN bus's bit rate"},
+        {"a rate no adapter knows", {"send", "--to", "slcan:COM3", "--can-rate", "300k", "80"}, kExitUsage, {},
+         "--can-rate 300k: one of 10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k, 1M"},
+        {"nine bytes", {"send", "--to", "slcan:COM3", "--can-rate", "500k", "20 10 01 02 03 04 05 06 07"},
+         kExitSomeFailed, {}, "9 bytes, more than the 8 a CAN frame carries"},
+        {"no port after the prefix", {"send", "--to", "slcan:", "--can-rate", "500k", "80"}, kExitUsage, {},
+         "a CAN adapter is slcan: and its serial port"},
+        {"a gateway after the prefix", {"send", "--to", "slcan:192.168.0.8", "--can-rate", "500k", "80"}, kExitUsage,
+         {}, "a CAN adapter is slcan: and its serial port"},
+        {"an adapter beside a gateway", {"send", "--to", "slcan:COM3", "--to", kGateway, "--can-rate", "500k", "80"},
+         kExitUsage, {}, "mix gateways, serial ports and CAN adapters"},
+        {"the envelope to an adapter", {"send", "--to", "slcan:COM3", "--can-rate", "500k", "--envelope", "80"},
+         kExitUsage, {}, "not for a CAN adapter"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const CtlParse parse = ParseCtlArguments(c.arguments, out, err);
+        LinkStandIn links;
+        const int status = parse.request ? RunCtlRequest(*parse.request, out, err, &links) : parse.exitStatus;
+        const std::string said = TextOf(err);
+        std::fclose(out);
+        std::fclose(err);
+        CHECK(status == c.status);
+        CHECK(links.Sent() == c.units);
+        if (c.said.empty())
+            CHECK(said.empty());
+        else
+            CHECK_MESSAGE(said.find(c.said) != std::string::npos, said);
+    }
+}
+
+TEST_CASE("a set on the CAN route goes to adapters only, and needs the bus's bit rate")
+{
+    const std::string set = "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"can\"\nbytes = \"80 05\"\n";
+    char path[] = "/tmp/morvane-can-set-XXXXXX";
+    const int fd = mkstemp(path);
+    REQUIRE(fd >= 0);
+    REQUIRE(write(fd, set.data(), set.size()) == static_cast<ssize_t>(set.size()));
+    close(fd);
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::size_t units;
+        std::string said;
+    } cases[] = {
+        {{"apply", path, "--to", "slcan:/dev/ttyACM0", "--can-rate", "125k"}, kExitAllSent, 1, {}},
+        {{"apply", path, "--to", "slcan:/dev/ttyACM0"}, kExitUsage, 0, "--can-rate RATE"},
+        {{"apply", path, "--to", "COM3", "--can-rate", "125k"}, kExitUsage, 0,
+         "is a serial port, but step 1 goes by the can route"},
+        {{"apply", path, "--to", kGateway, "--can-rate", "125k"}, kExitUsage, 0,
+         "is a gateway, but step 1 goes by the can route"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.arguments[3]);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const CtlParse parse = ParseCtlArguments(c.arguments, out, err);
+        REQUIRE(parse.request);
+        LinkStandIn links;
+        CHECK(RunCtlRequest(*parse.request, out, err, &links) == c.status);
+        const std::string said = TextOf(err);
+        std::fclose(out);
+        std::fclose(err);
+        CHECK(links.Sent().size() == c.units);
+        if (!c.said.empty())
+            CHECK_MESSAGE(said.find(c.said) != std::string::npos, said);
+    }
+    std::remove(path);
 }
