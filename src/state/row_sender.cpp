@@ -8,6 +8,7 @@
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
 #include "transport/gateway_link.h"
+#include "transport/serial_port.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::str
     if (m_traffic == nullptr)
         return;
     const std::string note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
-    const bool serial = route == CommandRoute::Serial && m_serial;
+    const bool serial = route && IsSerialLineRoute(*route) && m_serial;
     const std::string device = serial ? m_serial->Device() : std::string();
     m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                     .kind = TrafficKind::Refused,
@@ -101,7 +102,7 @@ void CRowSender::SendRow(int row)
 std::string CRowSender::RowText(int row, CommandRoute route) const
 {
     const std::string& text = m_state.m_rows[row];
-    return route == CommandRoute::Serial ? Utf8Prefix(text, kSerialRowRoom) : text;
+    return IsSerialLineRoute(route) ? Utf8Prefix(text, kSerialRowRoom) : text;
 }
 
 const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
@@ -209,7 +210,11 @@ void CRowSender::EnsureSerialOpen()
         m_serialOpenFailure = "no port chosen in the list";
         ReportOnStderr("serial port: " + m_serialOpenFailure);
     } else {
-        m_serial = m_links->ToSerialPort({port + 1, {}}, baud, m_traffic);
+        // A port marked as a CAN adapter carries the commands as CAN frames.
+        const std::optional<CanBitRate> rate = CanAdapterRateOf(port + 1);
+        m_serialRoute = rate ? CommandRoute::Can : CommandRoute::Serial;
+        m_serial = rate ? m_links->ToCanAdapter({port + 1, {}}, baud, *rate, m_traffic)
+                        : m_links->ToSerialPort({port + 1, {}}, baud, m_traffic);
         const bool opened = m_serial->Open();
         std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(m_serial->Device()).c_str(), port + 1);
         std::fflush(stdout);
@@ -227,10 +232,10 @@ void CRowSender::SendSerialRow(int row)
 {
     EnsureSerialOpen();
     if (!m_state.m_bSerialOpen) {
-        RecordRefusal(CommandRoute::Serial, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
+        RecordRefusal(m_serialRoute, m_state.m_rows[row], kConnectionCancelledMessage, m_serialOpenFailure);
         return;
     }
-    const SendPlan* plan = PlanRow(row, CommandRoute::Serial);
+    const SendPlan* plan = PlanRow(row, m_serialRoute);
     if (plan == nullptr || SendPlanned(*m_serial, *plan, AfterFailedCopy::GoOn))
         return;
     if (m_serial->Lost())
@@ -262,7 +267,7 @@ void CRowSender::CloseLostSerialPort()
         const std::string device = m_serial->Device();
         m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                         .kind = TrafficKind::Failed,
-                                        .route = CommandRoute::Serial,
+                                        .route = m_serialRoute,
                                         .com = m_serial->ComNumber(),
                                         .device = device,
                                         .note = note});

@@ -93,6 +93,7 @@ private:
     std::optional<PlannedRow> m_lastPlanned;
     // The port the last send chose, open or not (a refusal names it); none after the reset.
     std::unique_ptr<IDeviceLink> m_serial;
+    CommandRoute m_serialRoute = CommandRoute::Serial;  // a CAN adapter's port: the CAN route
     ITrafficObserver* m_traffic = nullptr;
     std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed
 };

@@ -10,15 +10,16 @@ bool IsControlCharacter(char c)
     return code < 0x20 || code == 0x7F;
 }
 
-// "COM<n>" with n in the list's range, as a number that cannot wrap.
-std::string PortNameProblem(std::string_view name, int& port)
+// "COM<n>" (or "CAN<n>") with n in the list's range, as a number that cannot wrap.
+std::string PortNameProblem(std::string_view name, int& port, std::string_view prefix = "COM")
 {
-    constexpr std::string_view kPrefix = "COM";
-    if (name.substr(0, kPrefix.size()) != kPrefix)
-        return "not a COM<n>=<device> setting";
-    const std::string_view digits = name.substr(kPrefix.size());
+    const std::string notOne =
+        prefix == "COM" ? "not a COM<n>=<device> setting" : "not a CAN<n>=<bit rate> setting";
+    if (name.substr(0, prefix.size()) != prefix)
+        return notOne;
+    const std::string_view digits = name.substr(prefix.size());
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return "not a COM<n>=<device> setting";
+        return notOne;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (error != std::errc() || end != digits.data() + digits.size() || port < kFirstMappedPort ||
         port > kLastMappedPort)
@@ -41,10 +42,11 @@ std::string DevicePathProblem(std::string_view device)
     return {};
 }
 
-PortMapping ParsePortSettings(std::string_view text, std::string& problem)
+PortMapping ParsePortSettings(std::string_view text, std::string& problem, CanAdapterPorts* adapters)
 {
     problem.clear();
     PortMapping mapping;
+    CanAdapterPorts rates;
     int number = 0;
     while (!text.empty()) {
         ++number;
@@ -56,22 +58,36 @@ PortMapping ParsePortSettings(std::string_view text, std::string& problem)
         if (line.empty() || line.front() == '#')
             continue;
         const std::size_t equals = line.find('=');
+        const std::string_view value = equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
         int port = 0;
-        std::string why = equals == std::string_view::npos ? "not a COM<n>=<device> setting"
-                                                            : PortNameProblem(line.substr(0, equals), port);
-        const std::string_view device = equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
-        if (why.empty())
-            why = DevicePathProblem(device);
+        std::string why;
+        if (line.starts_with("CAN")) {
+            why = equals == std::string_view::npos ? "not a CAN<n>=<bit rate> setting"
+                                                   : PortNameProblem(line.substr(0, equals), port, "CAN");
+            const auto rate = CanBitRateNamed(value);
+            if (why.empty() && !rate)
+                why = "a CAN adapter's bit rate is one of " + CanBitRateNames();
+            if (why.empty())
+                rates[port] = *rate;
+        } else {
+            why = equals == std::string_view::npos ? "not a COM<n>=<device> setting"
+                                                   : PortNameProblem(line.substr(0, equals), port);
+            if (why.empty())
+                why = DevicePathProblem(value);
+            if (why.empty())
+                mapping[port] = std::string(value);
+        }
         if (!why.empty()) {
             problem = "line " + std::to_string(number) + ": " + why;
             return {};
         }
-        mapping[port] = std::string(device);
     }
+    if (adapters != nullptr)
+        *adapters = std::move(rates);
     return mapping;
 }
 
-std::string FormatPortSettings(const PortMapping& mapping, std::string& problem)
+std::string FormatPortSettings(const PortMapping& mapping, std::string& problem, const CanAdapterPorts& adapters)
 {
     problem.clear();
     std::string text = "# Morvane: the device of each COM port of the port list\n";
@@ -85,6 +101,14 @@ std::string FormatPortSettings(const PortMapping& mapping, std::string& problem)
             return {};
         }
         text += "COM" + std::to_string(port) + "=" + device + "\n";
+    }
+    for (const auto& [port, rate] : adapters) {
+        int parsed = 0;
+        if (const std::string why = PortNameProblem("CAN" + std::to_string(port), parsed, "CAN"); !why.empty()) {
+            problem = "CAN" + std::to_string(port) + ": " + why;
+            return {};
+        }
+        text += "CAN" + std::to_string(port) + "=" + std::string(CanBitRateName(rate)) + "\n";
     }
     return text;
 }

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "net_types.h"
+#include "protocol/slcan.h"
 #include "transport/traffic_observer.h"
 
 // The serial port in use: the open device's descriptor, or none (-1), the
@@ -41,6 +43,9 @@ inline constexpr int kSerialWriteMsConstant = 50;
 // Port n is the device named by MORVANE_COM<n> when that variable is set,
 // else the device stored for COMn in the port settings, else /dev/ttyS<n-1>.
 std::string SerialDeviceName(int portNumber);
+// The CAN bus's bit rate when the port settings mark COMn as a CAN adapter
+// (slcan); none for a port of a directly wired device.
+std::optional<CanBitRate> CanAdapterRateOf(int portNumber);
 
 // Opens record.device exclusively for reading and writing, saying nothing:
 // 0, or -1 with the reason in the record.

@@ -45,12 +45,21 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
         m_rows[static_cast<std::size_t>(port - 1)] = row;
         grid->addWidget(new QLabel(QStringLiteral("COM%1").arg(port), this), port - 1, 0);
         grid->addWidget(row, port - 1, 1);
+        auto* adapter = new QComboBox(this);
+        adapter->addItem(QStringLiteral("직렬 장치"), QString());
+        for (int code = 0; code <= static_cast<int>(CanBitRate::k1M); ++code) {
+            const QString rate = Qs(std::string(CanBitRateName(static_cast<CanBitRate>(code))));
+            adapter->addItem(QStringLiteral("CAN 어댑터 %1").arg(rate), rate);
+        }
+        adapter->setAccessibleName(QStringLiteral("COM%1 CAN 어댑터").arg(port));
+        m_adapterRows[static_cast<std::size_t>(port - 1)] = adapter;
+        grid->addWidget(adapter, port - 1, 2);
         const QByteArray variable = QStringLiteral("MORVANE_COM%1").arg(port).toLatin1();
         if (qEnvironmentVariableIsSet(variable.constData()))
             grid->addWidget(new QLabel(QStringLiteral("환경 변수 %1=%2 이(가) 우선합니다")
                                            .arg(QString::fromLatin1(variable), qEnvironmentVariable(variable.constData())),
                                        this),
-                            port - 1, 2);
+                            port - 1, 3);
     }
     auto* rescan = new QPushButton(QStringLiteral("다시 찾기"), this);
     auto* save = new QPushButton(QStringLiteral("저장"), this);
@@ -75,6 +84,8 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
     for (int port = 1; port <= kPorts; ++port) {
         const auto found = stored.find(port);
         Fill(Row(port), found != stored.end() ? Qs(found->second) : QString());
+        if (const auto marked = StoredCanAdapters().find(port); marked != StoredCanAdapters().end())
+            AdapterRow(port)->setCurrentIndex(static_cast<int>(marked->second) + 1);
     }
 }
 
@@ -132,7 +143,10 @@ void PortSettingsWindow::Rescan()
 bool PortSettingsWindow::Save()
 {
     PortMapping mapping;
+    CanAdapterPorts adapters;
     for (int port = 1; port <= kPorts; ++port) {
+        if (const int rate = AdapterRow(port)->currentIndex(); rate > 0)
+            adapters[port] = static_cast<CanBitRate>(rate - 1);
         QComboBox* row = Row(port);
         const bool chosen = row->currentIndex() >= 0 && row->currentText() == row->itemText(row->currentIndex());
         const QString device = chosen ? row->currentData().toString() : row->currentText().trimmed();
@@ -149,10 +163,10 @@ bool PortSettingsWindow::Save()
         mapping[port] = path;
     }
     std::string why;
-    if (!SavePortMapping(m_settingsPath, mapping, why)) {
+    if (!SavePortMapping(m_settingsPath, mapping, why, adapters)) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("포트 설정을 저장하지 못했습니다: %1").arg(Qs(why)));
         return false;
     }
-    UseStoredPortMapping(std::move(mapping));
+    UseStoredPortMapping(std::move(mapping), std::move(adapters));
     return true;
 }

@@ -12,9 +12,12 @@ class QLabel;
 
 // "포트 설정": for each COM number of the port list, the serial device it
 // opens, chosen from the devices present (with maker, product, serial number
-// and whether this user may open them) or typed as a path. The stable
-// /dev/serial/by-id name is stored where a device has one. Saving writes the
-// user's settings file and the choice holds from the next port opened on.
+// and whether this user may open them) or typed as a path, and whether it is
+// a CAN adapter (slcan) and at which bit rate of the bus: the field device's
+// direct route on such a port sends CAN frames. No rate, no adapter: a wrong
+// rate disturbs every device on the bus. The stable /dev/serial/by-id name is
+// stored where a device has one. Saving writes the user's settings file and
+// the choice holds from the next port opened on.
 class PortSettingsWindow : public QWidget {
     Q_OBJECT
 
@@ -29,6 +32,8 @@ public:
     bool Save();
 
     QComboBox* Row(int port) { return m_rows[static_cast<std::size_t>(port - 1)]; }
+    // The port's choice of "직렬 장치" or a CAN adapter's bit rate.
+    QComboBox* AdapterRow(int port) { return m_adapterRows[static_cast<std::size_t>(port - 1)]; }
     const std::vector<SerialDeviceInfo>& Devices() const { return m_devices; }
 
 private:
@@ -39,4 +44,5 @@ private:
     std::string m_settingsPath;
     std::vector<SerialDeviceInfo> m_devices;
     std::array<QComboBox*, kPorts> m_rows{};
+    std::array<QComboBox*, kPorts> m_adapterRows{};
 };

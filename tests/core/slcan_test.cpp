@@ -8,6 +8,7 @@
 #include "protocol/command_meaning.h"
 #include "protocol/send_policy.h"
 #include "protocol/slcan.h"
+#include "transport/port_settings_text.h"
 
 namespace {
 
@@ -153,6 +154,40 @@ TEST_CASE("the log's words for the adapter's lines")
         CHECK(DescribeSlcanLine(c.line) == c.words);
     }
     CHECK(DescribeSlcanLine("t61\r").starts_with("어댑터: 읽을 수 없는 줄"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_CASE("the port settings mark a port as a CAN adapter with the bus's bit rate")
+{
+    std::string problem;
+    CanAdapterPorts adapters;
+    const PortMapping mapping =
+        ParsePortSettings("COM3=/dev/ttyACM0\nCAN3=500k\nCAN12=1M\n", problem, &adapters);
+    CHECK(problem.empty());
+    CHECK(mapping.at(3) == "/dev/ttyACM0");
+    CHECK(adapters == CanAdapterPorts{{3, CanBitRate::k500}, {12, CanBitRate::k1M}});
+    CHECK(FormatPortSettings(mapping, problem, adapters) ==
+          "# Morvane: the device of each COM port of the port list\nCOM3=/dev/ttyACM0\nCAN3=500k\nCAN12=1M\n");
+
+    const struct {
+        const char* text;
+        const char* problem;
+    } refused[] = {
+        {"CAN3=300k\n", "line 1: a CAN adapter's bit rate is one of 10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k, 1M"},
+        {"CAN3=\n", "line 1: a CAN adapter's bit rate is one of 10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k, 1M"},
+        {"CAN13=500k\n", "line 1: COM13 is not a port of the list (COM1 to COM12)"},
+        {"# ok\nCANx=500k\n", "line 2: not a CAN<n>=<bit rate> setting"},
+        {"CAN3\n", "line 1: not a CAN<n>=<bit rate> setting"},
+    };
+    for (const auto& c : refused) {
+        CAPTURE(std::string(c.text));
+        adapters = {{1, CanBitRate::k10}};
+        CHECK(ParsePortSettings(c.text, problem, &adapters).empty());
+        CHECK(problem == c.problem);
+    }
 }
 
 }  // namespace

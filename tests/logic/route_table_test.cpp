@@ -21,6 +21,7 @@
 #include "logic_fixture.h"
 #include "protocol/frames.h"
 #include "transport/codec.h"
+#include "transport/posix/port_mapping.h"
 
 using C = ControlId;
 using Unit = LinkStandIn::Unit;
@@ -303,4 +304,18 @@ TEST_CASE("a set on the CAN route goes to adapters only, and needs the bus's bit
             CHECK_MESSAGE(said.find(c.said) != std::string::npos, said);
     }
     std::remove(path);
+}
+
+TEST_CASE("the window's direct route on a port marked as a CAN adapter sends CAN frames, refused as the others are")
+{
+    UseStoredPortMapping({}, {{3, CanBitRate::k500}});
+    const Outcome sent = FromWindow(CommandRoute::Serial, 1, "20 00 15 00");
+    CHECK(sent.units == std::vector<Unit>{Unit{"slcan:COM3@500k", CommandRoute::Can,
+                                               Bytes{'t', '6', '1', '4', '4', '2', '0', '0', '0', '1', '5', '0', '0', '\r'}}});
+    const Outcome nine = FromWindow(CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06 07");
+    CHECK(nine.units.empty());
+    CHECK(nine.refusal == "fault (9 bytes, more than the 8 a CAN frame carries)");
+    UseStoredPortMapping({}, {});
+    CHECK(FromWindow(CommandRoute::Serial, 1, "20 00 15 00").units ==
+          Copies(kPort, CommandRoute::Serial, FrameOf(Hex("20 00 15 00")), 1));
 }

@@ -20,6 +20,12 @@ PortMapping& Stored()
     return *mapping;
 }
 
+CanAdapterPorts& StoredAdapters()
+{
+    static auto* const adapters = new CanAdapterPorts;
+    return *adapters;
+}
+
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 bool MakeFolders(const std::string& folder)
@@ -51,7 +57,7 @@ std::string PortSettingsPath()
     return base + "/Morvane/ports.conf";
 }
 
-PortMapping LoadPortMapping(const std::string& path, std::string& problem)
+PortMapping LoadPortMapping(const std::string& path, std::string& problem, CanAdapterPorts* adapters)
 {
     problem.clear();
     // Non-blocking: a FIFO put in the file's place must not hold up the start.
@@ -95,16 +101,17 @@ PortMapping LoadPortMapping(const std::string& path, std::string& problem)
     if (!problem.empty())
         return {};
     std::string damage;
-    PortMapping mapping = ParsePortSettings(text, damage);
+    PortMapping mapping = ParsePortSettings(text, damage, adapters);
     if (!damage.empty())
         problem = path + ": " + damage + "; the file is ignored";
     return mapping;
 }
 
-bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why)
+bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why,
+                     const CanAdapterPorts& adapters)
 {
     std::string refused;
-    const std::string content = FormatPortSettings(mapping, refused);
+    const std::string content = FormatPortSettings(mapping, refused, adapters);
     if (!refused.empty()) {
         why = refused;
         return false;
@@ -118,15 +125,22 @@ bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::s
     return file.Open(why) && file.Write(content, why) && file.Commit(why);
 }
 
-void UseStoredPortMapping(PortMapping mapping) { Stored() = std::move(mapping); }
+void UseStoredPortMapping(PortMapping mapping, CanAdapterPorts adapters)
+{
+    Stored() = std::move(mapping);
+    StoredAdapters() = std::move(adapters);
+}
 
 const PortMapping& StoredPortMapping() { return Stored(); }
+
+const CanAdapterPorts& StoredCanAdapters() { return StoredAdapters(); }
 
 void LoadStoredPortMappingOrReport()
 {
     std::string problem;
-    PortMapping mapping = LoadPortMapping(PortSettingsPath(), problem);
+    CanAdapterPorts adapters;
+    PortMapping mapping = LoadPortMapping(PortSettingsPath(), problem, &adapters);
     if (!problem.empty())
         ReportOnStderr(problem);
-    UseStoredPortMapping(std::move(mapping));
+    UseStoredPortMapping(std::move(mapping), std::move(adapters));
 }

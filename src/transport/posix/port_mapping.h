@@ -16,16 +16,19 @@ std::string PortSettingsPath();
 // cannot be read, is no regular file (a FIFO, a device), is larger than a
 // settings file can be or is damaged gives an empty mapping and the reason.
 // Reading never blocks.
-PortMapping LoadPortMapping(const std::string& path, std::string& problem);
+// The CAN adapters marked in it go to adapters when given.
+PortMapping LoadPortMapping(const std::string& path, std::string& problem, CanAdapterPorts* adapters = nullptr);
 
 // Writes the whole mapping at once (a temporary file renamed over the old
 // one): on failure, or for an entry the reader would refuse, the old file
 // stays whole and the reason is returned.
-bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why);
+bool SavePortMapping(const std::string& path, const PortMapping& mapping, std::string& why,
+                     const CanAdapterPorts& adapters = {});
 
 // The mapping the serial ports follow in this run.
-void UseStoredPortMapping(PortMapping mapping);
+void UseStoredPortMapping(PortMapping mapping, CanAdapterPorts adapters = {});
 const PortMapping& StoredPortMapping();
+const CanAdapterPorts& StoredCanAdapters();
 
 // Loads the user's file into this run; a problem is reported on standard
 // error and the file is then ignored, never fatal.

@@ -142,6 +142,13 @@ std::string SerialDeviceName(int portNumber)
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
+std::optional<CanBitRate> CanAdapterRateOf(int portNumber)
+{
+    if (const auto marked = StoredCanAdapters().find(portNumber); marked != StoredCanAdapters().end())
+        return marked->second;
+    return std::nullopt;
+}
+
 int OpenSerialDevice(SerialPort& record)
 {
     record.failure.clear();

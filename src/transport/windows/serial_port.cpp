@@ -43,6 +43,9 @@ int Fail(SerialPort& record, std::string reason)
 // COM numbers are the system's own names for its ports.
 std::string SerialDeviceName(int portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
 
+// The Windows program keeps no port settings: no port is marked as a CAN adapter.
+std::optional<CanBitRate> CanAdapterRateOf(int) { return std::nullopt; }
+
 int OpenSerialDevice(SerialPort& record)
 {
     record.failure.clear();
