@@ -18,15 +18,29 @@ ip addr add 192.168.0.9/32 dev lo 2>/dev/null
 socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/far" &
 pids="$pids $!"
 for _ in $(seq 50); do [ -e "$work/far" ] && break; sleep 0.1; done
+# A CAN adapter (slcan) on a pseudo-terminal: CR to every line, z to a
+# frame; each line it took is kept.
+cat >"$work/adapter.sh" <<ADAPTER
+stdbuf -o0 tr '\r' '\n' | while IFS= read -r line; do
+  echo "\$line" >>"$work/can-lines"
+  case "\$line" in t*) printf 'z\r' ;; *) printf '\r' ;; esac
+done
+ADAPTER
+socat pty,raw,echo=0,link="$work/canport" SYSTEM:"sh $work/adapter.sh" &
+pids="$pids $!"
+for _ in $(seq 50); do [ -e "$work/canport" ] && break; sleep 0.1; done
 if [ "$kind" = wine ]; then
   serial_target=COM1
+  can_target=slcan:COM2
   sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM1 /d "$work/port" /f >/dev/null
+  sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM2 /d "$work/canport" /f >/dev/null
   WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -w  # the next start makes the COM links
   # One server for the whole table (private_prefix.sh ends it): a server that
   # ends by itself between two runs can drop the next run's connection as it goes.
   WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -p
 else
   serial_target=$work/port
+  can_target=slcan:$work/canport
 fi
 
 # A gateway: every datagram to its port 8000 as one line of hex digits.
@@ -94,6 +108,16 @@ run 0 "$(printf 'localhost\tsent')" "$@" send --to localhost FC 01 C0 A8 00 15
 expect "host name, address command once" "$(arrived at-127.0.0.1)" "fc01c0a80015"
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" send --to "$serial_target" --speed 115200 80 05
 expect "serial frame" "$(cat "$work/serial")" '$0000061428005#'
+run 0 "$(printf '%s\tsent' "$can_target")" "$@" send --to "$can_target" --can-rate 500k 80 05
+expect "CAN adapter: bus opened, frame, bus closed" "$(tr '\n' ' ' <"$work/can-lines")" "C S6 O t61428005 C "
+: >"$work/can-lines"
+run 1 "$(printf '%s\trefused' "$can_target")" "$@" send --to "$can_target" --can-rate 1M 20 10 01 02 03 04 05 06 07
+run 2 "" "$@" send --to "$can_target" 80 05
+said "need the CAN bus's bit rate"
+run 2 "" "$@" send --to "$can_target" --can-rate 300k 80 05
+run 2 "" "$@" send --to "$can_target" --to "$serial_target" --can-rate 500k 80 05
+run 2 "" "$@" apply "$work/serial.toml" --to "$can_target" --can-rate 500k
+expect "nothing reaches the adapter from refusals and usage errors" "$(cat "$work/can-lines" 2>/dev/null)" ""
 # --- refused and failed: status 1 ---
 run 1 "$(printf '192.168.0.8\trefused')" "$@" send --to 192.168.0.8 FC 01 C0 A8 00 00
 said "ends in 0"
