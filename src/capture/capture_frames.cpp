@@ -1,5 +1,6 @@
 #include "capture/capture_frames.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "log/traffic_format.h"
 #include "protocol/command_route.h"
 #include "protocol/frames.h"
+#include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 
@@ -89,9 +91,27 @@ std::optional<CommandRoute> CanRouteOf(const TrafficEvent& event)
         return std::nullopt;
     if (event.route == CommandRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
         return CommandRoute::Envelope;
-    if (event.route == CommandRoute::Serial && (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
-        return CommandRoute::Serial;
+    if (event.route && IsSerialLineRoute(*event.route) &&
+        (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
+        return event.route;
     return std::nullopt;
+}
+
+// A CAN adapter's line carrying a field device's command: a standard data
+// frame with identifier 0x614, read as it went or came. Its data digits, as
+// the line spells them.
+std::optional<std::string_view> AdapterFrameDigits(const TrafficEvent& event, SlcanFrame& frame)
+{
+    std::string_view line = AsText(event.bytes);
+    if (!line.ends_with(kSlcanEnd))
+        return std::nullopt;
+    line.remove_suffix(1);
+    std::string why;
+    auto read = ReadSlcanFrame(line, why);
+    if (!read || read->extended || read->remote || read->identifier != tavik::kFieldDeviceCanId)
+        return std::nullopt;
+    frame = std::move(*read);
+    return line.substr(5, 2 * frame.data.size());
 }
 
 std::optional<std::span<const std::uint8_t>> ClassicEnvelopeCommand(const TrafficEvent& event)
@@ -119,6 +139,13 @@ std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
             command.count = *count;
             return command;
         }
+    } else if (route == CommandRoute::Can) {
+        SlcanFrame frame;
+        if (AdapterFrameDigits(event, frame)) {
+            std::copy(frame.data.begin(), frame.data.end(), command.data.begin());
+            command.count = frame.data.size();
+            return command;
+        }
     }
     return std::nullopt;
 }
@@ -134,6 +161,14 @@ bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found)
     } else if (route == CommandRoute::Serial) {
         // The frame already spells the command in the same digits.
         if (const auto digits = SerialFrameDigits(AsText(event.bytes))) {
+            found = {{}, *digits};
+            return true;
+        }
+    } else if (route == CommandRoute::Can) {
+        // The line's own digits, where they are spelled as candump spells them.
+        SlcanFrame frame;
+        const auto digits = AdapterFrameDigits(event, frame);
+        if (digits && std::none_of(digits->begin(), digits->end(), [](char c) { return c >= 'a' && c <= 'f'; })) {
             found = {{}, *digits};
             return true;
         }

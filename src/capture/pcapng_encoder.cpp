@@ -138,7 +138,9 @@ void CPcapngEncoder::Add(const TrafficEvent& event, std::string& out)
                             event.route == CommandRoute::Envelope
                                 ? "the CAN bus behind gateway " + DottedAddress(event.peer.address) +
                                       ", as its CAN envelopes carry commands"
-                                : "the field device on serial port " + name + ", its ASCII CAN frames");
+                                : event.route == CommandRoute::Can
+                                    ? "the CAN bus behind the adapter (slcan) on serial port " + name
+                                    : "the field device on serial port " + name + ", its ASCII CAN frames");
         const auto frame = SocketCanFrame(tavik::kFieldDeviceCanId, *command);
         pcapng::AppendPacket(out, can, micros, {}, frame, frame.size(), DirectionOf(event), comment);
     }

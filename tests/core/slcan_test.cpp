@@ -191,3 +191,38 @@ TEST_CASE("the port settings mark a port as a CAN adapter with the bus's bit rat
 }
 
 }  // namespace
+
+#include "capture/traffic_encoder.h"
+
+namespace {
+
+TrafficEvent AdapterLine(TrafficKind kind, std::string_view line)
+{
+    TrafficEvent event;
+    event.time = std::chrono::system_clock::time_point(std::chrono::microseconds(1797400000000000));
+    event.kind = kind;
+    event.route = CommandRoute::Can;
+    event.peer.com = 3;
+    event.peer.device = "/dev/ttyACM0";
+    event.bytes.assign(line.begin(), line.end());
+    event.length = event.bytes.size();
+    return event;
+}
+
+TEST_CASE("a candump log holds the adapter's frames to and from field devices, and nothing else of its dialogue")
+{
+    const std::vector<TrafficEvent> events{
+        AdapterLine(TrafficKind::Sent, "S6\r"),          AdapterLine(TrafficKind::Received, "\r"),
+        AdapterLine(TrafficKind::Sent, "t61428005\r"),   AdapterLine(TrafficKind::Received, "z\r"),
+        AdapterLine(TrafficKind::Received, "t6141aa\r"), AdapterLine(TrafficKind::Received, "t61410A\r"),
+        AdapterLine(TrafficKind::Received, "t12320102\r"), AdapterLine(TrafficKind::Received, "r6142\r"),
+    };
+    const auto encoder = MakeTrafficEncoder(TrafficFileFormat::Candump);
+    std::string log;
+    encoder->Begin(log);
+    for (const TrafficEvent& event : events)
+        encoder->Add(event, log);
+    CHECK(log == "(1797400000.000000) COM3 614#8005 T\n(1797400000.000000) COM3 614#0A R\n");
+}
+
+}  // namespace
