@@ -220,8 +220,11 @@ void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAn
                 answers.back().kind = SlcanAnswer::Kind::Garbled;
                 answers.back().why = "a line cut short by a refusal";
             }
-            if (c == kSlcanBell)
-                answers.push_back(SlcanAnswer{.kind = SlcanAnswer::Kind::Refused, .text = {}, .length = 0});
+            if (c == kSlcanBell) {
+                SlcanAnswer refused;
+                refused.kind = SlcanAnswer::Kind::Refused;
+                answers.push_back(std::move(refused));
+            }
             m_line.clear();
             m_length = 0;
             continue;
