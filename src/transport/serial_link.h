@@ -28,7 +28,7 @@ public:
     int ComNumber() const override { return m_port.number; }
     std::string Device() const override { return m_port.device; }
 
-private:
+protected:
     SerialPort m_port;
     int m_baud;
 };

@@ -3,11 +3,8 @@
 #include "transport/serial_platform.h"
 
 CSlcanLink::CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer)
-    : m_baud(baud), m_rate(rate)
+    : CSerialLink(port, baud, observer), m_rate(rate)
 {
-    m_port.number = port.com;
-    m_port.device = port.com != 0 ? SerialDeviceName(port.com) : port.path;
-    m_port.observer = observer;
     m_port.route = CommandRoute::Can;
     m_port.evenParity = false;
     m_port.input = [this](std::string_view bytes) { TakeInput(bytes); };
@@ -21,15 +18,13 @@ bool CSlcanLink::Open()
         return true;
     m_reader = CSlcanReader();
     m_answers.clear();
-    if (OpenSerialDevice(m_port) != 0)
+    if (!CSerialLink::Open())
         return false;
     const auto giveUp = [this](const std::string& why) {
         CloseSerialPort(m_port);
         m_port.failure = why;
         return false;
     };
-    if (SetSerialParams(m_port, m_baud) != 0 || SetSerialTimeouts(m_port) != 0)
-        return giveUp(m_port.failure);
     // The bus may be open from an earlier run: closed first, which an
     // adapter with a closed bus refuses; either answer will do.
     if (!Say(kSlcanClose))
@@ -54,7 +49,10 @@ bool CSlcanLink::Open()
     return true;
 }
 
-bool CSlcanLink::Say(std::string_view line) { return WriteSerialFrame(m_port, line).complete; }
+bool CSlcanLink::Say(std::string_view line)
+{
+    return CSerialLink::Send(CommandRoute::Can, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+}
 
 bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "protocol/slcan.h"
-#include "transport/device_links.h"
-#include "transport/serial_port.h"
+#include "transport/serial_link.h"
 
 // The way to a field device through a USB-CAN adapter (slcan) on a serial
 // line, 8N1: opening the link opens the port and the bus at its bit rate
@@ -15,7 +14,8 @@
 // sent; BELL, refused, with the status flags asked for and said. Everything
 // the adapter says, frames heard on the bus included, is told to the
 // observer line by line as it comes; closing the link closes the bus (C).
-class CSlcanLink : public IDeviceLink {
+// The port itself is held as a wired device's is.
+class CSlcanLink : public CSerialLink {
 public:
     // How long an answer to a set-up line or a frame is waited for.
     static constexpr std::chrono::milliseconds kAnswerWait{300};
@@ -26,17 +26,11 @@ public:
     CSlcanLink& operator=(const CSlcanLink&) = delete;
 
     bool Open() override;
-    bool IsOpen() const override { return m_port.hPort != kNoSerialHandle; }
     bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
     bool Poll() override;
-    bool Lost() const override { return m_port.lost; }
     void Close() override;
-    const std::string& Failure() const override { return m_port.failure; }
     // "COM3 (/dev/ttyACM0), CAN adapter at 500k", or the device path it was named by.
     std::string Name() const override;
-    std::intptr_t ReadyHandle() const override { return static_cast<std::intptr_t>(m_port.hPort); }
-    int ComNumber() const override { return m_port.number; }
-    std::string Device() const override { return m_port.device; }
 
 private:
     // Writes one line of the dialogue; false with the reason when it did not go whole.
@@ -49,10 +43,6 @@ private:
     void TakeInput(std::string_view bytes);
     // Asks for the status flags after a refusal: their words, or empty.
     std::string AskFlags();
-    void Fail(const std::string& why) { m_port.failure = why; }
-
-    SerialPort m_port;
-    int m_baud;
     CanBitRate m_rate;
     CSlcanReader m_reader;
     // Answers to the dialogue not yet taken by AwaitAnswer, oldest first.
