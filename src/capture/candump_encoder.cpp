@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
@@ -38,8 +39,13 @@ static_assert(tavik::kFieldDeviceCanId <= 0x7FF, "a standard identifier: three h
 void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
 {
     CanCommandDigits command;
-    if (!FindCanCommandDigits(event, command))
-        return;
+    // An adapter's frame in lower-case digits: its bytes, spelled anew.
+    std::optional<CanCommand> decoded;
+    if (!FindCanCommandDigits(event, command)) {
+        if (event.route != CommandRoute::Can || !(decoded = CanCommandOf(event)))
+            return;
+        command = {decoded->Bytes(), {}};
+    }
     const std::size_t digits = command.Count();
     const std::string& name = m_names.For(event);
     const std::int64_t micros = MicrosOf(event);

@@ -222,7 +222,8 @@ TEST_CASE("a candump log holds the adapter's frames to and from field devices, a
     encoder->Begin(log);
     for (const TrafficEvent& event : events)
         encoder->Add(event, log);
-    CHECK(log == "(1797400000.000000) COM3 614#8005 T\n(1797400000.000000) COM3 614#0A R\n");
+    CHECK(log == "(1797400000.000000) COM3 614#8005 T\n(1797400000.000000) COM3 614#AA R\n"
+                 "(1797400000.000000) COM3 614#0A R\n");
 }
 
 }  // namespace
