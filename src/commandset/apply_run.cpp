@@ -133,7 +133,7 @@ void CApplyRun::Begin(std::size_t index)
         m_busy = index;
         const Target target = device.device.target;
         m_serial = std::async(std::launch::async, [this, target, commands = std::move(commands)] {
-            // The window keeps no bit rate for an adapter yet: its sends are refused.
+            // An adapter's bus runs at the rate the port settings mark its port with.
             CSetSender onItsThread(m_links, m_queued.get(), m_serialBaud);
             return target.kind == Target::Kind::Serial ? onItsThread.SendSerial(target, commands)
                                                        : onItsThread.SendCan(target, commands);

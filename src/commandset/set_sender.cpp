@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "transport/serial_port.h"
+
 DeviceResult CSetSender::SendOn(IDeviceLink& link, const std::string& name, std::span<const WireCommand> commands)
 {
     for (std::size_t i = 0; i < commands.size(); ++i)
@@ -29,13 +31,16 @@ DeviceResult CSetSender::SendSerial(const Target& target, std::span<const WireCo
 
 DeviceResult CSetSender::SendCan(const Target& target, std::span<const WireCommand> commands)
 {
-    if (!m_canRate) {
-        const std::string reason = "no CAN bit rate given for the adapter (" + CanBitRateNames() + "); nothing sent";
+    // The rate given, else the one the port settings mark COMn's adapter with.
+    const std::optional<CanBitRate> rate = m_canRate ? m_canRate : target.com != 0 ? CanAdapterRateOf(target.com)
+                                                                                   : std::nullopt;
+    if (!rate) {
+        const std::string reason = "no CAN bit rate for the adapter: mark its port as a CAN adapter in the port "
+                                   "settings (" + CanBitRateNames() + "); nothing sent";
         RecordFailure(target, reason);
         return {false, reason};
     }
-    const std::unique_ptr<IDeviceLink> link =
-        m_links.ToCanAdapter(SerialPortOf(target), m_serialBaud, *m_canRate, m_observer);
+    const std::unique_ptr<IDeviceLink> link = m_links.ToCanAdapter(SerialPortOf(target), m_serialBaud, *rate, m_observer);
     return SendOnPort(target, *link, commands);
 }
 

@@ -30,10 +30,11 @@ public:
     DeviceResult SendDatagrams(const Target& target, in_addr gateway, std::span<const WireCommand> commands);
     // Opens the target's port, sends, and closes it again.
     DeviceResult SendSerial(const Target& target, std::span<const WireCommand> commands);
-    // Opens the adapter's port and bus at the bit rate given, sends each
-    // command as a frame, and closes the bus and the port again.
+    // Opens the adapter's port and bus at the bit rate given (else the one
+    // the port settings mark its COM port with), sends each command as a
+    // frame, and closes the bus and the port again.
     DeviceResult SendCan(const Target& target, std::span<const WireCommand> commands);
-    // The CAN bus's bit rate for adapter targets; none: they are refused.
+    // The CAN bus's bit rate for adapter targets; none: the port settings'.
     void SetCanRate(std::optional<CanBitRate> rate) { m_canRate = rate; }
     // A failure before anything could go out (a name not found, a value
     // refused), told to the observer as the window tells its own.

@@ -319,3 +319,26 @@ TEST_CASE("the window's direct route on a port marked as a CAN adapter sends CAN
     CHECK(FromWindow(CommandRoute::Serial, 1, "20 00 15 00").units ==
           Copies(kPort, CommandRoute::Serial, FrameOf(Hex("20 00 15 00")), 1));
 }
+
+TEST_CASE("the window's set runner takes an adapter's bit rate from the port settings, and without one sends nothing")
+{
+    UseStoredPortMapping({}, {{3, CanBitRate::k250}});
+    const CommandSetRead set = ReadCommandSet(
+        "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"can\"\nbytes = \"80 05\"\n", "s.toml");
+    REQUIRE(set.set);
+    const std::vector<std::string> targets{"slcan:COM3", "slcan:COM5"};
+    ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
+    REQUIRE(job.job);
+    LinkStandIn links;
+    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !run.Done() && std::chrono::steady_clock::now() < until;)
+        if (!run.Poll())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    REQUIRE(run.Done());
+    const char* frame = "t61428005\r";
+    CHECK(links.Sent() ==
+          std::vector<Unit>{Unit{"slcan:COM3@250k", CommandRoute::Can, Bytes(frame, frame + std::strlen(frame))}});
+    CHECK(run.Devices().at(1).reason.find("no CAN bit rate for the adapter") != std::string::npos);
+    UseStoredPortMapping({}, {});
+}
