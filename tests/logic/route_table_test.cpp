@@ -82,6 +82,16 @@ Outcome FromWindow(CommandRoute route, int row, const std::string& text)
     return {links.Sent(), seen.notes.empty() ? std::string() : seen.notes.front()};
 }
 
+// The window's "세트 적용" polled as its window polls it, until every device is done.
+void RunToEnd(CApplyRun& run)
+{
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !run.Done() && std::chrono::steady_clock::now() < until;)
+        if (!run.Poll())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    REQUIRE(run.Done());
+}
+
 Outcome FromSetRunner(CommandRoute route, const std::string& text)
 {
     const std::string file = "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"" +
@@ -94,11 +104,7 @@ Outcome FromSetRunner(CommandRoute route, const std::string& text)
     REQUIRE(job.job);
     LinkStandIn links;
     CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !run.Done() && std::chrono::steady_clock::now() < until;)
-        if (!run.Poll())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    REQUIRE(run.Done());
+    RunToEnd(run);
     return {links.Sent(), run.Devices().front().reason};
 }
 
@@ -331,11 +337,7 @@ TEST_CASE("the window's set runner takes an adapter's bit rate from the port set
     REQUIRE(job.job);
     LinkStandIn links;
     CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !run.Done() && std::chrono::steady_clock::now() < until;)
-        if (!run.Poll())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    REQUIRE(run.Done());
+    RunToEnd(run);
     const char* frame = "t61428005\r";
     CHECK(links.Sent() ==
           std::vector<Unit>{Unit{"slcan:COM3@250k", CommandRoute::Can, Bytes(frame, frame + std::strlen(frame))}});
