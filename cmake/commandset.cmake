@@ -32,6 +32,7 @@ add_library(morvane_commandset STATIC
   src/commandset/files_in_use.cpp
   src/commandset/set_diff.cpp
   src/commandset/toml_nesting.cpp
+  src/commandset/toml_text.cpp
   src/commandset/set_plan.cpp
   src/commandset/set_sender.cpp
   src/commandset/target.cpp

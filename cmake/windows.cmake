@@ -16,6 +16,7 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
 target_include_directories(morvane_logic PUBLIC src/transport/windows)
 target_link_libraries(morvane_logic PUBLIC morvane_core Threads::Threads ws2_32)
 include(cmake/commandset.cmake)
+include(cmake/sim.cmake)
 
 # The program: the window on the platform's own dialog controls.
 enable_language(RC)
@@ -42,6 +43,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 if(MORVANE_BUILD_TESTS)
   add_subdirectory(tests/core)
   add_subdirectory(tests/commandset)
+  add_subdirectory(tests/sim)
   add_subdirectory(tests/win32)
   add_subdirectory(fuzz)
 endif()

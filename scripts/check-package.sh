@@ -20,9 +20,10 @@ apt-get install --simulate -q "./$deb" >/dev/null
 version=$("$root/usr/bin/morvane" --version)
 test "$version" = "Morvane 1.0"
 test "$("$root/usr/bin/morvanectl" --version)" = "morvanectl 1.0"
+test "$("$root/usr/bin/morvane-sim" --version)" = "morvane-sim 1.0"
 for file in usr/share/applications/org.morvane.Morvane.desktop usr/share/metainfo/org.morvane.Morvane.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/org.morvane.Morvane.png usr/share/man/man1/morvane.1.gz \
-            usr/share/man/man1/morvanectl.1.gz \
+            usr/share/man/man1/morvanectl.1.gz usr/share/man/man1/morvane-sim.1.gz \
             "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/morvane.lua"; do
   test -f "$root/$file"
 done

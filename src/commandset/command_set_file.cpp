@@ -13,31 +13,12 @@
 #include "protocol/tavik_protocol.h"
 #include "transport/codec.h"
 #include "commandset/toml_nesting.h"
+#include "commandset/toml_text.h"
 
 namespace {
 
 constexpr std::string_view kFormatName = "morvane-command-set";
 constexpr std::size_t kMostColumnNameBytes = 64;
-
-// A string as a TOML basic string: quotes, backslashes and control characters escaped.
-std::string TomlString(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 class Reader {
 public:

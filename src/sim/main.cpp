@@ -1,0 +1,51 @@
+// morvane-sim: stands in for a plant of Tavik devices on one computer.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/sim_options.h"
+#include "sim/sim_run.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace {
+
+std::string Utf8Of(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Meanings are Korean: the console shows UTF-8 as it is written.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(Utf8Of(argv[i]));
+#else
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
+    const SimOptionsRead read = ReadSimOptions(args);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::puts("morvane-sim 1.0");
+        return 0;
+    }
+    if (read.help) {
+        std::fputs(kSimUsage, stdout);
+        return 0;
+    }
+    if (!read.options) {
+        std::fprintf(stderr, "morvane-sim: %s\n%s", read.error.c_str(), kSimUsage);
+        return 2;
+    }
+    return read.options->check ? RunSimCheck(*read.options) : RunSimulator(*read.options);
+}

@@ -1,0 +1,138 @@
+#include "sim/posix/sim_lines.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "sim/sim_options.h"
+
+namespace {
+
+speed_t SpeedOf(int baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B0;
+    }
+}
+
+bool MakeRaw(int fd, int baud, bool evenParity, bool setSpeed, std::string& why)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    if (evenParity)
+        t.c_cflag |= PARENB;
+    if (setSpeed) {
+        const speed_t speed = SpeedOf(baud);
+        if (speed == B0) {
+            why = std::to_string(baud) + " bps is no speed this line takes";
+            return false;
+        }
+        cfsetispeed(&t, speed);
+        cfsetospeed(&t, speed);
+    }
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool MakePty(SimLine& line, std::string& why)
+{
+    line.fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (line.fd < 0 || grantpt(line.fd) != 0 || unlockpt(line.fd) != 0) {
+        why = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    const char* name = ptsname(line.fd);
+    if (name == nullptr) {
+        why = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    line.shown = name;
+    // No echo or line editing on either side before the program opens it:
+    // an echo would hand the simulator its own answers as commands.
+    return MakeRaw(line.fd, 0, false, false, why);
+}
+
+// A link an earlier run made and could not remove (it was killed): it leads
+// to a pseudo-terminal that is gone.
+bool LeftByEarlierRun(const std::string& path)
+{
+    char target[256] = {};
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    struct stat st{};
+    return length > 0 && std::strncmp(target, "/dev/pts/", 9) == 0 && stat(path.c_str(), &st) != 0;
+}
+
+}  // namespace
+
+bool OpenSimLine(const std::string& spec, int baud, bool evenParity, SimLine& line, std::string& why)
+{
+    line = {};
+    if (spec == kNewPty)
+        return MakePty(line, why);
+    struct stat st{};
+    const bool absent = lstat(spec.c_str(), &st) != 0 && errno == ENOENT;
+    if (!absent && S_ISLNK(st.st_mode) && LeftByEarlierRun(spec))
+        unlink(spec.c_str());
+    if (absent || (S_ISLNK(st.st_mode) && lstat(spec.c_str(), &st) != 0)) {
+        if (!MakePty(line, why))
+            return false;
+        if (symlink(line.shown.c_str(), spec.c_str()) != 0) {
+            why = spec + ": " + std::strerror(errno);
+            CloseSimLine(line);
+            return false;
+        }
+        line.linkPath = spec;
+        line.shown = spec;
+        return true;
+    }
+    line.fd = open(spec.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (line.fd < 0) {
+        why = spec + ": " + std::strerror(errno);
+        return false;
+    }
+    line.shown = spec;
+    if (!isatty(line.fd)) {
+        why = spec + ": not a serial line";
+        CloseSimLine(line);
+        return false;
+    }
+    if (!MakeRaw(line.fd, baud, evenParity, true, why)) {
+        why = spec + ": " + why;
+        CloseSimLine(line);
+        return false;
+    }
+    return true;
+}
+
+void CloseSimLine(SimLine& line)
+{
+    if (line.fd >= 0)
+        close(line.fd);
+    line.fd = -1;
+    if (!line.linkPath.empty())
+        unlink(line.linkPath.c_str());
+    line.linkPath.clear();
+}

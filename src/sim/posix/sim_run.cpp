@@ -1,0 +1,322 @@
+// The simulator's loop on Linux: one epoll set for the gateways' port, the
+// serial lines and the signals; commands held back by a delay fault wait in
+// a queue ordered by when they are due.
+#include "sim/sim_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "atomic_file.h"
+#include "sim/posix/sim_gateways.h"
+#include "sim/posix/sim_lines.h"
+#include "sim/sim_held.h"
+#include "sim/sim_plant.h"
+#include "sim/sim_setup.h"
+#include "sim/sim_state_file.h"
+
+namespace {
+
+using Clock = CSimHeldCommands::Clock;
+using Kind = CSimPlant::DeviceKind;
+
+// How often a pseudo-terminal that nobody holds open is looked at again.
+constexpr int kHungUpRecheckMs = 100;
+
+class CSimulator {
+public:
+    explicit CSimulator(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
+    ~CSimulator()
+    {
+        for (SimLine& line : m_serials)
+            CloseSimLine(line);
+        for (SimLine& line : m_adapters)
+            CloseSimLine(line);
+        if (m_epoll >= 0)
+            close(m_epoll);
+        if (m_signals >= 0)
+            close(m_signals);
+    }
+
+    int Run()
+    {
+        std::string why;
+        if (!SetUp(why)) {
+            std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n",
+                     m_plant.GatewayCount(), m_plant.SerialCount(), m_plant.AdapterCount());
+        std::fflush(stderr);
+        bool ending = false;
+        while (!ending) {
+            Flush();
+            epoll_event events[32];
+            const int count = epoll_wait(m_epoll, events, 32, Timeout());
+            if (count < 0 && errno != EINTR) {
+                std::fprintf(stderr, "morvane-sim: %s\n", std::strerror(errno));
+                break;
+            }
+            for (int i = 0; i < count; ++i)
+                ending = Handle(events[i].data.u64) || ending;
+            TakeDue();
+            RecheckHungUp();
+        }
+        Flush();
+        std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
+        return WriteState() ? 0 : 1;
+    }
+
+private:
+    // Event tags: what an epoll event is for.
+    static constexpr std::uint64_t kSignalsTag = 1ull << 62;
+    static constexpr std::uint64_t kGatewaysTag = 1ull << 61;
+    static constexpr std::uint64_t kAdapterTag = 1ull << 60;  // else a serial line, by index
+
+    bool SetUp(std::string& why)
+    {
+        m_plant.SetQuiet(m_options.quiet);
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
+            sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+        m_signals = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+        m_epoll = epoll_create1(EPOLL_CLOEXEC);
+        Watch(m_signals, kSignalsTag);
+
+        if (!m_options.gateways.empty()) {
+            std::vector<std::uint32_t> addresses;
+            for (const SimGatewayRequest& g : m_options.gateways) {
+                if (m_plant.GatewayAt(g.address)) {
+                    why = g.name + " is given twice";
+                    return false;
+                }
+                m_plant.AddGateway(g.address, g.name);
+                addresses.push_back(g.address);
+            }
+            if (!m_gateways.Open(addresses, why))
+                return false;
+            Watch(m_gateways.Fd(), kGatewaysTag);
+        }
+        for (const std::string& spec : m_options.serials)
+            if (!OpenLine(spec, true, m_serials, 0, why))
+                return false;
+        for (const std::string& spec : m_options.adapters)
+            if (!OpenLine(spec, false, m_adapters, kAdapterTag, why))
+                return false;
+        return ApplySimFaults(m_options, m_plant, why);
+    }
+
+    bool OpenLine(const std::string& spec, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)
+    {
+        SimLine line;
+        if (!OpenSimLine(spec, m_options.baud, tavik, line, why))
+            return false;
+        const std::size_t index = lines.size();
+        lines.push_back(line);
+        if (tavik)
+            m_plant.AddSerial(line.shown);
+        else
+            m_plant.AddAdapter(AdapterTarget(line.shown));
+        Watch(line.fd, tag | index);
+        std::fprintf(stderr, "morvane-sim: %s on %s%s%s\n", tavik ? "a field device" : "a CAN adapter (slcan)",
+                     line.shown.c_str(), line.linkPath.empty() ? "" : " -> ", line.linkPath.empty() ? "" : ptsname(line.fd));
+        return true;
+    }
+
+    void Watch(int fd, std::uint64_t tag)
+    {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = tag;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+
+    // True when the simulator is to end.
+    bool Handle(std::uint64_t tag)
+    {
+        if (tag == kSignalsTag)
+            return TakeSignals();
+        if (tag == kGatewaysTag) {
+            for (int rounds = 0; rounds < 16; ++rounds) {
+                const auto received = m_gateways.Receive();
+                for (const CSimGatewayPort::Datagram& d : received)
+                    TakeDatagram(d);
+                if (received.size() < CSimGatewayPort::kBatch)
+                    break;
+            }
+            return false;
+        }
+        const bool adapter = (tag & kAdapterTag) != 0;
+        ReadLine(adapter ? Kind::Adapter : Kind::Serial, static_cast<std::size_t>(tag & ~kAdapterTag));
+        return false;
+    }
+
+    bool TakeSignals()
+    {
+        signalfd_siginfo info;
+        bool ending = false;
+        while (read(m_signals, &info, sizeof info) == sizeof info) {
+            if (info.ssi_signo == SIGUSR1)
+                WriteState();
+            else
+                ending = true;
+        }
+        return ending;
+    }
+
+    void TakeDatagram(const CSimGatewayPort::Datagram& d)
+    {
+        const std::optional<std::size_t> gateway = m_plant.GatewayAt(d.to);
+        if (!gateway) {
+            in_addr to{};
+            to.s_addr = htonl(d.to);
+            sockaddr_in at{};
+            at.sin_addr = to;
+            m_plant.TakeStrayDatagram(SenderText(at), d.payload);
+            return;
+        }
+        if (const int delay = m_plant.Faults(Kind::Gateway, *gateway).delayMs; delay > 0) {
+            const auto* sender = reinterpret_cast<const unsigned char*>(&d.from);
+            if (!m_held.Hold(Kind::Gateway, *gateway, delay, d.payload, {sender, sizeof d.from}))
+                m_plant.LoseHeld(Kind::Gateway, *gateway);
+            return;
+        }
+        Deliver(*gateway, d.from, d.payload);
+    }
+
+    void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
+    {
+        if (m_plant.TakeDatagram(gateway, {}, payload))
+            m_gateways.Answer(m_options.gateways[gateway].address, from, payload);
+    }
+
+    void ReadLine(Kind kind, std::size_t index)
+    {
+        SimLine& line = (kind == Kind::Adapter ? m_adapters : m_serials)[index];
+        char buffer[4096];
+        const ssize_t got = read(line.fd, buffer, sizeof buffer);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0) {
+            // Nobody holds the pty's other side open now: looked at again later.
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, line.fd, nullptr);
+            line.hungUp = true;
+            return;
+        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(got));
+        if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
+            if (!m_held.Hold(kind, index, delay, bytes))
+                m_plant.LoseHeld(kind, index);
+            return;
+        }
+        DeliverLine(kind, index, bytes);
+    }
+
+    void DeliverLine(Kind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+    {
+        SimLine& line = (kind == Kind::Adapter ? m_adapters : m_serials)[index];
+        if (line.fd < 0)
+            return;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::string answer =
+            kind == Kind::Adapter ? m_plant.TakeAdapterBytes(index, text) : m_plant.TakeSerialBytes(index, text);
+        // An answer the program does not read in time is dropped, as a device's would be.
+        if (!answer.empty() && write(line.fd, answer.data(), answer.size()) < 0) {
+        }
+        if (m_plant.Gone(kind, index)) {
+            std::fprintf(stderr, "morvane-sim: %s has gone away\n", line.shown.c_str());
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, line.fd, nullptr);
+            CloseSimLine(line);
+        }
+    }
+
+    void TakeDue()
+    {
+        const Clock::time_point now = Clock::now();
+        while (const auto held = m_held.TakeDue(now)) {
+            if (held->kind == Kind::Gateway) {
+                sockaddr_in from{};
+                std::memcpy(&from, held->sender.data(), sizeof from);
+                Deliver(held->index, from, held->bytes);
+            } else
+                DeliverLine(held->kind, held->index, held->bytes);
+        }
+    }
+
+    void RecheckHungUp()
+    {
+        const Clock::time_point now = Clock::now();
+        if (now < m_nextRecheck)
+            return;
+        m_nextRecheck = now + std::chrono::milliseconds(kHungUpRecheckMs);
+        for (auto* lines : {&m_serials, &m_adapters})
+            for (std::size_t i = 0; i < lines->size(); ++i) {
+                SimLine& line = (*lines)[i];
+                if (!line.hungUp || line.fd < 0)
+                    continue;
+                pollfd p{line.fd, POLLIN, 0};
+                if (poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) == 0) {
+                    line.hungUp = false;
+                    Watch(line.fd, (lines == &m_adapters ? kAdapterTag : 0) | i);
+                }
+            }
+    }
+
+    int Timeout() const
+    {
+        int timeout = m_held.MsUntilNext(Clock::now());
+        for (const auto* lines : {&m_serials, &m_adapters})
+            for (const SimLine& line : *lines)
+                if (line.hungUp && line.fd >= 0)
+                    timeout = timeout < 0 ? kHungUpRecheckMs : std::min(timeout, kHungUpRecheckMs);
+        return timeout;
+    }
+
+    void Flush()
+    {
+        std::string& out = m_plant.Output();
+        if (!out.empty()) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+        std::fflush(stdout);
+    }
+
+    bool WriteState()
+    {
+        if (m_options.statePath.empty())
+            return true;
+        AtomicFileWriter writer(m_options.statePath);
+        std::string why;
+        if (writer.Open(why) && writer.Write(WriteSimState(m_plant), why) && writer.Commit(why))
+            return true;
+        std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
+        return false;
+    }
+
+    const SimOptions& m_options;
+    CSimPlant m_plant;
+    CSimGatewayPort m_gateways;
+    std::vector<SimLine> m_serials;
+    std::vector<SimLine> m_adapters;
+    int m_epoll = -1;
+    int m_signals = -1;
+    CSimHeldCommands m_held;
+    Clock::time_point m_nextRecheck{};
+};
+
+}  // namespace
+
+int RunSimulator(const SimOptions& options)
+{
+    return CSimulator(options).Run();
+}

@@ -1,0 +1,289 @@
+// The simulator's loop on Windows: a socket per simulated gateway (Windows
+// Sockets tell no datagram's own address without more machinery), COM
+// ports for the serial lines (one end of a null-modem pair; Windows has no
+// pseudo-terminals), and a short poll over both.
+#include "sim/sim_run.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "sim/sim_held.h"
+#include "sim/sim_plant.h"
+#include "sim/sim_setup.h"
+#include "sim/sim_state_file.h"
+#include "transport/serial_port.h"
+#include "transport/windows/system_error_text.h"
+
+namespace {
+
+using Kind = CSimPlant::DeviceKind;
+using Clock = CSimHeldCommands::Clock;
+
+constexpr int kPollMs = 10;
+constexpr std::size_t kMostDatagram = 65536;
+
+std::atomic<bool> g_ending{false};
+std::atomic<bool> g_writeState{false};
+
+// Ctrl+C and closing the console end the run; Ctrl+Break writes the state, as SIGUSR1 does on Linux.
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    if (event == CTRL_BREAK_EVENT)
+        g_writeState = true;
+    else
+        g_ending = true;
+    return TRUE;
+}
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
+    if (size > 1)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
+    return wide;
+}
+
+// COM5 as the system names it for opening (\\.\COM5); any other name as given.
+std::string DeviceName(const std::string& spec)
+{
+    if (spec.size() > 3 && _strnicmp(spec.c_str(), "COM", 3) == 0 &&
+        spec.find_first_not_of("0123456789", 3) == std::string::npos)
+        return "\\\\.\\" + spec;
+    return spec;
+}
+
+class CSimulator {
+public:
+    explicit CSimulator(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
+    ~CSimulator()
+    {
+        for (SOCKET s : m_sockets)
+            closesocket(s);
+        for (SerialPort& line : m_lines)
+            CloseSerialPort(line);
+    }
+
+    int Run()
+    {
+        std::string why;
+        if (!SetUp(why)) {
+            std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n",
+                     m_plant.GatewayCount(), m_plant.SerialCount(), m_plant.AdapterCount());
+        std::fflush(stderr);
+        std::vector<WSAPOLLFD> polled(m_sockets.size());
+        for (std::size_t i = 0; i < m_sockets.size(); ++i)
+            polled[i] = {m_sockets[i], POLLRDNORM, 0};
+        std::vector<std::uint8_t> buffer(kMostDatagram);
+        while (!g_ending) {
+            Flush();
+            int wait = kPollMs;
+            if (const int held = m_held.MsUntilNext(Clock::now()); held >= 0 && held < wait)
+                wait = held;
+            if (polled.empty())
+                Sleep(static_cast<DWORD>(wait));
+            else if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), wait) > 0)
+                for (std::size_t i = 0; i < polled.size(); ++i)
+                    if (polled[i].revents != 0)
+                        ReceiveAll(i, buffer);
+            for (std::size_t i = 0; i < m_lines.size(); ++i)
+                if (m_lines[i].hPort != kNoSerialHandle)
+                    ReadSerialInput(m_lines[i]);
+            while (const auto held = m_held.TakeDue(Clock::now())) {
+                if (held->kind == Kind::Gateway) {
+                    sockaddr_in from{};
+                    std::memcpy(&from, held->sender.data(), sizeof from);
+                    Deliver(held->index, from, held->bytes);
+                } else {
+                    DeliverLine(held->kind, held->index, held->bytes);
+                }
+            }
+            if (g_writeState.exchange(false))
+                WriteState();
+        }
+        Flush();
+        std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
+        return WriteState() ? 0 : 1;
+    }
+
+private:
+    bool SetUp(std::string& why)
+    {
+        m_plant.SetQuiet(m_options.quiet);
+        SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+        for (const SimGatewayRequest& g : m_options.gateways) {
+            if (m_plant.GatewayAt(g.address)) {
+                why = g.name + " is given twice";
+                return false;
+            }
+            m_plant.AddGateway(g.address, g.name);
+            const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_port = htons(8000);
+            at.sin_addr.s_addr = htonl(g.address);
+            u_long nonBlocking = 1;
+            if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+                ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+                why = g.name + " port 8000: " + SystemErrorText(static_cast<DWORD>(WSAGetLastError()));
+                if (s != INVALID_SOCKET)
+                    closesocket(s);
+                return false;
+            }
+            m_sockets.push_back(s);
+        }
+        m_lines.reserve(m_options.serials.size() + m_options.adapters.size());
+        for (const std::string& spec : m_options.serials)
+            if (!OpenLine(spec, Kind::Serial, why))
+                return false;
+        for (const std::string& spec : m_options.adapters)
+            if (!OpenLine(spec, Kind::Adapter, why))
+                return false;
+        return ApplySimFaults(m_options, m_plant, why);
+    }
+
+    bool OpenLine(const std::string& spec, Kind kind, std::string& why)
+    {
+        if (spec == kNewPty) {
+            why = "Windows has no pseudo-terminals: name a COM port, one end of a null-modem pair (COM5)";
+            return false;
+        }
+        SerialPort line;
+        line.device = DeviceName(spec);
+        line.evenParity = kind == Kind::Serial;
+        if (OpenSerialDevice(line) != 0 || SetSerialParams(line, m_options.baud) != 0 || SetSerialTimeouts(line) != 0) {
+            why = spec + ": " + line.failure;
+            CloseSerialPort(line);
+            return false;
+        }
+        const std::size_t index = kind == Kind::Serial ? m_plant.AddSerial(spec) : m_plant.AddAdapter(AdapterTarget(spec));
+        m_lineOf.push_back({kind, index});
+        m_lines.push_back(std::move(line));
+        SerialPort& kept = m_lines.back();
+        kept.input = [this, kind, index](std::string_view bytes) {
+            const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
+                if (!m_held.Hold(kind, index, delay, data))
+                    m_plant.LoseHeld(kind, index);
+                return;
+            }
+            DeliverLine(kind, index, data);
+        };
+        std::fprintf(stderr, "morvane-sim: %s on %s\n", kind == Kind::Serial ? "a field device" : "a CAN adapter (slcan)",
+                     spec.c_str());
+        return true;
+    }
+
+    SerialPort& LineOf(Kind kind, std::size_t index)
+    {
+        for (std::size_t i = 0; i < m_lineOf.size(); ++i)
+            if (m_lineOf[i].first == kind && m_lineOf[i].second == index)
+                return m_lines[i];
+        return m_lines.front();
+    }
+
+    void ReceiveAll(std::size_t gateway, std::vector<std::uint8_t>& buffer)
+    {
+        for (int i = 0; i < 64; ++i) {
+            sockaddr_in from{};
+            int fromLength = sizeof from;
+            const int got = recvfrom(m_sockets[gateway], reinterpret_cast<char*>(buffer.data()),
+                                     static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (got < 0 && WSAGetLastError() != WSAEMSGSIZE && WSAGetLastError() != WSAECONNRESET)
+                return;
+            const std::span<const std::uint8_t> payload(buffer.data(), got < 0 ? buffer.size() : static_cast<std::size_t>(got));
+            if (const int delay = m_plant.Faults(Kind::Gateway, gateway).delayMs; delay > 0) {
+                if (!m_held.Hold(Kind::Gateway, gateway, delay, payload,
+                                 {reinterpret_cast<const unsigned char*>(&from), sizeof from}))
+                    m_plant.LoseHeld(Kind::Gateway, gateway);
+                continue;
+            }
+            Deliver(gateway, from, payload);
+        }
+    }
+
+    void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
+    {
+        if (m_plant.TakeDatagram(gateway, {}, payload))
+            sendto(m_sockets[gateway], reinterpret_cast<const char*>(payload.data()), static_cast<int>(payload.size()), 0,
+                   reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    }
+
+    void DeliverLine(Kind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+    {
+        SerialPort& line = LineOf(kind, index);
+        if (line.hPort == kNoSerialHandle)
+            return;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::string answer =
+            kind == Kind::Adapter ? m_plant.TakeAdapterBytes(index, text) : m_plant.TakeSerialBytes(index, text);
+        if (!answer.empty())
+            WriteSerialFrame(line, answer);
+        if (m_plant.Gone(kind, index)) {
+            std::fprintf(stderr, "morvane-sim: %s has gone away\n", m_plant.Target(kind, index).c_str());
+            CloseSerialPort(line);
+        }
+    }
+
+    void Flush()
+    {
+        std::string& out = m_plant.Output();
+        if (!out.empty()) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+        std::fflush(stdout);
+    }
+
+    bool WriteState()
+    {
+        if (m_options.statePath.empty())
+            return true;
+        const std::wstring path = Wide(m_options.statePath);
+        const std::wstring temporary = path + L".writing";
+        const std::string text = WriteSimState(m_plant);
+        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        const bool ok = file != INVALID_HANDLE_VALUE &&
+                        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                        written == text.size() && FlushFileBuffers(file);
+        const DWORD error = GetLastError();
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        std::fprintf(stderr, "morvane-sim: %s: %s\n", m_options.statePath.c_str(),
+                     SystemErrorText(ok ? GetLastError() : error).c_str());
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+
+    const SimOptions& m_options;
+    CSimPlant m_plant;
+    std::vector<SOCKET> m_sockets;  // one per gateway, in the plant's order
+    std::vector<SerialPort> m_lines;
+    std::vector<std::pair<Kind, std::size_t>> m_lineOf;  // each line's device
+    CSimHeldCommands m_held;
+};
+
+}  // namespace
+
+int RunSimulator(const SimOptions& options)
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        std::fprintf(stderr, "morvane-sim: Windows Sockets did not start\n");
+        return 2;
+    }
+    const int status = CSimulator(options).Run();
+    WSACleanup();
+    return status;
+}

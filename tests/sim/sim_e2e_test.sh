@@ -1,0 +1,134 @@
+#!/bin/sh
+# morvane-sim against morvanectl, as a user rehearses a commissioning: a set
+# applied to 40 simulated gateways (two lose every datagram) and checked
+# against the state file; a field device on a serial line and one behind an
+# adapter; faults; hostile datagrams; the state on SIGUSR1; a second run
+# after a killed one. Inside in_netns.sh.
+# Usage: sim_e2e_test.sh MORVANE_SIM MORVANECTL
+set -u
+sim=$1
+ctl=$2
+work=$(mktemp -d)
+pids=""
+cleanup() { for pid in $pids; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+expect() { [ "$2" = "$3" ] || fail "$1: '$2', wanted '$3'"; }
+has() { grep -E -q -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
+
+# start NAME ARGS...: the simulator in the background, once it says it is ready.
+start() {
+  name=$1
+  shift
+  "$sim" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  sim_pid=$!
+  pids="$pids $sim_pid"
+  for _ in $(seq 100); do grep -q ready "$work/$name.err" 2>/dev/null && return 0; sleep 0.05; done
+  fail "$name did not start: $(cat "$work/$name.err")"
+}
+stop() { kill "$sim_pid"; wait "$sim_pid"; expect "$1 exit status" "$?" 0; }
+
+for i in $(seq 10 49); do ip addr add "192.168.0.$i/32" dev lo; done
+
+# --- 40 gateways, two of them losing every datagram ---
+cat >"$work/set.toml" <<'SET'
+format = "morvane-command-set"
+version = 1
+
+[[step]]
+route = "gateway"
+bytes = "FC 03 FF"
+
+[[step]]
+route = "envelope"
+bytes = "20 00 45 05"
+open = { count = "count" }
+
+[[step]]
+route = "envelope"
+bytes = "10 40 00 64"
+open = { period = "period" }
+SET
+echo "target,count,period" >"$work/list.csv"
+for i in $(seq 10 49); do echo "192.168.0.$i,$i,$((i * 100))" >>"$work/list.csv"; done
+start plant --gateway 192.168.0.10-192.168.0.49 --loss 192.168.0.20=100 --loss 192.168.0.33=100 --state "$work/state.toml"
+"$ctl" apply "$work/set.toml" --list "$work/list.csv" >"$work/apply.out" 2>&1
+expect "apply" "$?" 0  # a datagram with no reply cannot tell the sender it was lost
+stop plant
+expect "devices in the state" "$(grep -c '^\[\[device\]\]' "$work/state.toml")" 76
+has "$work/state.toml" '^lost = 8$'  # the LED step goes twice, as every gateway setting
+"$sim" check "$work/state.toml" "$work/set.toml" "$work/list.csv" >"$work/check.out" 2>"$work/check.err"
+expect "check status" "$?" 1
+expect "devices differing" "$(grep -v '	same$' "$work/check.out" | tr '\n' ' ')" "192.168.0.20	missing 192.168.0.33	missing "
+expect "devices the same" "$(grep -c '	same$' "$work/check.out")" 38
+has "$work/check.err" '^192.168.0.33: field period: should hold 3300, holds none$'
+# Every other device holds its own values from the list.
+has "$work/state.toml" '^count = "49"$'
+has "$work/state.toml" '^period = "4900"$'
+
+# --- a field device on a serial line, one behind an adapter, the state on request ---
+"$sim" --serial "$work/dev" --adapter pty --bell "$work/none" >/dev/null 2>"$work/usage.err"
+expect "a fault for no device" "$?" 2
+has "$work/usage.err" "no simulated device"
+[ -e "$work/dev" ] && fail "a refused run left its link"
+start lines --serial "$work/dev" --adapter "$work/adp" --state "$work/lines.toml"
+"$ctl" send --to "$work/dev" 20 00 45 07 >/dev/null 2>&1
+expect "serial send" "$?" 0
+"$ctl" send --to "slcan:$work/adp" --can-rate 250k 80 09 >/dev/null 2>&1
+expect "adapter send" "$?" 0
+kill -USR1 "$sim_pid"
+sleep 0.3
+has "$work/lines.toml" "^target = \"$work/dev\"$"
+has "$work/lines.toml" '^count = "7"$'
+has "$work/lines.toml" '^can_rate = "250k"$'
+has "$work/lines.toml" '^value = "9"$'
+has "$work/lines.out" "^slcan:$work/adp	field	taken	값 9$"
+# A second run after a killed one finds its old links and makes them anew.
+kill -9 "$sim_pid"; wait "$sim_pid" 2>/dev/null
+start again --serial "$work/dev" --adapter "$work/adp"
+"$ctl" send --to "$work/dev" 80 02 >/dev/null 2>&1
+expect "serial send after a killed run" "$?" 0
+stop again
+
+# --- faults: an adapter that answers BELL, a device that goes away, a delay ---
+start faults --adapter "$work/adp" --bell "$work/adp" --serial "$work/dev" --gone "$work/dev@1" \
+  --gateway 192.168.0.10 --delay 192.168.0.10=400 --state "$work/faults.toml"
+"$ctl" send --to "slcan:$work/adp" --can-rate 500k 80 05 >"$work/bell.out" 2>"$work/bell.err"
+expect "a BELL answer" "$?" 1
+has "$work/bell.err" "refused the frame \(BELL\)"
+has "$work/bell.err" "bus error"
+"$ctl" send --to "$work/dev" 80 01 >/dev/null 2>&1
+expect "the device's last command" "$?" 0
+sleep 0.2
+"$ctl" send --to "$work/dev" 80 02 >/dev/null 2>"$work/gone.err"
+expect "a device gone away" "$?" 1
+"$ctl" send --to 192.168.0.10 FC 03 00 >/dev/null 2>&1
+kill -USR1 "$sim_pid"; sleep 0.2
+grep -q '^led' "$work/faults.toml" && fail "a delayed command was taken at once"
+sleep 0.5
+stop faults
+has "$work/faults.toml" '^led = "0"$'
+has "$work/faults.toml" '^value = "1"$'
+grep -q '^value = "2"$' "$work/faults.toml" && fail "a gone device took a command"
+
+# --- anything from anyone on the network: counted, never trusted ---
+start hostile --gateway 192.168.0.10 --state "$work/hostile.toml"
+python3 - <<'PY'
+import os, socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for n in (0, 1, 4, 5, 6, 9, 200, 1500, 65000):
+    s.sendto(os.urandom(n), ("192.168.0.10", 8000))
+s.sendto(b"\x00\x00\x06\x14\x02\xfc\x02", ("192.168.0.10", 8000))   # a gateway command on the bus
+s.sendto(b"\xfc\x03\xff", ("127.0.0.1", 8000))                      # no simulated gateway there
+s.sendto(b"\xfc\x02\x01", ("192.168.0.10", 8000))
+PY
+sleep 0.3
+stop hostile
+has "$work/hostile.toml" '^can_rate = "50K"$'
+has "$work/hostile.toml" '^elsewhere = 1$'
+expect "lines printed" "$(wc -l <"$work/hostile.out")" 12
+has "$work/hostile.out" '(65000 bytes)'
+
+[ "$failures" -eq 0 ] && echo "all morvane-sim rows passed"
+exit "$failures"
