@@ -54,6 +54,9 @@ DeviceResult CSetSender::SendOnPort(const Target& target, IDeviceLink& link, std
         return {false, reason};
     }
     DeviceResult result = SendOn(link, name + ": ", commands);
+    // What the device refused after the send went on (an adapter's answers) fails it too.
+    if (!link.Settle() && result.sent)
+        result = {false, name + ": " + link.Failure()};
     link.Close();
     return result;
 }

@@ -26,6 +26,12 @@ public:
     // What the device has sent, read without waiting and told to the
     // observer. False once the device has gone (Lost()).
     virtual bool Poll() = 0;
+    // Waits for the device's word on what was sent and not answered yet (a
+    // CAN adapter answers each frame, and the next frame does not wait for
+    // it): false, with the reason in Failure(), when it refused any of what
+    // was sent since the last call. Links whose devices do not answer have
+    // nothing to wait for.
+    virtual bool Settle() { return true; }
     // The device has gone for good (an adapter pulled, the line hung up):
     // the link is to be closed and opened afresh.
     virtual bool Lost() const = 0;

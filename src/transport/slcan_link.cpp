@@ -18,6 +18,9 @@ bool CSlcanLink::Open()
         return true;
     m_reader = CSlcanReader();
     m_answers.clear();
+    m_unanswered.clear();
+    m_refusals = 0;
+    m_acknowledges = true;
     if (!CSerialLink::Open())
         return false;
     const auto giveUp = [this](const std::string& why) {
@@ -58,17 +61,16 @@ bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // an adapter carries one route
     const std::string_view line(reinterpret_cast<const char*>(wire.data()), wire.size());
-    m_answers.clear();
+    // With as many on their way as the adapter holds, what it has answered
+    // is read (all of it at once) before another goes.
+    while (m_unanswered.size() >= kMostUnanswered)
+        if (!AwaitOldest())
+            break;
     if (!Say(line))
         return false;
-    const auto answer = AwaitAnswer();
-    // An adapter that does not acknowledge frames says nothing when one went.
-    if (answer != SlcanAnswer::Kind::Refused)
-        return true;
-    const std::string flags = AskFlags();
-    m_port.failure = "the adapter refused the frame (BELL)" + (flags.empty() ? std::string() : ": " + flags);
-    ReportSerialEvent(m_port, TrafficKind::Failed, line, line.size(), m_port.failure);
-    return false;
+    if (m_acknowledges)
+        m_unanswered.push_back({std::string(line)});
+    return true;
 }
 
 std::optional<SlcanAnswer::Kind> CSlcanLink::AwaitAnswer()
@@ -87,19 +89,71 @@ std::optional<SlcanAnswer::Kind> CSlcanLink::AwaitAnswer()
     return answer;
 }
 
-std::string CSlcanLink::AskFlags()
+bool CSlcanLink::AwaitOldest()
 {
-    m_flags.reset();
-    if (!Say(kSlcanAskFlags))
-        return {};
+    const std::size_t waiting = m_unanswered.size();
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-    while (!m_flags) {
+    while (m_unanswered.size() >= waiting && !m_unanswered.empty()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !IsOpen() || (WaitSerialInput(m_port, static_cast<int>(left)) && !ReadSerialInput(m_port)))
-            return {};
+        if (!IsOpen() || (left > 0 && WaitSerialInput(m_port, static_cast<int>(left)) && !ReadSerialInput(m_port)))
+            return false;  // the device has gone; Lost() says so
+        if (left <= 0) {
+            // No answer: this adapter does not acknowledge frames. What it
+            // was sent went; nothing waits for it again.
+            const bool askedFlags = m_unanswered.front().flags;
+            if (askedFlags)
+                Refused(m_unanswered.front().line, {});
+            else
+                m_acknowledges = false;
+            m_unanswered.clear();
+            return false;
+        }
     }
-    return SlcanFlagWords(*m_flags);
+    return true;
+}
+
+void CSlcanLink::Refused(const std::string& line, const std::string& flags)
+{
+    ++m_refusals;
+    m_refusal = "the adapter refused the frame (BELL)" + (flags.empty() ? std::string() : ": " + flags);
+    ReportSerialEvent(m_port, TrafficKind::Failed, line, line.size(), m_refusal);
+}
+
+void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
+{
+    const bool flags = answer.kind == SlcanAnswer::Kind::Flags;
+    if (m_unanswered.empty()) {
+        if (!flags)
+            m_answers.push_back(answer.kind);
+        return;
+    }
+    Unanswered oldest = std::move(m_unanswered.front());
+    m_unanswered.pop_front();
+    if (oldest.flags) {
+        // The flags asked after a refusal, or the adapter would not say them.
+        Refused(oldest.line, flags ? SlcanFlagWords(answer.flags) : std::string());
+        return;
+    }
+    if (answer.kind != SlcanAnswer::Kind::Refused)
+        return;  // CR or z: the frame went
+    // Refused: the status flags say why. Asked now, told when they come.
+    if (Say(kSlcanAskFlags))
+        m_unanswered.push_front({std::move(oldest.line), true});
+    else
+        Refused(oldest.line, {});
+}
+
+bool CSlcanLink::Settle()
+{
+    while (!m_unanswered.empty() && AwaitOldest()) {
+    }
+    const bool clean = m_refusals == 0;
+    if (!clean)
+        m_port.failure = m_refusals == 1 ? m_refusal
+                                         : std::to_string(m_refusals) + " frames refused, the last: " + m_refusal;
+    m_refusals = 0;
+    return clean;
 }
 
 void CSlcanLink::TakeInput(std::string_view bytes)
@@ -107,18 +161,18 @@ void CSlcanLink::TakeInput(std::string_view bytes)
     std::vector<SlcanAnswer> answers;
     m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, answers);
     for (const SlcanAnswer& answer : answers) {
-        switch (answer.kind) {
-        case SlcanAnswer::Kind::Taken:
-        case SlcanAnswer::Kind::FrameSent:
-        case SlcanAnswer::Kind::Refused: m_answers.push_back(answer.kind); break;
-        case SlcanAnswer::Kind::Flags: m_flags = answer.flags; break;
-        default: break;
-        }
         // Each line whole as it came, with its end; a line too long for any
         // answer keeps its first characters, and the note says how many came.
         const std::string line = answer.kind == SlcanAnswer::Kind::Refused ? std::string(1, kSlcanBell)
                                                                             : answer.text + kSlcanEnd;
         ReportSerialEvent(m_port, TrafficKind::Received, line, 0, answer.why);
+        switch (answer.kind) {
+        case SlcanAnswer::Kind::Taken:
+        case SlcanAnswer::Kind::FrameSent:
+        case SlcanAnswer::Kind::Refused:
+        case SlcanAnswer::Kind::Flags: TakeAnswer(answer); break;
+        default: break;
+        }
     }
 }
 
@@ -133,6 +187,9 @@ bool CSlcanLink::Poll()
 
 void CSlcanLink::Close()
 {
+    if (IsOpen() && !m_port.lost)
+        Settle();
+    m_unanswered.clear();
     if (IsOpen() && m_busOpen && !m_port.lost && Say(kSlcanClose))
         AwaitAnswer();
     m_busOpen = false;

@@ -11,14 +11,19 @@
 // line, 8N1: opening the link opens the port and the bus at its bit rate
 // (C, S<n>, O, each to be answered by CR); each command goes as a frame
 // line, and the adapter's answer to it decides whether it went: CR or z,
-// sent; BELL, refused, with the status flags asked for and said. Everything
-// the adapter says, frames heard on the bus included, is told to the
-// observer line by line as it comes; closing the link closes the bus (C).
-// The port itself is held as a wired device's is.
+// sent; BELL, refused, told as a failure of that frame with the status
+// flags asked for and said. Frames do not wait for each other's answers
+// (an adapter answers in order): at most kMostUnanswered are on their way,
+// so a burst goes at the line's pace, and Settle() waits for the rest.
+// Everything the adapter says, frames heard on the bus included, is told to
+// the observer line by line as it comes; closing the link settles and
+// closes the bus (C). The port itself is held as a wired device's is.
 class CSlcanLink : public CSerialLink {
 public:
     // How long an answer to a set-up line or a frame is waited for.
     static constexpr std::chrono::milliseconds kAnswerWait{300};
+    // Frames sent and not answered yet, at most: an adapter's queue is short.
+    static constexpr std::size_t kMostUnanswered = 256;
 
     CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer);
     ~CSlcanLink() override;
@@ -28,6 +33,7 @@ public:
     bool Open() override;
     bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
     bool Poll() override;
+    bool Settle() override;
     void Close() override;
     // "COM3 (/dev/ttyACM0), CAN adapter at 500k", or the device path it was named by.
     std::string Name() const override;
@@ -41,12 +47,29 @@ private:
     std::optional<SlcanAnswer::Kind> AwaitAnswer();
     // The adapter's bytes, cut into lines and told to the observer.
     void TakeInput(std::string_view bytes);
-    // Asks for the status flags after a refusal: their words, or empty.
-    std::string AskFlags();
+    // One answer to what was said, for the oldest line still waiting for one.
+    void TakeAnswer(const SlcanAnswer& answer);
+    // Waits for the oldest frame's answer (or its flags); false when none came in time.
+    bool AwaitOldest();
+    // A frame the adapter refused: told as failed with the reason.
+    void Refused(const std::string& line, const std::string& flags);
+
+    // A line said and not answered yet: a frame, or the "F" asked after one was refused.
+    struct Unanswered {
+        std::string line;  // the frame, with its CR
+        bool flags = false;
+    };
+
     CanBitRate m_rate;
     CSlcanReader m_reader;
-    // Answers to the dialogue not yet taken by AwaitAnswer, oldest first.
+    // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest first.
     std::deque<SlcanAnswer::Kind> m_answers;
-    std::optional<std::uint8_t> m_flags;  // the last "Fxx" heard
+    std::deque<Unanswered> m_unanswered;
+    // Refusals since the last Settle(), and the last one's reason.
+    std::size_t m_refusals = 0;
+    std::string m_refusal;
+    // An adapter that has once let a frame go unanswered does not acknowledge
+    // frames: its silence means sent, and no frame waits for it again.
+    bool m_acknowledges = true;
     bool m_busOpen = false;
 };
