@@ -18,3 +18,7 @@ echo "== startup"
 xvfb-run -a -s "-screen 0 1280x1024x24" tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31
 # For comparison: the same on the offscreen platform, where no window system takes part.
 env -u DISPLAY tests/in_netns.sh build-bench/bench/bench_startup build-bench/bench 31
+echo "== morvane-sim"
+# Its intake with 1,000 gateways against a bare receive loop, and a set applied to 1,000 of them.
+tests/in_netns.sh build-bench/bench/bench_sim_intake build-bench/morvane-sim --benchmark_color=false
+tests/in_netns.sh sh bench/sim_apply_bench.sh build-bench/morvane-sim build-bench/morvanectl

@@ -112,6 +112,13 @@ has "$work/faults.toml" '^led = "0"$'
 has "$work/faults.toml" '^value = "1"$'
 grep -q '^value = "2"$' "$work/faults.toml" && fail "a gone device took a command"
 
+# --- an adapter that never answers: nothing is taken for granted ---
+start mute --adapter "$work/mute" --silent "slcan:$work/mute"
+"$ctl" send --to "slcan:$work/mute" --can-rate 500k 80 05 >/dev/null 2>"$work/mute.err"
+expect "a silent adapter" "$?" 1
+has "$work/mute.err" "no answer to S6 within 300 ms"
+stop mute
+
 # --- anything from anyone on the network: counted, never trusted ---
 start hostile --gateway 192.168.0.10 --state "$work/hostile.toml"
 python3 - <<'PY'
