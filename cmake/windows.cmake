@@ -7,6 +7,7 @@ target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=2001
 
 # The window's logic on Windows Sockets and Windows serial communications.
 add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
+  src/transport/windows/can_adapter_ports.cpp
   src/transport/windows/client_sock.cpp
   src/transport/windows/file_identity.cpp
   src/transport/windows/serial_port.cpp
@@ -27,6 +28,7 @@ add_library(morvane_win32 STATIC
   src/win32/app.cpp
   src/win32/dialog_template.cpp
   src/win32/main_window.cpp
+  src/win32/port_settings_window.cpp
   src/win32/traffic_log_window.cpp
   src/win32/wide_text.cpp
   src/win32/window_class.cpp

@@ -2,6 +2,7 @@
 
 #include "form/layout.h"
 #include "transport/serial_port.h"
+#include "transport/windows/can_adapter_ports.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
 
@@ -13,6 +14,8 @@ int RunMorvane(HINSTANCE instance, const std::function<bool()>& socketStartup)
         MessageBoxW(nullptr, Wide(kStringSocketStartupFailed).c_str(), kProgramName, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
+    // The ports marked as CAN adapters in 포트 설정.
+    LoadStoredCanAdaptersOrReport();
     {
         Win32MainWindow window(instance);
         if (window.Open())

@@ -2,6 +2,7 @@
 
 #include "state/event_table.h"
 #include "form/layout.h"
+#include "transport/windows/can_adapter_ports.h"
 #include "win32/dialog_template.h"
 #include "win32/set_files.h"
 #include "win32/wide_text.h"
@@ -45,6 +46,14 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
     return m_logWindow;
 }
 
+Win32PortSettingsWindow& Win32MainWindow::ShowPortSettings()
+{
+    if (!m_portsWindow)
+        m_portsWindow = std::make_unique<Win32PortSettingsWindow>(m_instance, CanAdapterSettingsPath());
+    m_portsWindow->Show(Window());
+    return *m_portsWindow;
+}
+
 Win32ApplySetWindow& Win32MainWindow::ShowApplySet()
 {
     if (!m_applyWindow)
@@ -61,6 +70,7 @@ bool Win32MainWindow::SaveRecordedSet(const std::wstring& path)
 Win32MainWindow::~Win32MainWindow()
 {
     m_applyWindow.reset();
+    m_portsWindow.reset();
     if (Window() != nullptr)
         DestroyWindow(Window());
     m_dlg.reset();
@@ -162,7 +172,8 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         m_dlg->OnInitDialog();
         // Beside the window's own items, before the separator and the About item that close the menu.
         const HMENU menu = GetSystemMenu(Window(), FALSE);
-        const std::pair<unsigned, const wchar_t*> items[] = {{kTrafficLogCommand, L"통신 기록(&L)..."},
+        const std::pair<unsigned, const wchar_t*> items[] = {{kPortSettingsCommand, L"포트 설정(&P)..."},
+                                                             {kTrafficLogCommand, L"통신 기록(&L)..."},
                                                              {kSetMarkCommand, L"세트 기록 시작(&R)"},
                                                              {kSetSaveCommand, L"세트 저장(&S)..."},
                                                              {kSetApplyCommand, L"세트 적용(&T)..."}};
@@ -186,6 +197,7 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 SaveRecordedSet(*path);
             return TRUE;
         case kSetApplyCommand: ShowApplySet(); return TRUE;
+        case kPortSettingsCommand: ShowPortSettings(); return TRUE;
         default: break;
         }
         m_form.SetSystemCommandPosition(lParam);

@@ -8,6 +8,7 @@
 #include "log/traffic_log.h"
 #include "state/morvane_dlg.h"
 #include "win32/apply_set_window.h"
+#include "win32/port_settings_window.h"
 #include "win32/traffic_log_window.h"
 #include "win32/win32_form.h"
 
@@ -39,6 +40,8 @@ public:
     // The window "통신 기록", opened from the system menu or with Ctrl+L.
     Win32TrafficLogWindow& ShowTrafficLog();
 
+    // "포트 설정": which COM ports are CAN adapters, made when first opened.
+    Win32PortSettingsWindow& ShowPortSettings();
     // "세트 적용", made when first opened.
     Win32ApplySetWindow& ShowApplySet();
     // The sends since "세트 기록 시작" (or since the program began) saved as a set.
@@ -49,6 +52,7 @@ public:
     static constexpr unsigned kSetMarkCommand = 0x0130;
     static constexpr unsigned kSetSaveCommand = 0x0140;
     static constexpr unsigned kSetApplyCommand = 0x0150;
+    static constexpr unsigned kPortSettingsCommand = 0x0160;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -67,6 +71,7 @@ private:
     Win32Form m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::unique_ptr<Win32ApplySetWindow> m_applyWindow;  // sends from m_dlg's socket: goes first
+    std::unique_ptr<Win32PortSettingsWindow> m_portsWindow;
     std::vector<DWORD> m_template;
     HBRUSH m_background = nullptr;
     std::optional<int> m_result;

@@ -15,6 +15,8 @@
 #include "capture/traffic_encoder.h"
 #include "form/layout.h"
 #include "log/traffic_format.h"
+#include "transport/serial_port.h"
+#include "transport/windows/can_adapter_ports.h"
 #include "win32/app.h"
 #include "win32/main_window.h"
 #include "win32/set_files.h"
@@ -507,4 +509,41 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     CHECK(ReadWhole(listPath) == "target\r\n10.99.0.1\r\n192.168.0.8\r\n192.168.0.9\r\n");
     DeleteFileW(setPath.c_str());
     DeleteFileW(listPath.c_str());
+}
+
+TEST_CASE("포트 설정 marks a COM port as a CAN adapter, kept in the settings file and read back at start")
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "morvane-ports-test";
+    std::filesystem::remove_all(folder);
+    SetEnvironmentVariableW(L"APPDATA", folder.wstring().c_str());
+    UseStoredCanAdapters({});
+    WindowDriver f;
+    SendMessageW(f.window.Window(), WM_SYSCOMMAND, Win32MainWindow::kPortSettingsCommand, 0);
+    Win32PortSettingsWindow& ports = f.window.ShowPortSettings();
+    REQUIRE(IsWindowVisible(ports.Window()));
+    CHECK(SendMessageW(ports.Row(2), CB_GETCURSEL, 0, 0) == 0);  // 직렬 장치
+    SendMessageW(ports.Row(2), CB_SETCURSEL, 1 + static_cast<int>(CanBitRate::k500), 0);
+    SendMessageW(ports.Row(5), CB_SETCURSEL, 1 + static_cast<int>(CanBitRate::k125), 0);
+    SendMessageW(FindWindowExW(ports.Window(), nullptr, L"Button", L"저장"), BM_CLICK, 0, 0);
+    f.Settle();
+    CHECK_FALSE(IsWindowVisible(ports.Window()));
+    CHECK(CanAdapterRateOf(2) == CanBitRate::k500);
+    CHECK(CanAdapterRateOf(5) == CanBitRate::k125);
+    CHECK_FALSE(CanAdapterRateOf(1));
+    std::ifstream file(folder / "Morvane" / "ports.conf");
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    CHECK(text.str().find("CAN2=500k\n") != std::string::npos);
+    // Read back at the next start; a damaged file is ignored, never fatal.
+    UseStoredCanAdapters({});
+    LoadStoredCanAdaptersOrReport();
+    CHECK(CanAdapterRateOf(5) == CanBitRate::k125);
+    std::ofstream(folder / "Morvane" / "ports.conf") << "CAN2=300k\n";
+    CanAdapterPorts read;
+    std::string problem;
+    CHECK_FALSE(LoadCanAdapters(CanAdapterSettingsPath(), read, problem));
+    CHECK(problem.find("line 1") != std::string::npos);
+    UseStoredCanAdapters({});
+    std::filesystem::remove_all(folder);
 }

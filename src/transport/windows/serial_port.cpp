@@ -9,6 +9,7 @@
 
 #include "transport/diagnostic_text.h"
 #include "transport/serial_platform.h"
+#include "transport/windows/can_adapter_ports.h"
 #include "transport/windows/system_error_text.h"
 
 namespace {
@@ -43,8 +44,13 @@ int Fail(SerialPort& record, std::string reason)
 // COM numbers are the system's own names for its ports.
 std::string SerialDeviceName(int portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
 
-// The Windows program keeps no port settings: no port is marked as a CAN adapter.
-std::optional<CanBitRate> CanAdapterRateOf(int) { return std::nullopt; }
+std::optional<CanBitRate> CanAdapterRateOf(int portNumber)
+{
+    const auto marked = StoredCanAdapters().find(portNumber);
+    if (marked == StoredCanAdapters().end())
+        return std::nullopt;
+    return marked->second;
+}
 
 int OpenSerialDevice(SerialPort& record)
 {

@@ -1,0 +1,111 @@
+#include "transport/windows/can_adapter_ports.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "transport/windows/system_error_text.h"
+
+namespace {
+
+CanAdapterPorts& Stored()
+{
+    static auto* const adapters = new CanAdapterPorts;
+    return *adapters;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+std::wstring CanAdapterSettingsPath()
+{
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
+    const std::wstring base = length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring(L".");
+    return base + L"\\Morvane\\ports.conf";
+}
+
+bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem)
+{
+    adapters.clear();
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        problem = Utf8(path) + ": " + SystemErrorText(error);
+        return false;
+    }
+    std::string text(kPortSettingsMaxBytes + 1, '\0');
+    DWORD read = 0;
+    const bool ok = ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok) {
+        problem = Utf8(path) + ": " + SystemErrorText(error);
+        return false;
+    }
+    if (read > kPortSettingsMaxBytes) {
+        problem = Utf8(path) + ": larger than a settings file may be";
+        return false;
+    }
+    text.resize(read);
+    std::string damage;
+    ParsePortSettings(text, damage, &adapters);
+    if (!damage.empty()) {
+        adapters.clear();
+        problem = Utf8(path) + ": " + damage;
+        return false;
+    }
+    return true;
+}
+
+bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why)
+{
+    const std::string text = FormatPortSettings({}, why, adapters);
+    if (!why.empty())
+        return false;
+    // Each folder on the way made in turn; one already there is as good.
+    for (std::size_t slash = path.find_first_of(L"\\/", 3); slash != std::wstring::npos;
+         slash = path.find_first_of(L"\\/", slash + 1))
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+    const std::wstring temporary = path + L".writing";
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        why = Utf8(path) + ": " + SystemErrorText(GetLastError());
+        return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size() && FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    why = Utf8(path) + ": " + SystemErrorText(ok ? GetLastError() : error);
+    DeleteFileW(temporary.c_str());
+    return false;
+}
+
+void UseStoredCanAdapters(CanAdapterPorts adapters) { Stored() = std::move(adapters); }
+
+const CanAdapterPorts& StoredCanAdapters() { return Stored(); }
+
+void LoadStoredCanAdaptersOrReport()
+{
+    CanAdapterPorts adapters;
+    std::string problem;
+    if (!LoadCanAdapters(CanAdapterSettingsPath(), adapters, problem)) {
+        std::fprintf(stderr, "port settings ignored: %s\n", problem.c_str());
+        adapters.clear();
+    }
+    UseStoredCanAdapters(std::move(adapters));
+}
