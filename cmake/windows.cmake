@@ -12,6 +12,7 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
   src/transport/windows/file_identity.cpp
   src/transport/windows/serial_port.cpp
   src/transport/windows/system_error_text.cpp
+  src/transport/windows/utf16_text.cpp
   src/transport/windows/wake_signal.cpp
 )
 target_include_directories(morvane_logic PUBLIC src/transport/windows)

@@ -9,18 +9,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-namespace {
+#include "transport/windows/utf16_text.h"
 
-std::string Utf8Of(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -8,27 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "serial_line_settings.h"
 #include "sim/sim_options.h"
 
 namespace {
-
-speed_t SpeedOf(int baud)
-{
-    switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B0;
-    }
-}
 
 bool MakeRaw(int fd, int baud, bool evenParity, bool setSpeed, std::string& why)
 {
@@ -37,13 +20,10 @@ bool MakeRaw(int fd, int baud, bool evenParity, bool setSpeed, std::string& why)
         why = std::strerror(errno);
         return false;
     }
-    cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    if (evenParity)
-        t.c_cflag |= PARENB;
+    t = SerialLineSettings(t, evenParity);
     if (setSpeed) {
-        const speed_t speed = SpeedOf(baud);
-        if (speed == B0) {
+        const speed_t speed = StandardSpeed(baud);
+        if (speed == 0) {
             why = std::to_string(baud) + " bps is no speed this line takes";
             return false;
         }

@@ -17,6 +17,7 @@
 #include "sim/posix/sim_gateways.h"
 #include "sim/posix/sim_lines.h"
 #include "sim/sim_held.h"
+#include "sim/sim_output.h"
 #include "sim/sim_plant.h"
 #include "sim/sim_setup.h"
 #include "sim/sim_state_file.h"
@@ -56,7 +57,7 @@ public:
         std::fflush(stderr);
         bool ending = false;
         while (!ending) {
-            Flush();
+            PrintSimOutput(m_plant);
             epoll_event events[32];
             const int count = epoll_wait(m_epoll, events, 32, Timeout());
             if (count < 0 && errno != EINTR) {
@@ -68,7 +69,7 @@ public:
             TakeDue();
             RecheckHungUp();
         }
-        Flush();
+        PrintSimOutput(m_plant);
         std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
         return WriteState() ? 0 : 1;
     }
@@ -279,16 +280,6 @@ private:
                 if (line.hungUp && line.fd >= 0)
                     timeout = timeout < 0 ? kHungUpRecheckMs : std::min(timeout, kHungUpRecheckMs);
         return timeout;
-    }
-
-    void Flush()
-    {
-        std::string& out = m_plant.Output();
-        if (!out.empty()) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-        std::fflush(stdout);
     }
 
     bool WriteState()

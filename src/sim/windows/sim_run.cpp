@@ -13,11 +13,13 @@
 #include <cstring>
 
 #include "sim/sim_held.h"
+#include "sim/sim_output.h"
 #include "sim/sim_plant.h"
 #include "sim/sim_setup.h"
 #include "sim/sim_state_file.h"
 #include "transport/serial_port.h"
 #include "transport/windows/system_error_text.h"
+#include "transport/windows/utf16_text.h"
 
 namespace {
 
@@ -38,15 +40,6 @@ BOOL WINAPI OnConsoleControl(DWORD event)
     else
         g_ending = true;
     return TRUE;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
-    if (size > 1)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
-    return wide;
 }
 
 // COM5 as the system names it for opening (\\.\COM5); any other name as given.
@@ -84,7 +77,7 @@ public:
             polled[i] = {m_sockets[i], POLLRDNORM, 0};
         std::vector<std::uint8_t> buffer(kMostDatagram);
         while (!g_ending) {
-            Flush();
+            PrintSimOutput(m_plant);
             int wait = kPollMs;
             if (const int held = m_held.MsUntilNext(Clock::now()); held >= 0 && held < wait)
                 wait = held;
@@ -109,7 +102,7 @@ public:
             if (g_writeState.exchange(false))
                 WriteState();
         }
-        Flush();
+        PrintSimOutput(m_plant);
         std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
         return WriteState() ? 0 : 1;
     }
@@ -233,21 +226,11 @@ private:
         }
     }
 
-    void Flush()
-    {
-        std::string& out = m_plant.Output();
-        if (!out.empty()) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-        std::fflush(stdout);
-    }
-
     bool WriteState()
     {
         if (m_options.statePath.empty())
             return true;
-        const std::wstring path = Wide(m_options.statePath);
+        const std::wstring path = WideOf(m_options.statePath);
         const std::wstring temporary = path + L".writing";
         const std::string text = WriteSimState(m_plant);
         const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "transport/windows/system_error_text.h"
+#include "transport/windows/utf16_text.h"
 
 namespace {
 
@@ -12,15 +13,6 @@ CanAdapterPorts& Stored()
 {
     static auto* const adapters = new CanAdapterPorts;
     return *adapters;
-}
-
-std::string Utf8(const std::wstring& wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8.data(), size, nullptr, nullptr);
-    return utf8;
 }
 
 }  // namespace
@@ -41,7 +33,7 @@ bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::s
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return true;
-        problem = Utf8(path) + ": " + SystemErrorText(error);
+        problem = Utf8Of(path) + ": " + SystemErrorText(error);
         return false;
     }
     std::string text(kPortSettingsMaxBytes + 1, '\0');
@@ -50,11 +42,11 @@ bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::s
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (!ok) {
-        problem = Utf8(path) + ": " + SystemErrorText(error);
+        problem = Utf8Of(path) + ": " + SystemErrorText(error);
         return false;
     }
     if (read > kPortSettingsMaxBytes) {
-        problem = Utf8(path) + ": larger than a settings file may be";
+        problem = Utf8Of(path) + ": larger than a settings file may be";
         return false;
     }
     text.resize(read);
@@ -62,7 +54,7 @@ bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::s
     ParsePortSettings(text, damage, &adapters);
     if (!damage.empty()) {
         adapters.clear();
-        problem = Utf8(path) + ": " + damage;
+        problem = Utf8Of(path) + ": " + damage;
         return false;
     }
     return true;
@@ -80,7 +72,7 @@ bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, 
     const std::wstring temporary = path + L".writing";
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        why = Utf8(path) + ": " + SystemErrorText(GetLastError());
+        why = Utf8Of(path) + ": " + SystemErrorText(GetLastError());
         return false;
     }
     DWORD written = 0;
@@ -90,7 +82,7 @@ bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, 
     CloseHandle(file);
     if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    why = Utf8(path) + ": " + SystemErrorText(ok ? GetLastError() : error);
+    why = Utf8Of(path) + ": " + SystemErrorText(ok ? GetLastError() : error);
     DeleteFileW(temporary.c_str());
     return false;
 }
