@@ -30,6 +30,7 @@ add_library(morvane_commandset STATIC
   src/commandset/device_list.cpp
   src/commandset/device_source.cpp
   src/commandset/files_in_use.cpp
+  src/commandset/journal.cpp
   src/commandset/set_diff.cpp
   src/commandset/toml_nesting.cpp
   src/commandset/toml_text.cpp
@@ -45,7 +46,7 @@ target_link_libraries(morvane_commandset PUBLIC morvane_logic)
 # morvanectl's commands, apart from its entry point, so that tests can run
 # them with links of their own.
 add_library(morvane_ctl STATIC src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/ctl_show.cpp
-  src/ctl/report_file.cpp src/ctl/ctl_output.cpp)
+  src/ctl/report_file.cpp src/ctl/ctl_output.cpp src/ctl/ctl_json.cpp)
 target_link_libraries(morvane_ctl PUBLIC morvane_commandset)
 add_executable(morvanectl src/ctl/main.cpp)
 target_link_libraries(morvanectl PRIVATE morvane_ctl)

@@ -10,11 +10,15 @@
 #include "commandset/checked_devices.h"
 #include "commandset/command_set_file.h"
 #include "commandset/files_in_use.h"
+#include "commandset/journal.h"
+#include "commandset/set_diff.h"
 #include "commandset/set_sender.h"
 #include "commandset/text_file.h"
 #include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_json.h"
 #include "ctl/ctl_output.h"
+#include "protocol/meaning_words.h"
 #include "capture/traffic_file_writer.h"
 #include "protocol/send_policy.h"
 #include "transport/codec.h"
@@ -87,9 +91,68 @@ private:
     std::map<std::string, CHostLookups::Outcome> m_known;
 };
 
+// What becomes of a device whose commands are composed: "send", or with
+// --check "planned", or "unchanged" where the journal says it took the same
+// already, or "failed" where its journal cannot be trusted (why then says so).
+std::string Decide(const CtlRequest& request, TargetOutcome& outcome, const CommandSet& composed, std::string& why)
+{
+    const std::string go = request.check ? "planned" : "send";
+    if (request.journal.empty())
+        return go;
+    const std::string path = JournalFilePath(request.journal, outcome.target);
+    const JournalRead journal = ReadJournal(path);
+    if (!journal.error.empty() && !request.force) {
+        why = "journal " + journal.error + "; nothing sent (--force sends and writes it anew)";
+        return "failed";
+    }
+    if (!journal.entry) {
+        outcome.changes.push_back("no journal yet: every step");
+        return go;
+    }
+    if (journal.entry->target != outcome.target && !request.force) {
+        why = "journal " + path + ": it names " + journal.entry->target + ", not this target; nothing sent";
+        return "failed";
+    }
+    outcome.changes = DiffCommandSets(journal.entry->commands, composed);
+    if (SameCommands(journal.entry->commands, composed) && !request.force)
+        return "unchanged";
+    return go;
+}
+
+// The plan of one device under its line, for --check: each step in the
+// window's words, then what would change against the journal.
+void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
+{
+    if (outcome.steps != nullptr)
+        for (std::size_t i = 0; i < outcome.steps->steps.size(); ++i) {
+            const CommandStep& step = outcome.steps->steps[i];
+            PrintFields(out, {"", "step " + std::to_string(i + 1), std::string(RouteName(step.route)),
+                              HexText(step.bytes), StepMeaning(step)});
+        }
+    for (const std::string& change : outcome.changes)
+        PrintFields(out, {"", "change", change});
+}
+
+// One device's commands on the link its target takes.
+DeviceResult Send(CSetSender& sender, CGatewayAddresses& addresses, const Target& target,
+                  const std::vector<WireCommand>& commands)
+{
+    if (target.kind == Target::Kind::Serial)
+        return sender.SendSerial(target, commands);
+    if (target.kind == Target::Kind::CanAdapter)
+        return sender.SendCan(target, commands);
+    const CHostLookups::Outcome gateway = addresses.Of(target.text);
+    if (!gateway.address) {
+        DeviceResult result{false, "host name: " + gateway.failure + "; nothing sent"};
+        sender.RecordFailure(target, result.reason);
+        return result;
+    }
+    return sender.SendDatagrams(target, *gateway.address, commands);
+}
+
 // Devices one after another, as the source gives them: a line per target on
 // out, each reason on err, a row per device in the report.
-int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
+int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std::string>& columns,
            const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses, const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out,
            std::FILE* err)
 {
@@ -114,30 +177,61 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
 
     int status = kExitAllSent;
     std::vector<WireCommand> commands;
+    std::map<std::string, std::uint64_t> results;
     ApplyDevice device;
     while (!StopRequested() && nextDevice(device, why)) {
+        TargetOutcome outcome;
+        outcome.target = device.target.text;
+        for (std::size_t c = 0; c < columns.size() && c < device.values.size(); ++c)
+            outcome.values.emplace_back(columns[c], device.values[c]);
         DeviceResult result;
-        if (!plan.ForDevice(device.values, commands, result.reason)) {
-            result.reason = "refused: " + result.reason;
-        } else if (device.target.kind == Target::Kind::Serial) {
-            result = sender.SendSerial(device.target, commands);
-        } else if (device.target.kind == Target::Kind::CanAdapter) {
-            result = sender.SendCan(device.target, commands);
-        } else if (const CHostLookups::Outcome gateway = addresses.Of(device.target.text); !gateway.address) {
-            result.reason = "host name: " + gateway.failure + "; nothing sent";
-            sender.RecordFailure(device.target, result.reason);
+        CommandSet composed;
+        std::string refusal;
+        if (!plan.ForDevice(device.values, commands, refusal)) {
+            outcome.result = "refused";
+            result.reason = "refused: " + refusal;
         } else {
-            result = sender.SendDatagrams(device.target, *gateway.address, commands);
+            for (const WireCommand& command : commands) {
+                CommandStep step;
+                step.route = command.route;
+                step.bytes = CommandOfWire(command.route, command.wire);
+                step.copies = command.copies;
+                composed.steps.push_back(std::move(step));
+            }
+            outcome.steps = &composed;
+            outcome.result = Decide(request, outcome, composed, result.reason);
         }
-        const std::string_view word = result.sent ? "sent" : "failed";
-        PrintTargetResult(out, device.target.text, word);
-        if (!result.sent) {
-            SayOn(err, device.target.text + ": " + result.reason);
+        if (outcome.result == "send") {
+            result = Send(sender, addresses, device.target, commands);
+            outcome.result = result.sent ? "sent" : "failed";
+            if (result.sent && !request.journal.empty()) {
+                std::string whyNot;
+                if (!WriteJournal(JournalFilePath(request.journal, device.target.text),
+                                  {device.target.text, std::string(setName), composed}, whyNot)) {
+                    SayOn(err, device.target.text + ": sent, but the journal was not written: " + whyNot);
+                    status = kExitSomeFailed;
+                }
+            }
+        }
+        outcome.reason = result.reason;
+        ++results[outcome.result];
+        if (request.json) {
+            PrintLine(out, TargetJson(outcome));
+        } else {
+            // The human line keeps its words: a refused device has always read "failed".
+            PrintTargetResult(out, device.target.text, outcome.result == "refused" ? "failed" : outcome.result);
+            if (request.check)
+                PrintPlan(out, outcome);
+        }
+        const bool fine = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
+        if (!fine) {
+            if (!request.json)
+                SayOn(err, device.target.text + ": " + result.reason);
             status = kExitSomeFailed;
         }
         if (report.IsOpen())
-            report.Add(ReportRow(device.target.text, device.values, word, std::chrono::system_clock::now(),
-                                 result.reason));
+            report.Add(ReportRow(device.target.text, device.values, outcome.result == "refused" ? "failed" : outcome.result,
+                                 std::chrono::system_clock::now(), result.reason));
     }
     if (!why.empty()) {
         // The list changed on disk between the check and the sending.
@@ -152,6 +246,8 @@ int RunJob(const CSetPlan& plan, const std::vector<std::string>& columns,
             SayOn(err, failure);
             status = kExitSomeFailed;
         }
+    if (request.json)
+        PrintLine(out, SummaryJson(results, request.check, status));
     return status;
 }
 
@@ -171,6 +267,9 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     if (goesBy(CommandRoute::Serial) || goesBy(CommandRoute::Can))
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
+    if (!request.journal.empty())
+        if (const std::string problem = JournalFolderProblem(request.journal); !problem.empty())
+            return Usage(err, "--journal " + problem);
     CGatewayAddresses addresses;
     const CCheckedDevices::NameBook names{
         [&](const std::vector<std::string>& all) { addresses.LookUp(all); },
@@ -181,7 +280,7 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     if (!devices)
         return Usage(err, why);
     const auto next = [&](ApplyDevice& device, std::string& whyNot) { return devices->Next(device, whyNot); };
-    return RunJob(devices->Plan(), columns, next, addresses, request, links, out, err);
+    return RunJob(devices->Plan(), setName, columns, next, addresses, request, links, out, err);
 }
 
 // The command's bytes from hex arguments: two digits a byte, blanks, tabs
@@ -286,9 +385,16 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLi
     step.copies = CopiesOn(step.route, step.bytes);
     if (const PlannedSend send = PlanSend(step.route, step.bytes); !send.plan) {
         for (const Target& target : targets) {
-            PrintTargetResult(out, target.text, "refused");
-            SayOn(err, target.text + ": " + RefusalText(send.refusal) + "; nothing sent");
+            const std::string reason = RefusalText(send.refusal) + "; nothing sent";
+            if (request.json) {
+                PrintLine(out, TargetJson({target.text, {}, "refused", nullptr, {}, reason}));
+            } else {
+                PrintTargetResult(out, target.text, "refused");
+                SayOn(err, target.text + ": " + reason);
+            }
         }
+        if (request.json)
+            PrintLine(out, SummaryJson({{"refused", targets.size()}}, request.check, kExitSomeFailed));
         return kExitSomeFailed;
     }
     const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };

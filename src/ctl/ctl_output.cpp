@@ -46,6 +46,12 @@ void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view
     Flush(out);
 }
 
+void PrintLine(std::FILE* out, std::string_view line)
+{
+    Write(out, std::string(line) + "\n");
+    Flush(out);
+}
+
 void PrintFields(std::FILE* out, std::initializer_list<std::string_view> fields)
 {
     std::string line;

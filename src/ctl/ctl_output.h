@@ -12,6 +12,8 @@ void SayOn(std::FILE* err, std::string_view why);
 // A target's "TARGET<TAB>RESULT" line on out, written out at once: a run
 // ended by a signal or a crash has printed every device it finished.
 void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result);
+// A line made safe by its maker (a JSON object), written out at once.
+void PrintLine(std::FILE* out, std::string_view line);
 // One line of out from fields of outside text, each escaped, tab between them.
 void PrintFields(std::FILE* out, std::initializer_list<std::string_view> fields);
 

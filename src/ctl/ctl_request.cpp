@@ -9,10 +9,11 @@ namespace {
 
 constexpr const char* kVersion = "morvanectl 1.0\n";
 constexpr const char* kHelp =
-    "Usage: morvanectl [--log FILE] send --to TARGET [--to TARGET]... [--speed BAUD] [--can-rate RATE]\n"
-    "                                [--envelope] HEX...\n"
-    "       morvanectl [--log FILE] apply SET [--to TARGET]... [--list DEVICES.csv] [--report REPORT.csv]\n"
-    "                                 [--speed BAUD] [--can-rate RATE]\n"
+    "Usage: morvanectl [--log FILE] [--json] [--check] send --to TARGET [--to TARGET]... [--speed BAUD]\n"
+    "                                [--can-rate RATE] [--envelope] HEX...\n"
+    "       morvanectl [--log FILE] [--json] [--check] apply SET [--to TARGET]... [--list DEVICES.csv]\n"
+    "                                 [--report REPORT.csv] [--speed BAUD] [--can-rate RATE]\n"
+    "                                 [--journal DIR [--force]]\n"
     "       morvanectl show SET\n"
     "       morvanectl diff SET SET\n"
     "       morvanectl --help | --version\n"
@@ -33,6 +34,14 @@ constexpr const char* kHelp =
     "                10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k or 1M\n"
     "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
     "  --report FILE apply: a CSV report (target, each value, result, time, reason)\n"
+    "  --json        one JSON object per target on standard output (its values, result, steps with\n"
+    "                bytes and meaning, reason), then a summary object\n"
+    "  --check       read and check everything and print the plan, each target's steps in the\n"
+    "                window's words; nothing is sent (status 0 when all of it could be sent)\n"
+    "  --journal DIR apply: keep in DIR what each device last took whole; a device whose commands\n"
+    "                are the same as then is \"unchanged\" and sent nothing (unless --force); with\n"
+    "                --check the plan says what would change, setting by setting\n"
+    "  --force       apply: send even to devices the journal says took the same\n"
     "  --log FILE    the traffic log, written as it happens: a pcapng capture when FILE ends\n"
     "                in .pcapng (Wireshark, tshark), a candump log in .log (can-utils,\n"
     "                python-can), tab-separated text otherwise\n"
@@ -75,8 +84,11 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             std::fputs(kVersion, out);
             return {std::nullopt, 0};
         }
-        if (argument == "--envelope") {
-            request.envelope = true;
+        if (argument == "--envelope" || argument == "--json" || argument == "--check" || argument == "--force") {
+            (argument == "--envelope" ? request.envelope
+             : argument == "--json"   ? request.json
+             : argument == "--check"  ? request.check
+                                      : request.force) = true;
             continue;
         }
         // An option with a value: "--to X" or "--to=X".
@@ -85,7 +97,7 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             value = argument.substr(equals + 1);
             argument.resize(equals);
         } else if (argument == "--to" || argument == "--speed" || argument == "--list" || argument == "--report" ||
-                   argument == "--log" || argument == "--can-rate") {
+                   argument == "--log" || argument == "--can-rate" || argument == "--journal") {
             if (i + 1 == arguments.size())
                 return Refuse(err, argument + " needs a value");
             value = arguments[++i];
@@ -109,6 +121,8 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             request.report = value;
         } else if (argument == "--log") {
             request.log = value;
+        } else if (argument == "--journal") {
+            request.journal = value;
         } else {
             return Refuse(err, "unknown option " + argument);
         }
@@ -130,12 +144,18 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
         misplaced = onlyFor("--list", !request.list.empty(), "apply");
         if (misplaced.empty())
             misplaced = onlyFor("--report", !request.report.empty(), "apply");
+        if (misplaced.empty())
+            misplaced = onlyFor("--journal", !request.journal.empty(), "apply");
+        if (misplaced.empty())
+            misplaced = onlyFor("--force", request.force, "apply");
     } else if (command == "apply") {
         request.command = CtlRequest::Command::Apply;
         if (operands.size() != 1)
             return Refuse(err, "apply: one command set, then its targets");
         request.set = operands[0];
         misplaced = onlyFor("--envelope", request.envelope, "send");
+        if (misplaced.empty() && request.force && request.journal.empty())
+            misplaced = "--force overrides the journal: it needs --journal DIR";
     } else if (command == "show" || command == "diff") {
         const bool show = command == "show";
         request.command = show ? CtlRequest::Command::Show : CtlRequest::Command::Diff;
@@ -143,8 +163,9 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             return Refuse(err, command + (show ? ": one command set" : ": two command sets"));
         request.set = operands[0];
         request.secondSet = show ? std::string() : operands[1];
-        if (!request.targets.empty() || request.envelope || !request.list.empty() || !request.report.empty())
-            misplaced = command + " sends nothing: it takes no target, list or report";
+        if (!request.targets.empty() || request.envelope || !request.list.empty() || !request.report.empty() ||
+            !request.journal.empty() || request.force || request.check || request.json)
+            misplaced = command + " sends nothing: it takes no target, list, report, journal, --check or --json";
     } else if (command.empty()) {
         return Refuse(err, "no command (send, apply, show or diff)");
     } else {

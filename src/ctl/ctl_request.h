@@ -21,6 +21,10 @@ struct CtlRequest {
     std::string list;                  // apply --list
     std::string report;                // apply --report
     std::string log;                   // --log
+    bool json = false;                 // --json: a JSON object a target, then a summary
+    bool check = false;                // --check: everything read, checked and planned; nothing sent
+    std::string journal;               // apply --journal DIR: what each device last took whole
+    bool force = false;                // apply --force: send even what the journal says a device took
 };
 
 // morvanectl's exit statuses.

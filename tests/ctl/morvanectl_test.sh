@@ -155,6 +155,49 @@ arrived at-192.168.0.8 >/dev/null; arrived at-192.168.0.9 >/dev/null
 capture=$(tshark -r "$work/log.pcapng" -T fields -e frame.protocols 2>/dev/null | sed 's/:.*//' | sort | uniq -c | tr -s ' ' | tr '\n' ' ' | tr -s ' ')
 expect "capture of the run" "$capture" " 2 can 6 ip 1 systemd_journal "
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" apply "$work/serial.toml" --to "$serial_target"
+# --- --check, --json and --journal: a plan with nothing sent, lines for machines, devices that took the same ---
+mkdir "$work/journal"
+printf 'target,count,mode\n192.168.0.8,7,응답모드\n192.168.0.9,9,응답모드\n' >"$work/pair.csv"
+plan8=$(printf '192.168.0.8\tplanned\n\tstep 1\tgateway\tFC 02 06\tCAN 설정: 1M\n\tstep 2\tenvelope\t20 00 45 07\t직렬통신 설정: 응답모드, 115200 bps, 개수 7\n\tchange\tno journal yet: every step')
+plan9=$(printf '192.168.0.9\tplanned\n\tstep 1\tgateway\tFC 02 06\tCAN 설정: 1M\n\tstep 2\tenvelope\t20 00 45 09\t직렬통신 설정: 응답모드, 115200 bps, 개수 9\n\tchange\tno journal yet: every step')
+run 0 "$plan8
+$plan9" "$@" --check apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/journal"
+expect "--check sends nothing" "$(arrived at-192.168.0.8)$(arrived at-192.168.0.9)" ""
+# json_field FILE LINE EXPR: a field of the JSON object on a line of the output, as Python reads it.
+json_field() { tr -d '\r' <"$1" | sed -n "$2p" | python3 -c "import json,sys; o=json.load(sys.stdin); print($3)"; }
+"$@" --json apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/journal" >"$work/json" 2>"$work/stderr"
+expect "--json status" "$?" 0
+expect "--json target" "$(json_field "$work/json" 1 "o['target'], o['values']['count'], o['result'], len(o['steps'])")" "192.168.0.8 7 sent 2"
+expect "--json step" "$(json_field "$work/json" 2 "o['steps'][1]['bytes'], o['steps'][1]['meaning']")" "20 00 45 09 직렬통신 설정: 응답모드, 115200 bps, 개수 9"
+expect "--json summary" "$(json_field "$work/json" 3 "o['summary']['sent'], o['summary']['targets'], o['status']")" "2 2 0"
+expect "sent with --json" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
+arrived at-192.168.0.9 >/dev/null
+run 0 "$(printf '192.168.0.8\tunchanged\n192.168.0.9\tunchanged')" \
+  "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/journal"
+expect "an unchanged device is sent nothing" "$(arrived at-192.168.0.8)$(arrived at-192.168.0.9)" ""
+sed 's/^192.168.0.9,9,/192.168.0.9,10,/' "$work/pair.csv" >"$work/pair2.csv"
+"$@" --check --json apply "$work/set.toml" --list "$work/pair2.csv" --journal "$work/journal" >"$work/json" 2>"$work/stderr"
+expect "--check with a journal" "$(json_field "$work/json" 2 "o['result'], o['changes']")" "planned ['step 2 (직렬통신 설정): count: 9 → 10']"
+expect "--check --json summary" "$(json_field "$work/json" 3 "o['summary']['unchanged'], o['summary']['planned'], o['check']")" "1 1 True"
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" \
+  "$@" apply "$work/set.toml" --list "$work/pair2.csv" --journal "$work/journal" --force
+expect "--force sends again" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
+arrived at-192.168.0.9 >/dev/null
+printf 'format = "morvane-journal"\nversion = [[[\n' >"$work/journal/192.168.0.8.toml"
+run 1 "$(printf '192.168.0.8\tfailed\n192.168.0.9\tunchanged')" \
+  "$@" apply "$work/set.toml" --list "$work/pair2.csv" --journal "$work/journal"
+said "192.168.0.8: journal .*192.168.0.8.toml: line 2"
+expect "a damaged journal sends nothing" "$(arrived at-192.168.0.8)" ""
+run 2 "" "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/no-such-folder"
+said "no such folder"
+run 2 "" "$@" send --to 192.168.0.8 --journal "$work/journal" FC 02 06
+run 2 "" "$@" apply "$work/set.toml" --list "$work/pair.csv" --force
+said "needs --journal"
+"$@" --json apply "$work/set.toml" --list "$work/devices.csv" >"$work/json" 2>"$work/stderr"
+expect "--json with a failure" "$?" 1
+expect "--json failure" "$(json_field "$work/json" 2 "o['target'], o['result'], o['reason'] != ''")" "10.99.0.1 failed True"
+expect "--json failure summary" "$(json_field "$work/json" 4 "o['summary']['failed'], o['status']")" "1 1"
+arrived at-192.168.0.8 >/dev/null; arrived at-192.168.0.9 >/dev/null
 # --- bad sets and lists: status 2, nothing sent ---
 printf 'format = "morvane-command-set"\nversion = 2\n' >"$work/v2.toml"
 run 2 "" "$@" apply "$work/v2.toml" --to 192.168.0.8

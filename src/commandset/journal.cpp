@@ -1,0 +1,157 @@
+#include "commandset/journal.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include "commandset/text_file.h"
+#include "commandset/toml_nesting.h"
+#include "commandset/toml_text.h"
+#include "protocol/meaning_words.h"
+#include "protocol/send_policy.h"
+#include "transport/codec.h"
+
+namespace {
+
+constexpr std::string_view kFormatName = "morvane-journal";
+constexpr int kVersion = 1;
+constexpr std::size_t kMostJournalBytes = 1024 * 1024;
+constexpr std::size_t kMostFileNameChars = 160;
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Hash(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+}  // namespace
+
+std::string JournalFilePath(const std::string& folder, std::string_view target)
+{
+    std::string name;
+    for (unsigned char c : target) {
+        if (std::isalnum(c) != 0 || c == '.' || c == '-' || c == '_') {
+            name += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            name += escaped;
+        }
+    }
+    if (name.size() > kMostFileNameChars)
+        name = name.substr(0, kMostFileNameChars - 17) + "~" + Hash(target);
+    // "." and ".." are no target; a name that starts with a dot is written so it shows.
+    if (!name.empty() && name[0] == '.')
+        name = "%2E" + name.substr(1);
+    return folder + "/" + name + ".toml";
+}
+
+std::string JournalFolderProblem(const std::string& folder)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(PathOf(folder), error);
+    if (error || !std::filesystem::exists(status))
+        return folder + ": no such folder (make it first: the journal is kept there)";
+    if (!std::filesystem::is_directory(status))
+        return folder + ": not a folder";
+    return {};
+}
+
+JournalRead ReadJournal(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(PathOf(path), error)))
+        return {};
+    const auto fail = [&](const std::string& why) { return JournalRead{std::nullopt, path + ": " + why}; };
+    const TextFileRead file = ReadTextFile(path, kMostJournalBytes);
+    if (!file.text)
+        return {std::nullopt, file.error};
+    if (const auto fault = FindTomlNestingFault(*file.text, 4))
+        return fail("line " + std::to_string(fault->line) + ": " + fault->what);
+    toml::parse_result parsed = toml::parse(*file.text, path);
+    if (!parsed)
+        return fail("line " + std::to_string(parsed.error().source().begin.line) + ": " +
+                    std::string(parsed.error().description()));
+    const toml::table& root = parsed.table();
+    if (root["format"].value<std::string>() != std::string(kFormatName) || root["version"].value<int>() != kVersion)
+        return fail("not a journal file of this program (format = \"" + std::string(kFormatName) + "\", version 1)");
+    JournalEntry entry;
+    entry.target = root["target"].value_or(std::string());
+    entry.set = root["set"].value_or(std::string());
+    if (const toml::array* steps = root["step"].as_array()) {
+        for (const toml::node& node : *steps) {
+            const toml::table* step = node.as_table();
+            const auto route = step ? RouteNamed((*step)["route"].value_or(std::string())) : std::nullopt;
+            HexBytesRead bytes = ReadHexBytes(step ? (*step)["bytes"].value_or(std::string()) : std::string());
+            const int copies = step ? (*step)["copies"].value_or(0) : 0;
+            if (!route || !bytes.bytes || copies < 1 || copies > kMostCopies)
+                return fail("line " + std::to_string(node.source().begin.line) + ": a step needs its route, bytes and copies");
+            CommandStep taken;
+            taken.route = *route;
+            taken.bytes = std::move(*bytes.bytes);
+            taken.copies = copies;
+            entry.commands.steps.push_back(std::move(taken));
+        }
+    }
+    if (entry.target.empty() || entry.commands.steps.empty())
+        return fail("a journal names its target and holds the steps the device took");
+    return {std::move(entry), {}};
+}
+
+bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why)
+{
+    std::string text = "# What morvanectl last sent this device whole; it cannot know what the device holds now.\n"
+                       "format = \"" + std::string(kFormatName) + "\"\nversion = " + std::to_string(kVersion) +
+                       "\ntarget = " + TomlString(entry.target) + "\nset = " + TomlString(entry.set) + "\n";
+    for (const CommandStep& step : entry.commands.steps)
+        text += "\n[[step]]\nroute = \"" + std::string(RouteName(step.route)) + "\"\nbytes = \"" + HexText(step.bytes) +
+                "\"\ncopies = " + std::to_string(step.copies) + "\n";
+    const std::filesystem::path target = PathOf(path);
+    std::filesystem::path temporary = target;
+    temporary += ".writing";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.flush();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            why = path + ": the journal could not be written";
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        why = path + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+bool SameCommands(const CommandSet& a, const CommandSet& b)
+{
+    if (a.steps.size() != b.steps.size())
+        return false;
+    for (std::size_t i = 0; i < a.steps.size(); ++i)
+        if (a.steps[i].route != b.steps[i].route || a.steps[i].bytes != b.steps[i].bytes ||
+            a.steps[i].copies != b.steps[i].copies)
+            return false;
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commandset/command_set.h"
+
+// A journal of what each device last took whole: after a device took every
+// step of a set, a small file in the journal's folder holds its target, the
+// set's name and the commands exactly as composed for it, replaced whole:
+//
+//   format = "morvane-journal"
+//   version = 1
+//   target = "192.168.0.8"
+//   set = "line.toml"
+//
+//   [[step]]
+//   route = "gateway"
+//   bytes = "FC 02 05"
+//   copies = 2
+//
+// It knows only what this program sent: no device reports its settings
+// back, so a device changed by hand or replaced behind the same address is
+// not noticed.
+struct JournalEntry {
+    std::string target;
+    std::string set;
+    CommandSet commands;
+};
+
+// The file of a target in the folder: the target's text with every
+// character outside letters, digits, '.', '-' and '_' written %XX, and a
+// long one shortened with a hash of the whole, so that no target can name a
+// file outside the folder or another target's.
+std::string JournalFilePath(const std::string& folder, std::string_view target);
+
+// Why the folder cannot hold a journal (missing, not a folder); empty when it can.
+std::string JournalFolderProblem(const std::string& folder);
+
+struct JournalRead {
+    std::optional<JournalEntry> entry;  // nothing when there is no file, or it cannot be trusted
+    std::string error;                  // "FILE: what is wrong" when it cannot be trusted
+};
+JournalRead ReadJournal(const std::string& path);
+// Written to a file beside it and put in its place whole; false with why, naming the file.
+bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why);
+
+// Whether two devices' commands are the same on the wire: the same steps, routes, bytes and copies.
+bool SameCommands(const CommandSet& a, const CommandSet& b);
