@@ -2,7 +2,7 @@
 # A five-step set applied with morvanectl to 1,000 gateways played by
 # morvane-sim (127.0.1.1 onwards): how long it takes, and whether every
 # device holds its settings in the state file afterwards, none missing.
-# Inside in_netns.sh. Usage: sim_apply_bench.sh MORVANE_SIM MORVANECTL
+# Then the same apply with --json against without it. Inside in_netns.sh. Usage: sim_apply_bench.sh MORVANE_SIM MORVANECTL
 set -eu
 sim=$1
 ctl=$2
@@ -45,6 +45,19 @@ for _ in $(seq 100); do grep -q ready "$work/sim.err" && break; sleep 0.05; done
 start=$(date +%s.%N)
 "$ctl" apply "$work/set.toml" --list "$work/list.csv" >"$work/apply.out" 2>"$work/apply.err" || true
 end=$(date +%s.%N)
+# The same apply with --json against without, in turns, 9 of each: the median of each.
+for _ in 1 2 3 4 5 6 7 8 9; do
+  for mode in plain json; do
+    flag=""; [ "$mode" = json ] && flag=--json
+    t0=$(date +%s%N)
+    "$ctl" $flag apply "$work/set.toml" --list "$work/list.csv" >/dev/null 2>&1 || true
+    echo $(( $(date +%s%N) - t0 )) >>"$work/times-$mode"
+  done
+done
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+plain=$(median "$work/times-plain")
+json=$(median "$work/times-json")
+echo "apply --json to 1000 gateways: $(awk "BEGIN { printf \"%.1f ms, without --json %.1f ms, ratio %.3f (aim <= 1.10) %s\", $json / 1e6, $plain / 1e6, $json / $plain, ($json / $plain <= 1.10) ? \"met\" : \"NOT MET\" }")"
 kill "$pid"
 wait "$pid" || true
 status=0
