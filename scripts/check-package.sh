@@ -24,6 +24,7 @@ test "$("$root/usr/bin/morvane-sim" --version)" = "morvane-sim 1.0"
 for file in usr/share/applications/org.morvane.Morvane.desktop usr/share/metainfo/org.morvane.Morvane.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/org.morvane.Morvane.png usr/share/man/man1/morvane.1.gz \
             usr/share/man/man1/morvanectl.1.gz usr/share/man/man1/morvane-sim.1.gz \
+            usr/share/ansible/collections/ansible_collections/morvane/tavik/plugins/modules/tavik_apply.py \
             "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/morvane.lua"; do
   test -f "$root/$file"
 done

@@ -12,7 +12,7 @@ PACKAGES="
   iproute2 util-linux socat xvfb xauth
   clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev
   desktop-file-utils appstream lintian dpkg-dev file
-  tshark python3-can can-utils
+  tshark python3-can can-utils ansible-core
 "
 if [ "${1:-}" = "windows" ]; then
   PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64"

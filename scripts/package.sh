@@ -9,6 +9,6 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build build-package --target morvane morvanectl morvane_docs wireshark_dissector -j"$(nproc)"
+cmake --build build-package --target morvane morvanectl morvane-sim morvane_docs wireshark_dissector -j"$(nproc)"
 (cd build-package && cpack -G DEB >/dev/null)
 ls build-package/morvane_*.deb

@@ -1,0 +1,56 @@
+# Running morvanectl with --json and reading its lines, for the modules of this collection.
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+import json
+
+
+def run_morvanectl(module, arguments):
+    """Runs morvanectl with --json (and --check in check mode); returns (rc, devices, summary, stderr)."""
+    command = [module.params['morvanectl'], '--json']
+    if module.check_mode:
+        command.append('--check')
+    command.extend(arguments)
+    rc, out, err = module.run_command(command)
+    if rc == 2:
+        module.fail_json(msg='morvanectl refused the run: ' + (err.strip() or 'usage error'), rc=rc, cmd=command)
+    devices = []
+    summary = None
+    for line in out.splitlines():
+        if not line.strip():
+            continue
+        try:
+            read = json.loads(line)
+        except ValueError:
+            module.fail_json(msg='morvanectl printed a line that is no JSON: ' + line[:200], rc=rc, cmd=command)
+        if 'summary' in read:
+            summary = read
+        else:
+            devices.append(read)
+    return rc, devices, summary, err
+
+
+def outcome(module, rc, devices, summary, stderr):
+    """Ends the module as Ansible expects: changed when anything was (or would be) sent, failed when any device failed."""
+    sent = 'planned' if module.check_mode else 'sent'
+    changed = any(device['result'] == sent for device in devices)
+    failed = [device for device in devices if device['result'] in ('failed', 'refused')]
+    result = dict(changed=changed, devices=devices, summary=summary, rc=rc, stderr=stderr)
+    if module._diff:
+        before = []
+        after = []
+        for device in devices:
+            for change in device.get('changes', []):
+                head, _, values = change.rpartition(': ')
+                old, arrow, new = values.partition(' \u2192 ')
+                if arrow:
+                    before.append('%s: %s: %s' % (device['target'], head, old))
+                    after.append('%s: %s: %s' % (device['target'], head, new))
+                else:
+                    after.append('%s: %s' % (device['target'], change))
+        result['diff'] = dict(before='\n'.join(before) + '\n', after='\n'.join(after) + '\n')
+    if failed or (rc != 0 and not devices):
+        reasons = '; '.join('%s: %s' % (device['target'], device['reason']) for device in failed)
+        module.fail_json(msg='%d of %d devices failed: %s' % (len(failed), len(devices), reasons or stderr.strip()),
+                         **result)
+    module.exit_json(**result)

@@ -1,0 +1,117 @@
+#!/bin/sh
+# The collection against a plant of three lines, each line's host in a
+# network namespace of its own with its own simulated gateways (an
+# interpreter wrapper per host enters it): check mode sends nothing and says
+# what would change; the first run sends each line its devices' bytes and
+# reports changed; the second, with the journal, reports ok and sends
+# nothing; the line whose gateway cannot be reached fails alone.
+# Inside in_netns.sh. Usage: plant_playbook_test.sh MORVANE_SIM MORVANECTL
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+sim=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ctl=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+work=$(mktemp -d)
+pids=""
+cleanup() { for pid in $pids; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+expect() { [ "$2" = "$3" ] || fail "$1: '$2', wanted '$3'"; }
+has() { grep -E -q -- "$2" "$1" || fail "$1 lacks '$2': $(tail -20 "$1")"; }
+
+mkdir -p "$work/collections/ansible_collections/morvane"
+ln -s "$here/../../ansible/morvane/tavik" "$work/collections/ansible_collections/morvane/tavik"
+cat >"$work/line.toml" <<'SET'
+format = "morvane-command-set"
+version = 1
+
+[[step]]
+route = "gateway"
+bytes = "FC 02 05"
+
+[[step]]
+route = "envelope"
+bytes = "20 00 45 05"
+open = { count = "count" }
+SET
+printf '[lines]\n' >"$work/inventory.ini"
+for line in 1 2 3; do
+  # The line's network: its own namespace, held open by a process that sleeps.
+  unshare --net sh -c "ip link set lo up; ip addr add 192.168.0.8/32 dev lo; ip addr add 192.168.0.9/32 dev lo; exec sleep 3600" &
+  holder=$!
+  pids="$pids $holder"
+  sleep 0.2
+  enter="nsenter --net=/proc/$holder/ns/net"
+  mkdir -p "$work/line$line/journal"
+  printf '#!/bin/sh\nexec %s python3 "$@"\n' "$enter" >"$work/line$line/python"
+  chmod +x "$work/line$line/python"
+  $enter "$sim" --gateway 192.168.0.8-192.168.0.9 --quiet --state "$work/line$line/state.toml" \
+    2>"$work/line$line/sim.err" &
+  pids="$pids $!"
+  echo "$!" >"$work/line$line/sim.pid"
+  if [ "$line" = 3 ]; then
+    printf 'target,count\n192.168.0.8,3\n10.99.0.1,4\n' >"$work/line$line/devices.csv"  # no route to the second
+  else
+    printf 'target,count\n192.168.0.8,%s\n192.168.0.9,%s\n' "$line" "$((line + 10))" >"$work/line$line/devices.csv"
+  fi
+  printf 'line%s ansible_connection=local ansible_python_interpreter=%s line_dir=%s\n' \
+    "$line" "$work/line$line/python" "$work/line$line" >>"$work/inventory.ini"
+done
+cat >"$work/commission.yml" <<PLAY
+---
+- name: Commission each line
+  hosts: lines
+  gather_facts: false
+  tasks:
+    - name: Apply the line's set
+      morvane.tavik.tavik_apply:
+        set: $work/line.toml
+        list: "{{ line_dir }}/devices.csv"
+        journal: "{{ line_dir }}/journal"
+        morvanectl: $ctl
+PLAY
+for _ in $(seq 100); do [ "$(cat "$work"/line*/sim.err | grep -c ready)" = 3 ] && break; sleep 0.05; done
+
+playbook() {
+  ANSIBLE_COLLECTIONS_PATH="$work/collections" ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/home" \
+    ANSIBLE_NOCOLOR=1 ANSIBLE_HOST_KEY_CHECKING=0 \
+    ansible-playbook -i "$work/inventory.ini" "$work/commission.yml" "$@" >"$work/run.out" 2>&1
+}
+# recap HOST: "ok changed failed" from the play recap.
+recap() { sed -n "s/^$1 *: ok=\([0-9]*\) *changed=\([0-9]*\) *unreachable=[0-9]* *failed=\([0-9]*\).*/\1 \2 \3/p" "$work/run.out"; }
+# taken LINE: the commands the line's simulated devices took so far.
+taken() {
+  kill -USR1 "$(cat "$work/line$1/sim.pid")"
+  sleep 0.3
+  sed -n 's/^taken = //p' "$work/line$1/state.toml"
+}
+
+playbook --check --diff
+expect "check: line1" "$(recap line1)" "1 1 0"
+# A check sends nothing, so it cannot find the gateway that is out of reach: line 3 is planned too.
+expect "check: line3" "$(recap line3)" "1 1 0"
+has "$work/run.out" "no journal yet"
+for line in 1 2 3; do expect "check sends line$line nothing" "$(taken $line)" 0; done
+
+playbook
+expect "first run: line1" "$(recap line1)" "1 1 0"
+expect "first run: line2" "$(recap line2)" "1 1 0"
+expect "first run: line3" "$(recap line3)" "0 0 1"
+has "$work/run.out" "10.99.0.1"
+for line in 1 2; do
+  taken $line >/dev/null
+  "$sim" check "$work/line$line/state.toml" "$work/line.toml" "$work/line$line/devices.csv" >"$work/check.out" 2>&1
+  expect "line$line's devices hold the list's values" "$?" 0
+done
+first1=$(taken 1)
+first2=$(taken 2)
+
+playbook --diff
+expect "second run: line1 ok, unchanged" "$(recap line1)" "1 0 0"
+expect "second run: line2 ok, unchanged" "$(recap line2)" "1 0 0"
+expect "second run: line3 still fails" "$(recap line3)" "0 0 1"
+expect "the second run sends line1 nothing" "$(taken 1)" "$first1"
+expect "the second run sends line2 nothing" "$(taken 2)" "$first2"
+
+[ "$failures" -eq 0 ] && echo "the plant's playbook: every run as wanted"
+exit "$failures"
