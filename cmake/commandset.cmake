@@ -19,6 +19,19 @@ if(NOT at EQUAL -1)
   file(WRITE ${MORVANE_TOMLPP_UNICODE} "${unicode_table}")
 endif()
 
+# And a table header of "[[" with no key after it ("[[\n", "[[[a]]]") reaches
+# the key's parser with a character no key starts with, which it assumes
+# cannot happen: undefined behaviour again. The copy says what is wrong instead.
+set(MORVANE_TOMLPP_PARSER ${CMAKE_BINARY_DIR}/third_party/toml++/impl/parser.inl)
+file(READ ${MORVANE_TOMLPP_PARSER} parser_text)
+set(key_assumed "TOML_ASSERT_ASSUME(is_bare_key_character(*cp) || is_string_delimiter(*cp));")
+set(key_checked "if (!is_bare_key_character(*cp) && !is_string_delimiter(*cp))\n\t\t\t\tset_error_and_return_default(\"expected a key, saw '\"sv, escaped_codepoint{ *cp }, \"'\"sv);")
+string(FIND "${parser_text}" "${key_assumed}" at)
+if(NOT at EQUAL -1)
+  string(REPLACE "${key_assumed}" "${key_checked}" parser_text "${parser_text}")
+  file(WRITE ${MORVANE_TOMLPP_PARSER} "${parser_text}")
+endif()
+
 add_library(morvane_commandset STATIC
   src/commandset/apply_job.cpp
   src/commandset/apply_report.cpp

@@ -92,6 +92,9 @@ TEST_CASE("a set that cannot be sent is refused with its file, line and value")
         {"punctuation as a value", head + "x = \xE2\x80\x94\n", "s.toml:3:"},
         {"katakana after a key", head + "x \xE3\x82\xA2= 1\n", "s.toml:3:"},
         {"deep nesting", head + "x = " + std::string(2000, '[') + std::string(2000, ']') + "\n", "s.toml:3:"},
+        // A table header with no key after its brackets.
+        {"an empty array-of-tables header", head + "[[\n", "expected a key"},
+        {"brackets in brackets", head + "[[[step]]]\n", "expected a key"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
