@@ -22,3 +22,6 @@ echo "== morvane-sim"
 # Its intake with 1,000 gateways against a bare receive loop, and a set applied to 1,000 of them.
 tests/in_netns.sh build-bench/bench/bench_sim_intake build-bench/morvane-sim --benchmark_color=false
 tests/in_netns.sh sh bench/sim_apply_bench.sh build-bench/morvane-sim build-bench/morvanectl
+echo "== morvanectl --check and the Ansible collection"
+sh bench/ctl_check_memory_bench.sh build-bench/morvanectl
+tests/in_netns.sh sh bench/ansible_module_bench.sh build-bench/morvane-sim build-bench/morvanectl
