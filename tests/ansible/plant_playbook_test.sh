@@ -81,8 +81,9 @@ playbook() {
 recap() { sed -n "s/^$1 *: ok=\([0-9]*\) *changed=\([0-9]*\) *unreachable=[0-9]* *failed=\([0-9]*\).*/\1 \2 \3/p" "$work/run.out"; }
 # taken LINE: the commands the line's simulated devices took so far.
 taken() {
+  rm -f "$work/line$1/state.toml"
   kill -USR1 "$(cat "$work/line$1/sim.pid")"
-  sleep 0.3
+  for _ in $(seq 100); do [ -e "$work/line$1/state.toml" ] && break; sleep 0.05; done
   sed -n 's/^taken = //p' "$work/line$1/state.toml"
 }
 

@@ -28,6 +28,13 @@ start() {
   fail "$name did not start: $(cat "$work/$name.err")"
 }
 stop() { kill "$sim_pid"; wait "$sim_pid"; expect "$1 exit status" "$?" 0; }
+# state FILE: the simulator's state asked for (SIGUSR1) and waited for; the file is written whole or not at all.
+state() {
+  rm -f "$1"
+  kill -USR1 "$sim_pid"
+  for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.05; done
+  fail "no state written to $1"
+}
 
 for i in $(seq 10 49); do ip addr add "192.168.0.$i/32" dev lo; done
 
@@ -77,8 +84,7 @@ start lines --serial "$work/dev" --adapter "$work/adp" --state "$work/lines.toml
 expect "serial send" "$?" 0
 "$ctl" send --to "slcan:$work/adp" --can-rate 250k 80 09 >/dev/null 2>&1
 expect "adapter send" "$?" 0
-kill -USR1 "$sim_pid"
-sleep 0.3
+state "$work/lines.toml"
 has "$work/lines.toml" "^target = \"$work/dev\"$"
 has "$work/lines.toml" '^count = "7"$'
 has "$work/lines.toml" '^can_rate = "250k"$'
@@ -100,11 +106,11 @@ has "$work/bell.err" "refused the frame \(BELL\)"
 has "$work/bell.err" "bus error"
 "$ctl" send --to "$work/dev" 80 01 >/dev/null 2>&1
 expect "the device's last command" "$?" 0
-sleep 0.2
+for _ in $(seq 100); do grep -q "has gone away" "$work/faults.err" && break; sleep 0.05; done
 "$ctl" send --to "$work/dev" 80 02 >/dev/null 2>"$work/gone.err"
 expect "a device gone away" "$?" 1
 "$ctl" send --to 192.168.0.10 FC 03 00 >/dev/null 2>&1
-kill -USR1 "$sim_pid"; sleep 0.2
+state "$work/faults.toml"
 grep -q '^led' "$work/faults.toml" && fail "a delayed command was taken at once"
 sleep 0.5
 stop faults

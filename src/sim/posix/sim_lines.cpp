@@ -67,40 +67,40 @@ bool LeftByEarlierRun(const std::string& path)
 
 }  // namespace
 
-bool OpenSimLine(const std::string& spec, int baud, bool evenParity, SimLine& line, std::string& why)
+bool OpenSimLine(const std::string& named, int baud, bool evenParity, SimLine& line, std::string& why)
 {
     line = {};
-    if (spec == kNewPty)
+    if (named == kNewPty)
         return MakePty(line, why);
     struct stat st{};
-    const bool absent = lstat(spec.c_str(), &st) != 0 && errno == ENOENT;
-    if (!absent && S_ISLNK(st.st_mode) && LeftByEarlierRun(spec))
-        unlink(spec.c_str());
-    if (absent || (S_ISLNK(st.st_mode) && lstat(spec.c_str(), &st) != 0)) {
+    const bool absent = lstat(named.c_str(), &st) != 0 && errno == ENOENT;
+    if (!absent && S_ISLNK(st.st_mode) && LeftByEarlierRun(named))
+        unlink(named.c_str());
+    if (absent || (S_ISLNK(st.st_mode) && lstat(named.c_str(), &st) != 0)) {
         if (!MakePty(line, why))
             return false;
-        if (symlink(line.shown.c_str(), spec.c_str()) != 0) {
-            why = spec + ": " + std::strerror(errno);
+        if (symlink(line.shown.c_str(), named.c_str()) != 0) {
+            why = named + ": " + std::strerror(errno);
             CloseSimLine(line);
             return false;
         }
-        line.linkPath = spec;
-        line.shown = spec;
+        line.linkPath = named;
+        line.shown = named;
         return true;
     }
-    line.fd = open(spec.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    line.fd = open(named.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line.fd < 0) {
-        why = spec + ": " + std::strerror(errno);
+        why = named + ": " + std::strerror(errno);
         return false;
     }
-    line.shown = spec;
+    line.shown = named;
     if (!isatty(line.fd)) {
-        why = spec + ": not a serial line";
+        why = named + ": not a serial line";
         CloseSimLine(line);
         return false;
     }
     if (!MakeRaw(line.fd, baud, evenParity, true, why)) {
-        why = spec + ": " + why;
+        why = named + ": " + why;
         CloseSimLine(line);
         return false;
     }

@@ -15,5 +15,5 @@ struct SimLine {
 // Opens or makes the line named on the command line ("pty", a device, or a
 // path that does not exist yet, made a link to a new pty). 8 data bits, even
 // parity unless `evenParity` is false, at `baud`, raw. False with why.
-bool OpenSimLine(const std::string& spec, int baud, bool evenParity, SimLine& line, std::string& why);
+bool OpenSimLine(const std::string& named, int baud, bool evenParity, SimLine& line, std::string& why);
 void CloseSimLine(SimLine& line);

@@ -107,19 +107,19 @@ private:
                 return false;
             Watch(m_gateways.Fd(), kGatewaysTag);
         }
-        for (const std::string& spec : m_options.serials)
-            if (!OpenLine(spec, true, m_serials, 0, why))
+        for (const std::string& named : m_options.serials)
+            if (!OpenLine(named, true, m_serials, 0, why))
                 return false;
-        for (const std::string& spec : m_options.adapters)
-            if (!OpenLine(spec, false, m_adapters, kAdapterTag, why))
+        for (const std::string& named : m_options.adapters)
+            if (!OpenLine(named, false, m_adapters, kAdapterTag, why))
                 return false;
         return ApplySimFaults(m_options, m_plant, why);
     }
 
-    bool OpenLine(const std::string& spec, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)
+    bool OpenLine(const std::string& named, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)
     {
         SimLine line;
-        if (!OpenSimLine(spec, m_options.baud, tavik, line, why))
+        if (!OpenSimLine(named, m_options.baud, tavik, line, why))
             return false;
         const std::size_t index = lines.size();
         lines.push_back(line);

@@ -43,12 +43,12 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 }
 
 // COM5 as the system names it for opening (\\.\COM5); any other name as given.
-std::string DeviceName(const std::string& spec)
+std::string DeviceName(const std::string& named)
 {
-    if (spec.size() > 3 && _strnicmp(spec.c_str(), "COM", 3) == 0 &&
-        spec.find_first_not_of("0123456789", 3) == std::string::npos)
-        return "\\\\.\\" + spec;
-    return spec;
+    if (named.size() > 3 && _strnicmp(named.c_str(), "COM", 3) == 0 &&
+        named.find_first_not_of("0123456789", 3) == std::string::npos)
+        return "\\\\.\\" + named;
+    return named;
 }
 
 class CSimulator {
@@ -134,30 +134,30 @@ private:
             m_sockets.push_back(s);
         }
         m_lines.reserve(m_options.serials.size() + m_options.adapters.size());
-        for (const std::string& spec : m_options.serials)
-            if (!OpenLine(spec, Kind::Serial, why))
+        for (const std::string& named : m_options.serials)
+            if (!OpenLine(named, Kind::Serial, why))
                 return false;
-        for (const std::string& spec : m_options.adapters)
-            if (!OpenLine(spec, Kind::Adapter, why))
+        for (const std::string& named : m_options.adapters)
+            if (!OpenLine(named, Kind::Adapter, why))
                 return false;
         return ApplySimFaults(m_options, m_plant, why);
     }
 
-    bool OpenLine(const std::string& spec, Kind kind, std::string& why)
+    bool OpenLine(const std::string& named, Kind kind, std::string& why)
     {
-        if (spec == kNewPty) {
+        if (named == kNewPty) {
             why = "Windows has no pseudo-terminals: name a COM port, one end of a null-modem pair (COM5)";
             return false;
         }
         SerialPort line;
-        line.device = DeviceName(spec);
+        line.device = DeviceName(named);
         line.evenParity = kind == Kind::Serial;
         if (OpenSerialDevice(line) != 0 || SetSerialParams(line, m_options.baud) != 0 || SetSerialTimeouts(line) != 0) {
-            why = spec + ": " + line.failure;
+            why = named + ": " + line.failure;
             CloseSerialPort(line);
             return false;
         }
-        const std::size_t index = kind == Kind::Serial ? m_plant.AddSerial(spec) : m_plant.AddAdapter(AdapterTarget(spec));
+        const std::size_t index = kind == Kind::Serial ? m_plant.AddSerial(named) : m_plant.AddAdapter(AdapterTarget(named));
         m_lineOf.push_back({kind, index});
         m_lines.push_back(std::move(line));
         SerialPort& kept = m_lines.back();
@@ -171,7 +171,7 @@ private:
             DeliverLine(kind, index, data);
         };
         std::fprintf(stderr, "morvane-sim: %s on %s\n", kind == Kind::Serial ? "a field device" : "a CAN adapter (slcan)",
-                     spec.c_str());
+                     named.c_str());
         return true;
     }
 

@@ -5,6 +5,24 @@ __metaclass__ = type
 import json
 
 
+# The options every module takes: how morvanectl reaches the line's devices, and which morvanectl.
+LINE_ARGUMENT_SPEC = dict(
+    can_rate=dict(type='str'),
+    speed=dict(type='int'),
+    morvanectl=dict(type='path', default='morvanectl'),
+)
+
+
+def line_arguments(params):
+    """morvanectl's options for the line: the CAN bus's bit rate and the serial speed, where given."""
+    arguments = []
+    if params['can_rate']:
+        arguments += ['--can-rate', params['can_rate']]
+    if params['speed'] is not None:
+        arguments += ['--speed', str(params['speed'])]
+    return arguments
+
+
 def run_morvanectl(module, arguments):
     """Runs morvanectl with --json (and --check in check mode); returns (rc, devices, summary, stderr)."""
     command = [module.params['morvanectl'], '--json']

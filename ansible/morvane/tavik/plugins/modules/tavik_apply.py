@@ -89,7 +89,7 @@ rc:
 '''
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import outcome, run_morvanectl
+from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import LINE_ARGUMENT_SPEC, line_arguments, outcome, run_morvanectl
 
 
 def main():
@@ -101,9 +101,7 @@ def main():
             report=dict(type='path'),
             journal=dict(type='path'),
             force=dict(type='bool', default=False),
-            can_rate=dict(type='str'),
-            speed=dict(type='int'),
-            morvanectl=dict(type='path', default='morvanectl'),
+            **LINE_ARGUMENT_SPEC
         ),
         mutually_exclusive=[('list', 'targets')],
         required_one_of=[('list', 'targets')],
@@ -123,10 +121,7 @@ def main():
         arguments += ['--journal', p['journal']]
     if p['force']:
         arguments.append('--force')
-    if p['can_rate']:
-        arguments += ['--can-rate', p['can_rate']]
-    if p['speed'] is not None:
-        arguments += ['--speed', str(p['speed'])]
+    arguments += line_arguments(p)
     rc, devices, summary, stderr = run_morvanectl(module, arguments)
     outcome(module, rc, devices, summary, stderr)
 

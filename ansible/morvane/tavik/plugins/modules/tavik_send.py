@@ -64,7 +64,7 @@ rc:
 '''
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import outcome, run_morvanectl
+from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import LINE_ARGUMENT_SPEC, line_arguments, outcome, run_morvanectl
 
 
 def main():
@@ -73,9 +73,7 @@ def main():
             to=dict(type='list', elements='str', required=True),
             command=dict(type='str', required=True),
             envelope=dict(type='bool', default=False),
-            can_rate=dict(type='str'),
-            speed=dict(type='int'),
-            morvanectl=dict(type='path', default='morvanectl'),
+            **LINE_ARGUMENT_SPEC
         ),
         supports_check_mode=True,
     )
@@ -85,10 +83,7 @@ def main():
         arguments += ['--to', target]
     if p['envelope']:
         arguments.append('--envelope')
-    if p['can_rate']:
-        arguments += ['--can-rate', p['can_rate']]
-    if p['speed'] is not None:
-        arguments += ['--speed', str(p['speed'])]
+    arguments += line_arguments(p)
     arguments += ['--', p['command']]
     rc, devices, summary, stderr = run_morvanectl(module, arguments)
     outcome(module, rc, devices, summary, stderr)
