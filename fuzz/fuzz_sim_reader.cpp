@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view piece = rest.substr(at, step);
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
         switch (pick % 3) {
-        case 0: plant.TakeDatagram(0, {}, bytes); break;
+        case 0: plant.TakeDatagram(0, bytes); break;
         case 1: plant.TakeSerialBytes(0, piece); break;
         default: plant.TakeAdapterBytes(0, piece); break;
         }
     }
     if (pick % 3 == 0)
-        plant.TakeDatagram(0, {}, {data, size});
+        plant.TakeDatagram(0, {data, size});
     const std::string& out = plant.Output();
     FUZZ_CHECK(out.empty() || out.back() == '\n');
     // Every line is TARGET, DEVICE, RESULT, MEANING: no input adds a line or a field.

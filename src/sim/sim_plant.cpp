@@ -144,7 +144,7 @@ void CSimPlant::LoseHeld(DeviceKind kind, std::size_t index)
     Print(Target(kind, index), "-", kLost, "more commands held back by the delay than the simulator keeps");
 }
 
-bool CSimPlant::TakeDatagram(std::size_t index, std::string_view sender, std::span<const std::uint8_t> payload)
+bool CSimPlant::TakeDatagram(std::size_t index, std::span<const std::uint8_t> payload)
 {
     Gateway& g = m_gateways[index];
     if (HasGone(g.faults, g.taken)) {
@@ -163,7 +163,6 @@ bool CSimPlant::TakeDatagram(std::size_t index, std::string_view sender, std::sp
         return false;
     (forField ? g.field : g.gateway).Take(reading.meaning);
     ++g.taken;
-    (void)sender;
     return !g.faults.silent;
 }
 

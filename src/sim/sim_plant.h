@@ -57,9 +57,9 @@ public:
     SimFaults& Faults(DeviceKind kind, std::size_t index);
     const SimFaults& Faults(DeviceKind kind, std::size_t index) const;
 
-    // A datagram for gateway `index` from `sender`: true when the gateway
-    // answers (with the same bytes, to the sender).
-    bool TakeDatagram(std::size_t index, std::string_view sender, std::span<const std::uint8_t> payload);
+    // A datagram for gateway `index`: true when the gateway answers (with
+    // the same bytes, to whoever sent it).
+    bool TakeDatagram(std::size_t index, std::span<const std::uint8_t> payload);
     // A datagram to a local address no simulated gateway has.
     void TakeStrayDatagram(std::string_view destination, std::span<const std::uint8_t> payload);
     // Bytes from the program on a serial line or an adapter's line: what the

@@ -31,7 +31,7 @@ struct Plant {
         plant.AddSerial("/dev/ttyUSB0");
         plant.AddAdapter("slcan:/dev/ttyACM0");
     }
-    bool Datagram(const Bytes& payload) { return plant.TakeDatagram(0, "127.0.0.1:6500", payload); }
+    bool Datagram(const Bytes& payload) { return plant.TakeDatagram(0, payload); }
     std::string Setting(Kind kind, std::string_view device, std::string_view name)
     {
         std::string found = "(none)";
@@ -186,7 +186,7 @@ TEST_CASE("faults: lost, silent and gone devices")
             plant.AddGateway(kGatewayAddress, "g");
             plant.Faults(Kind::Gateway, 0).lossPercent = 30;
             for (int i = 0; i < 1000; ++i)
-                plant.TakeDatagram(0, {}, led);
+                plant.TakeDatagram(0, led);
             return plant.Counts().lost;
         };
         CHECK(lostOf(7) == lostOf(7));
@@ -220,8 +220,8 @@ TEST_CASE("the state file holds every device that took a command, and reads back
     plant.AddGateway(kGatewayAddress, "192.168.0.8");
     plant.AddGateway(kGatewayAddress + 1, "192.168.0.9");
     plant.AddSerial("/tmp/a \"quoted\"\\ line");
-    plant.TakeDatagram(0, {}, Bytes{0xFC, 0x01, 192, 168, 0, 30});
-    plant.TakeDatagram(0, {}, BuildCanEnvelope({0x20, 0x10, 0x41, 0x42}));
+    plant.TakeDatagram(0, Bytes{0xFC, 0x01, 192, 168, 0, 30});
+    plant.TakeDatagram(0, BuildCanEnvelope({0x20, 0x10, 0x41, 0x42}));
     plant.TakeSerialBytes(0, BuildSerialFrame({0x10, 0x40, 0x01, 0x00}));
     const std::string text = WriteSimState(plant);
     const SimStateRead read = ReadSimState(text, "state.toml");
@@ -260,10 +260,10 @@ TEST_CASE("check: which devices of a list hold what the set gave them")
     CSimPlant plant;
     for (std::uint32_t i = 0; i < 3; ++i)
         plant.AddGateway(kGatewayAddress + i, "192.168.0." + std::to_string(8 + i));
-    plant.TakeDatagram(0, {}, Bytes{0xFC, 0x02, 0x03});
-    plant.TakeDatagram(0, {}, BuildCanEnvelope({0x20, 0x00, 0x45, 0x05}));
-    plant.TakeDatagram(1, {}, Bytes{0xFC, 0x02, 0x03});
-    plant.TakeDatagram(1, {}, BuildCanEnvelope({0x20, 0x00, 0x45, 0x09}));  // not the list's 6
+    plant.TakeDatagram(0, Bytes{0xFC, 0x02, 0x03});
+    plant.TakeDatagram(0, BuildCanEnvelope({0x20, 0x00, 0x45, 0x05}));
+    plant.TakeDatagram(1, Bytes{0xFC, 0x02, 0x03});
+    plant.TakeDatagram(1, BuildCanEnvelope({0x20, 0x00, 0x45, 0x09}));  // not the list's 6
     const SimStateRead state = ReadSimState(WriteSimState(plant), "state.toml");
     REQUIRE(state.devices);
 

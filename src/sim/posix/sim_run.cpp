@@ -196,7 +196,7 @@ private:
 
     void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
     {
-        if (m_plant.TakeDatagram(gateway, {}, payload))
+        if (m_plant.TakeDatagram(gateway, payload))
             m_gateways.Answer(m_options.gateways[gateway].address, from, payload);
     }
 

@@ -205,7 +205,7 @@ private:
 
     void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
     {
-        if (m_plant.TakeDatagram(gateway, {}, payload))
+        if (m_plant.TakeDatagram(gateway, payload))
             sendto(m_sockets[gateway], reinterpret_cast<const char*>(payload.data()), static_cast<int>(payload.size()), 0,
                    reinterpret_cast<const sockaddr*>(&from), sizeof from);
     }
