@@ -190,8 +190,14 @@ private:
             int fromLength = sizeof from;
             const int got = recvfrom(m_sockets[gateway], reinterpret_cast<char*>(buffer.data()),
                                      static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (got < 0 && WSAGetLastError() != WSAEMSGSIZE && WSAGetLastError() != WSAECONNRESET)
-                return;
+            if (got < 0) {
+                const int error = WSAGetLastError();
+                // An answer that found no listener comes back as this error on the next receive: no datagram.
+                if (error == WSAECONNRESET)
+                    continue;
+                if (error != WSAEMSGSIZE)  // a datagram longer than the buffer: what fits is read
+                    return;
+            }
             const std::span<const std::uint8_t> payload(buffer.data(), got < 0 ? buffer.size() : static_cast<std::size_t>(got));
             if (const int delay = m_plant.Faults(Kind::Gateway, gateway).delayMs; delay > 0) {
                 if (!m_held.Hold(Kind::Gateway, gateway, delay, payload,
