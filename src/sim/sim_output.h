@@ -15,3 +15,17 @@ inline void PrintSimOutput(CSimPlant& plant)
     }
     std::fflush(stdout);
 }
+
+// "ready" on standard error once every device is in place: scripts and tests wait for it.
+inline void SayReady(const CSimPlant& plant)
+{
+    std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n", plant.GatewayCount(),
+                 plant.SerialCount(), plant.AdapterCount());
+    std::fflush(stderr);
+}
+
+// What was counted, at the end of a run.
+inline void SayCounts(const CSimPlant& plant)
+{
+    std::fprintf(stderr, "morvane-sim: %s\n", plant.CountsText().c_str());
+}

@@ -52,9 +52,7 @@ public:
             std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
             return 2;
         }
-        std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n",
-                     m_plant.GatewayCount(), m_plant.SerialCount(), m_plant.AdapterCount());
-        std::fflush(stderr);
+        SayReady(m_plant);
         bool ending = false;
         while (!ending) {
             PrintSimOutput(m_plant);
@@ -70,7 +68,7 @@ public:
             RecheckHungUp();
         }
         PrintSimOutput(m_plant);
-        std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
+        SayCounts(m_plant);
         return WriteState() ? 0 : 1;
     }
 

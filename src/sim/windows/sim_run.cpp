@@ -69,9 +69,7 @@ public:
             std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
             return 2;
         }
-        std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n",
-                     m_plant.GatewayCount(), m_plant.SerialCount(), m_plant.AdapterCount());
-        std::fflush(stderr);
+        SayReady(m_plant);
         std::vector<WSAPOLLFD> polled(m_sockets.size());
         for (std::size_t i = 0; i < m_sockets.size(); ++i)
             polled[i] = {m_sockets[i], POLLRDNORM, 0};
@@ -103,7 +101,7 @@ public:
                 WriteState();
         }
         PrintSimOutput(m_plant);
-        std::fprintf(stderr, "morvane-sim: %s\n", m_plant.CountsText().c_str());
+        SayCounts(m_plant);
         return WriteState() ? 0 : 1;
     }
 
