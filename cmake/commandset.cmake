@@ -67,7 +67,11 @@ if(WIN32)
   target_link_options(morvanectl PRIVATE -municode)
 else()
   # A command-line program is started once per command, often from scripts in
-  # loops: the C++ runtime linked in saves loading and binding it at every start.
+  # loops. Linked statically, as a position-independent program (its addresses
+  # still differ at every start): a start loads and binds no shared library,
+  # which costs more than the whole send. Host names are looked up through
+  # /etc/hosts and DNS, which are built in; other name services of
+  # /etc/nsswitch.conf are loaded from the system's C library as usual.
   # Unused code left out, so that less of the program is mapped at each start.
-  target_link_options(morvanectl PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
+  target_link_options(morvanectl PRIVATE -static-pie -Wl,--gc-sections)
 endif()

@@ -1,4 +1,5 @@
 #include "log/traffic_log.h"
+#include "transport/hot_path.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ CTrafficLog::CTrafficLog(std::size_t capacity, std::size_t byteBudget)
 // frames after short datagrams (a log full of them) goes to the allocator
 // once per slot, not once per frame. The allocator hands out no smaller
 // block for a few bytes, so the room costs no memory.
-void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
+MORVANE_HOT_PATH void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
 {
     constexpr std::size_t kRoomKeptAnyway = 256;
     constexpr std::size_t kSmallestRoom = 24;
@@ -38,7 +39,7 @@ void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> b
     m_keptBytes += slot.bytes.capacity();
 }
 
-void CTrafficLog::DropOldest(bool keepRoom)
+MORVANE_HOT_PATH void CTrafficLog::DropOldest(bool keepRoom)
 {
     TrafficEvent& oldest = Slot(0);
     if (!keepRoom) {
@@ -72,7 +73,7 @@ void CTrafficLog::MakeRoom(std::size_t needed)
         DropOldest(false);
 }
 
-void CTrafficLog::Record(const TrafficReport& report)
+MORVANE_HOT_PATH void CTrafficLog::Record(const TrafficReport& report)
 {
     if (m_recorder != nullptr)
         m_recorder->Record(report);
@@ -109,7 +110,7 @@ void CTrafficLog::Record(const TrafficReport& report)
 // processor's cache: they are fetched now, so that recording the next
 // events does not wait for memory. The slot after next is fetched, and the
 // bytes of the next one, whose slot was fetched by the event before.
-void CTrafficLog::FetchAhead() const
+MORVANE_HOT_PATH void CTrafficLog::FetchAhead() const
 {
     if (m_size != m_capacity || m_ring.size() != m_capacity)
         return;

@@ -1,4 +1,5 @@
 #include "protocol/send_policy.h"
+#include "transport/hot_path.h"
 
 #include "protocol/frames.h"
 #include "protocol/gateway_commands.h"
@@ -81,13 +82,14 @@ PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command)
     return {SendPlan{route, WireBytes(route, command), CopiesOn(route, command)}, {}};
 }
 
-bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
+MORVANE_HOT_PATH bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
 {
-    bool allSent = true;
-    for (int copy = 0; copy < plan.copies; ++copy) {
-        allSent = link.Send(plan.route, plan.wire) && allSent;
-        if (!allSent && after == AfterFailedCopy::Stop)
-            break;
-    }
-    return allSent;
+    const int sent = link.SendCopies(plan.route, plan.wire, plan.copies);
+    if (sent >= plan.copies)
+        return true;
+    // Copy `sent` failed; the window still tries each after it.
+    if (after == AfterFailedCopy::GoOn)
+        for (int copy = sent + 1; copy < plan.copies; ++copy)
+            link.Send(plan.route, plan.wire);
+    return false;
 }

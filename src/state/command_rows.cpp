@@ -1,4 +1,5 @@
 #include "form/layout.h"
+#include "transport/hot_path.h"
 #include "state/morvane_dlg.h"
 
 // A row's text as the form holds it after every change: typed by the user,
@@ -6,4 +7,4 @@
 // shows and reports back here).
 void CMorvaneDlg::OnChangeRow(int row) { m_state.m_rows[row] = m_form.GetText(kCommandRows[row]); }
 
-void CMorvaneDlg::OnSendRow(int row) { m_sender.SendRow(row); }
+MORVANE_HOT_PATH void CMorvaneDlg::OnSendRow(int row) { m_sender.SendRow(row); }

@@ -1,4 +1,5 @@
 #include "state/row_sender.h"
+#include "transport/hot_path.h"
 
 #include <chrono>
 #include <cstdio>
@@ -79,7 +80,7 @@ void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::str
                                     .note = note});
 }
 
-void CRowSender::SendRow(int row)
+MORVANE_HOT_PATH void CRowSender::SendRow(int row)
 {
     if (m_state.m_nLinkMode == CWorkingState::kNothingChosen) {
         m_form.MessageBox(kChooseRouteMessage);
@@ -105,7 +106,7 @@ std::string CRowSender::RowText(int row, CommandRoute route) const
     return IsSerialLineRoute(route) ? Utf8Prefix(text, kSerialRowRoom) : text;
 }
 
-const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
+MORVANE_HOT_PATH const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
 {
     const std::string& text = m_state.m_rows[row];
     if (m_lastPlanned && m_lastPlanned->route == route && m_lastPlanned->text == text)
@@ -133,7 +134,7 @@ const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
 }
 
 // The gateway address as typed, whole: a cut name would name another host.
-bool CRowSender::GatewayAddressFits(CommandRoute route, int row)
+MORVANE_HOT_PATH bool CRowSender::GatewayAddressFits(CommandRoute route, int row)
 {
     const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
@@ -145,7 +146,7 @@ bool CRowSender::GatewayAddressFits(CommandRoute route, int row)
     return false;
 }
 
-void CRowSender::SendDatagramRow(int row, CommandRoute route)
+MORVANE_HOT_PATH void CRowSender::SendDatagramRow(int row, CommandRoute route)
 {
     const SendPlan* plan = PlanRow(row, route);
     if (plan == nullptr)
@@ -157,7 +158,7 @@ void CRowSender::SendDatagramRow(int row, CommandRoute route)
 // A dotted address is converted and sent within the click; a host name is
 // looked up once, away from the window's thread, and the datagram goes out
 // (twice for a gateway setting, back to back) when the answer comes.
-void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
+MORVANE_HOT_PATH void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
 {
     if (IDeviceLink* link = m_gatewayLink.ForText(*m_links, address)) {
         if (!link->Open()) {
@@ -198,7 +199,7 @@ void CRowSender::DrainReceive()
         CGatewayLink(m_endpoint.get(), in_addr{}).Poll();
 }
 
-void CRowSender::EnsureSerialOpen()
+MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
 {
     if (m_state.m_bSerialOpen)
         return;
@@ -228,7 +229,7 @@ void CRowSender::EnsureSerialOpen()
     m_form.MessageBox(kConnectionCancelledMessage);
 }
 
-void CRowSender::SendSerialRow(int row)
+MORVANE_HOT_PATH void CRowSender::SendSerialRow(int row)
 {
     EnsureSerialOpen();
     if (!m_state.m_bSerialOpen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,12 @@ public:
     int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                CommandRoute route = CommandRoute::Gateway);
 
+    // The same datagram `copies` times back to back, in as few system calls
+    // as the system allows, each reported as SendTo reports it: how many went
+    // out before the first that failed (its error in LastError()).
+    int SendCopiesTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+                     CommandRoute route, int copies);
+
     // Reads one datagram into buffer; a longer datagram is consumed whole.
     // The observer sees the whole datagram and its sender. -1 when none is
     // waiting; the observer is then also told every datagram the system has
@@ -56,6 +63,9 @@ private:
     // for no socket) and of an arrival; the same on every platform.
     void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, CommandRoute route,
                     bool sent, int error);
+    // The same at a time already read: copies that left in one call share it.
+    void ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address, CommandRoute route,
+                    bool sent, int error, std::chrono::system_clock::time_point when);
     // `to`: the address it was sent to where the system says (0: ask for
     // the route to the sender instead).
     void ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length);

@@ -1,16 +1,23 @@
 #include <chrono>
+#include "transport/hot_path.h"
 #include <string>
 
 #include "net_api.h"
 #include "transport/client_sock.h"
 
-void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
+MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
                              CommandRoute route, bool sent, int error)
+{
+    if (m_observer != nullptr)
+        ReportSend(data, length, port, address, route, sent, error, std::chrono::system_clock::now());
+}
+
+MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
+                             CommandRoute route, bool sent, int error, std::chrono::system_clock::time_point now)
 {
     if (m_observer == nullptr)
         return;
     const std::string failure = sent ? std::string() : SendFailureReason(error);
-    const auto now = std::chrono::system_clock::now();
     m_observer->Record(TrafficReport{.time = now,
                                      .kind = sent ? TrafficKind::Sent : TrafficKind::Failed,
                                      .route = route,
@@ -36,7 +43,7 @@ void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const
                                      .bytes = {static_cast<const std::uint8_t*>(data), length}});
 }
 
-sockaddr_in CClientSock::PeerAddress(in_addr address, std::uint16_t port)
+MORVANE_HOT_PATH sockaddr_in CClientSock::PeerAddress(in_addr address, std::uint16_t port)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;

@@ -23,6 +23,16 @@ public:
     // characters), told to the observer as sent or failed with the route the
     // log shows. True when it went out whole; else the reason is in Failure().
     virtual bool Send(CommandRoute route, std::span<const std::uint8_t> wire) = 0;
+    // The same unit `copies` times back to back, each told to the observer as
+    // Send tells it: how many went out before the first that failed (copies
+    // when all went). A link whose system takes several in one call does so.
+    virtual int SendCopies(CommandRoute route, std::span<const std::uint8_t> wire, int copies)
+    {
+        int sent = 0;
+        while (sent < copies && Send(route, wire))
+            ++sent;
+        return sent;
+    }
     // What the device has sent, read without waiting and told to the
     // observer. False once the device has gone (Lost()).
     virtual bool Poll() = 0;

@@ -1,6 +1,7 @@
 #include "transport/gateway_link.h"
+#include "transport/hot_path.h"
 
-bool CGatewayLink::Open()
+MORVANE_HOT_PATH bool CGatewayLink::Open()
 {
     if (m_endpoint != nullptr)
         return true;
@@ -8,7 +9,7 @@ bool CGatewayLink::Open()
     return false;
 }
 
-bool CGatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool CGatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     if (!Open())
         return false;
@@ -18,6 +19,17 @@ bool CGatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
         return true;
     m_failure = SendFailureReason(m_endpoint->LastError());
     return false;
+}
+
+MORVANE_HOT_PATH int CGatewayLink::SendCopies(CommandRoute route, std::span<const std::uint8_t> wire, int copies)
+{
+    if (!Open())
+        return 0;
+    const int sent = m_endpoint->SendCopiesTo(wire.data(), wire.size(), CClientSock::kGatewayPort, m_address,
+                                              CClientSock::kDontRoute, route, copies);
+    if (sent < copies)
+        m_failure = SendFailureReason(m_endpoint->LastError());
+    return sent;
 }
 
 bool CGatewayLink::Poll()

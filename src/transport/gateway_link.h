@@ -16,6 +16,8 @@ public:
     bool Open() override;
     bool IsOpen() const override { return m_endpoint != nullptr; }
     bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
+    // A gateway setting's two copies leave in one system call where there is one for it.
+    int SendCopies(CommandRoute route, std::span<const std::uint8_t> wire, int copies) override;
     // Reads what waits at the endpoint, a few datagrams a call, for the observer.
     bool Poll() override;
     // A datagram endpoint never goes away.

@@ -1,4 +1,5 @@
 #include "transport/local_address.h"
+#include "transport/hot_path.h"
 
 #include "net_api.h"
 #include "net_types.h"
@@ -8,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-std::uint32_t CLocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
+MORVANE_HOT_PATH std::uint32_t CLocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
 {
     // A clock set back keeps an answer longer, one set forward asks again: either is harmless.
     const auto fresh = [now](const Known& known) { return now - known.found < kKeptFor && now >= known.found; };

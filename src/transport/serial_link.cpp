@@ -1,4 +1,5 @@
 #include "transport/serial_link.h"
+#include "transport/hot_path.h"
 
 CSerialLink::CSerialLink(const SerialPortName& port, int baud, ITrafficObserver* observer) : m_baud(baud)
 {
@@ -24,7 +25,7 @@ bool CSerialLink::Open()
     return true;
 }
 
-bool CSerialLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool CSerialLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // a serial port carries one route
     const std::string_view frame(reinterpret_cast<const char*>(wire.data()), wire.size());

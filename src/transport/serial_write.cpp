@@ -1,4 +1,5 @@
 #include <chrono>
+#include "transport/hot_path.h"
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 #include "transport/serial_platform.h"
 #include "transport/serial_port.h"
 
-void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
+MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
                        std::string_view note)
 {
     if (record.observer == nullptr)
@@ -30,7 +31,7 @@ void TakeSerialInput(SerialPort& record, std::string_view bytes)
         ReportSerialEvent(record, TrafficKind::Received, bytes, 0, {});
 }
 
-SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
+MORVANE_HOT_PATH SerialWriteResult WriteSerialFrame(SerialPort& record, std::string_view frame)
 {
     SerialWriteResult result;
     if (record.hPort == kNoSerialHandle) {

@@ -68,8 +68,11 @@ bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
             break;
     if (!Say(line))
         return false;
-    if (m_acknowledges)
-        m_unanswered.push_back({std::string(line)});
+    if (m_acknowledges) {
+        Unanswered& waiting = m_unanswered.push_back();
+        waiting.line.assign(line);
+        waiting.flags = false;
+    }
     return true;
 }
 
@@ -128,20 +131,25 @@ void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
             m_answers.push_back(answer.kind);
         return;
     }
-    Unanswered oldest = std::move(m_unanswered.front());
-    m_unanswered.pop_front();
+    Unanswered& oldest = m_unanswered.front();
     if (oldest.flags) {
         // The flags asked after a refusal, or the adapter would not say them.
         Refused(oldest.line, flags ? SlcanFlagWords(answer.flags) : std::string());
+        m_unanswered.pop_front();
         return;
     }
-    if (answer.kind != SlcanAnswer::Kind::Refused)
+    if (answer.kind != SlcanAnswer::Kind::Refused) {
+        m_unanswered.pop_front();
         return;  // CR or z: the frame went
-    // Refused: the status flags say why. Asked now, told when they come.
-    if (Say(kSlcanAskFlags))
-        m_unanswered.push_front({std::move(oldest.line), true});
-    else
-        Refused(oldest.line, {});
+    }
+    // Refused: the status flags say why. Asked now, told when they come; the
+    // frame stays the oldest, now waiting for them.
+    if (Say(kSlcanAskFlags)) {
+        oldest.flags = true;
+        return;
+    }
+    Refused(oldest.line, {});
+    m_unanswered.pop_front();
 }
 
 bool CSlcanLink::Settle()
@@ -158,7 +166,10 @@ bool CSlcanLink::Settle()
 
 void CSlcanLink::TakeInput(std::string_view bytes)
 {
+    // The vector kept for its room; a read from within (none today) would find it empty.
     std::vector<SlcanAnswer> answers;
+    answers.swap(m_heard);
+    answers.clear();
     m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, answers);
     for (const SlcanAnswer& answer : answers) {
         // Each line whole as it came, with its end; a line too long for any
@@ -174,6 +185,7 @@ void CSlcanLink::TakeInput(std::string_view bytes)
         default: break;
         }
     }
+    m_heard.swap(answers);
 }
 
 bool CSlcanLink::Poll()

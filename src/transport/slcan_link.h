@@ -5,6 +5,7 @@
 #include <string>
 
 #include "protocol/slcan.h"
+#include "transport/reused_slots.h"
 #include "transport/serial_link.h"
 
 // The way to a field device through a USB-CAN adapter (slcan) on a serial
@@ -64,7 +65,9 @@ private:
     CSlcanReader m_reader;
     // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest first.
     std::deque<SlcanAnswer::Kind> m_answers;
-    std::deque<Unanswered> m_unanswered;
+    CReusedSlots<Unanswered> m_unanswered{kMostUnanswered};
+    // What the adapter said in one read, cut into answers (kept for its room).
+    std::vector<SlcanAnswer> m_heard;
     // Refusals since the last Settle(), and the last one's reason.
     std::size_t m_refusals = 0;
     std::string m_refusal;

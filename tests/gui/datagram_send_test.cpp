@@ -6,6 +6,7 @@
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
+#include "log/traffic_log.h"
 
 using C = ControlId;
 
@@ -77,6 +78,42 @@ private slots:
         f.Type(C::CommandRow1, row);
         f.Click(C::SendRow1);
         QCOMPARE(Payloads(gateway.Collect()), (QList<QByteArray>{payload, payload}));
+    }
+
+    // Both copies leave in one go where the system allows; each is still a
+    // line of the log of its own, and a gateway off this computer's networks
+    // fails both, each with the reason.
+    void eachCopyIsALineOfTheLog_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("arrived");
+        QTest::newRow("reached") << "192.168.0.8" << static_cast<int>(TrafficKind::Sent) << 2;
+        QTest::newRow("not on a network of this computer")
+            << "10.77.0.1" << static_cast<int>(TrafficKind::Failed) << 0;
+    }
+
+    void eachCopyIsALineOfTheLog()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, kind);
+        QFETCH(int, arrived);
+        UdpPeer gateway;
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, address);
+        f.Click(C::CanSetButton);
+        const std::size_t before = f.Window().TrafficLog().Size();
+        f.Click(C::SendRow1);
+        QCOMPARE(gateway.Collect().size(), arrived);
+        const auto events = f.Window().TrafficLog().Snapshot();
+        QCOMPARE(events.size(), before + 2);
+        for (std::size_t i = before; i < events.size(); ++i) {
+            QCOMPARE(static_cast<int>(events[i].kind), kind);
+            QCOMPARE(events[i].bytes, (std::vector<std::uint8_t>{0xFC, 0x02, 0x06}));
+            QCOMPARE(events[i].note.empty(), kind == static_cast<int>(TrafficKind::Sent));
+        }
     }
 
     void canButtonToWire()

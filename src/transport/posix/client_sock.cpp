@@ -1,4 +1,5 @@
 #include "transport/client_sock.h"
+#include "transport/hot_path.h"
 
 #include <arpa/inet.h>
 #include <linux/sock_diag.h>
@@ -55,7 +56,7 @@ bool CClientSock::Create(std::uint16_t localPort)
     return true;
 }
 
-int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+MORVANE_HOT_PATH int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                         CommandRoute route)
 {
     const sockaddr_in remote = PeerAddress(address, port);
@@ -66,6 +67,46 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
         m_lastError = error;
     ReportSend(data, length, port, address, route, sent >= 0, error);
     return static_cast<int>(sent);
+}
+
+MORVANE_HOT_PATH int CClientSock::SendCopiesTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+                               CommandRoute route, int copies)
+{
+    constexpr int kMostAtOnce = 8;
+    const sockaddr_in remote = PeerAddress(address, port);
+    iovec payload{const_cast<void*>(data), length};
+    int sent = 0;
+    while (sent < copies) {
+        const int batch = std::min(copies - sent, kMostAtOnce);
+        if (batch == 1 || m_fd < 0) {
+            if (SendTo(data, length, port, address, flags, route) < 0)
+                return sent;
+            ++sent;
+            continue;
+        }
+        mmsghdr messages[kMostAtOnce]{};
+        for (int i = 0; i < batch; ++i) {
+            messages[i].msg_hdr.msg_name = const_cast<sockaddr_in*>(&remote);
+            messages[i].msg_hdr.msg_namelen = sizeof remote;
+            messages[i].msg_hdr.msg_iov = &payload;
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int went = sendmmsg(m_fd, messages, static_cast<unsigned>(batch), flags);
+        if (went <= 0) {
+            // The batch's first copy failed, and the system said why.
+            m_lastError = went < 0 ? errno : EAGAIN;
+            ReportSend(data, length, port, address, route, false, m_lastError);
+            return sent;
+        }
+        if (m_observer != nullptr) {
+            const auto now = std::chrono::system_clock::now();
+            for (int i = 0; i < went; ++i)
+                ReportSend(data, length, port, address, route, true, 0, now);
+        }
+        // Fewer than asked: the next copy goes in the next call, which says why it fails.
+        sent += went;
+    }
+    return sent;
 }
 
 int CClientSock::Receive(void* buffer, std::size_t length, int flags)

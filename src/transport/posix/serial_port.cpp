@@ -1,4 +1,5 @@
 #include "transport/serial_port.h"
+#include "transport/hot_path.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -296,7 +297,7 @@ void ReleaseAllSerialPorts()
     OpenPorts().clear();
 }
 
-std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
+MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
 {
     using Clock = SerialWriteBudget::Clock;
     std::size_t written = 0;

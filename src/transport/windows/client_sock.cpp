@@ -75,6 +75,16 @@ int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port
     return sent;
 }
 
+int CClientSock::SendCopiesTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
+                               CommandRoute route, int copies)
+{
+    // Windows Sockets has no call for several datagrams: one at a time.
+    int sent = 0;
+    while (sent < copies && SendTo(data, length, port, address, flags, route) != SOCKET_ERROR)
+        ++sent;
+    return sent;
+}
+
 int CClientSock::Receive(void* buffer, std::size_t length, int flags)
 {
     if (m_fd == kNoSocket)
