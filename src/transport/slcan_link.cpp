@@ -142,14 +142,18 @@ void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
         m_unanswered.pop_front();
         return;  // CR or z: the frame went
     }
-    // Refused: the status flags say why. Asked now, told when they come; the
-    // frame stays the oldest, now waiting for them.
-    if (Say(kSlcanAskFlags)) {
-        oldest.flags = true;
+    // Refused: the status flags say why. Asked now, their answer comes after
+    // the answers to every frame already on its way: the refused frame waits
+    // for it behind them, and is told when it comes.
+    std::string line = std::move(oldest.line);
+    m_unanswered.pop_front();
+    if (!Say(kSlcanAskFlags)) {
+        Refused(line, {});
         return;
     }
-    Refused(oldest.line, {});
-    m_unanswered.pop_front();
+    Unanswered& asked = m_unanswered.push_back();
+    asked.line = std::move(line);
+    asked.flags = true;
 }
 
 bool CSlcanLink::Settle()

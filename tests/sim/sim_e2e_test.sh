@@ -97,6 +97,17 @@ start again --serial "$work/dev" --adapter "$work/adp"
 expect "serial send after a killed run" "$?" 0
 stop again
 
+# --- a line another program holds is not shared: a third simulator on it is refused, naming the holder ---
+start holder --serial "$work/held"
+holder_pid=$sim_pid
+start user --serial "$work/held"
+"$sim" --serial "$work/held" >/dev/null 2>"$work/held.err"
+expect "a line in use" "$?" 2
+has "$work/held.err" "held: in use by another program: morvane-sim \(pid $sim_pid\)"
+stop user
+sim_pid=$holder_pid
+stop holder
+
 # --- faults: an adapter that answers BELL, a device that goes away, a delay ---
 start faults --adapter "$work/adp" --bell "$work/adp" --serial "$work/dev" --gone "$work/dev@1" \
   --gateway 192.168.0.10 --delay 192.168.0.10=400 --state "$work/faults.toml"
@@ -104,6 +115,13 @@ start faults --adapter "$work/adp" --bell "$work/adp" --serial "$work/dev" --gon
 expect "a BELL answer" "$?" 1
 has "$work/bell.err" "refused the frame \(BELL\)"
 has "$work/bell.err" "bus error"
+# Frames do not wait for each other's answers: each refusal is matched to its
+# own frame and said with its flags, however many were on their way.
+{ printf 'format = "morvane-command-set"\nversion = 1\n'
+  for n in $(seq 20); do printf '\n[[step]]\nroute = "can"\nbytes = "20 00 45 %02X"\n' "$n"; done; } >"$work/twenty.toml"
+"$ctl" apply "$work/twenty.toml" --to "slcan:$work/adp" --can-rate 500k >/dev/null 2>"$work/bells.err"
+expect "twenty BELL answers" "$?" 1
+has "$work/bells.err" "20 frames refused, the last: the adapter refused the frame \(BELL\): .*bus error"
 "$ctl" send --to "$work/dev" 80 01 >/dev/null 2>&1
 expect "the device's last command" "$?" 0
 for _ in $(seq 100); do grep -q "has gone away" "$work/faults.err" && break; sleep 0.05; done

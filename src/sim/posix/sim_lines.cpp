@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "device_holders.h"
 #include "serial_line_settings.h"
 #include "sim/sim_options.h"
 
@@ -96,6 +99,15 @@ bool OpenSimLine(const std::string& named, int baud, bool evenParity, SimLine& l
     line.shown = named;
     if (!isatty(line.fd)) {
         why = named + ": not a serial line";
+        CloseSimLine(line);
+        return false;
+    }
+    // The line is the simulator's alone, as the window and morvanectl hold
+    // theirs: a second program on it (another simulator given the same path,
+    // the program under test opening it too) would take half of every frame.
+    if (flock(line.fd, LOCK_EX | LOCK_NB) != 0 || ioctl(line.fd, TIOCEXCL) != 0) {
+        const std::string holders = JoinHolders(OtherDeviceHolders(named));
+        why = named + ": in use by another program" + (holders.empty() ? "" : ": " + holders);
         CloseSimLine(line);
         return false;
     }
