@@ -73,5 +73,11 @@ else()
   # /etc/hosts and DNS, which are built in; other name services of
   # /etc/nsswitch.conf are loaded from the system's C library as usual.
   # Unused code left out, so that less of the program is mapped at each start.
-  target_link_options(morvanectl PRIVATE -static-pie -Wl,--gc-sections)
+  # The sanitizers' run-time libraries cannot be linked statically: a
+  # sanitizer or fuzzing build links the system's libraries as usual.
+  if(MORVANE_SANITIZE OR MORVANE_FUZZ_ENGINE STREQUAL "libfuzzer")
+    target_link_options(morvanectl PRIVATE -Wl,--gc-sections)
+  else()
+    target_link_options(morvanectl PRIVATE -static-pie -Wl,--gc-sections)
+  endif()
 endif()
