@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 sim=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 ctl=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/collections/ansible_collections/morvane"
 ln -s "$here/../ansible/morvane/tavik" "$work/collections/ansible_collections/morvane/tavik"
 export ANSIBLE_COLLECTIONS_PATH="$work/collections" ANSIBLE_HOME="$work/home" ANSIBLE_LOCAL_TEMP="$work/tmp"

@@ -7,7 +7,7 @@ set -eu
 sim=$1
 ctl=$2
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cat >"$work/set.toml" <<'SET'
 format = "morvane-command-set"
 version = 1
