@@ -1,7 +1,8 @@
 #include "log/traffic_log.h"
-#include "transport/hot_path.h"
 
 #include <algorithm>
+
+#include "transport/hot_path.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "protocol/send_policy.h"
-#include "transport/hot_path.h"
 
 #include "protocol/frames.h"
 #include "protocol/gateway_commands.h"
 #include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
+#include "transport/hot_path.h"
 
 namespace {
 

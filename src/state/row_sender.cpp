@@ -1,5 +1,4 @@
 #include "state/row_sender.h"
-#include "transport/hot_path.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
 #include "transport/gateway_link.h"
+#include "transport/hot_path.h"
 #include "transport/serial_port.h"
 
 namespace {

@@ -1,19 +1,20 @@
 #include <chrono>
-#include "transport/hot_path.h"
 #include <string>
 
 #include "net_api.h"
 #include "transport/client_sock.h"
+#include "transport/hot_path.h"
 
-MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
-                             CommandRoute route, bool sent, int error)
+MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port,
+                                              in_addr address, CommandRoute route, bool sent, int error)
 {
     if (m_observer != nullptr)
         ReportSend(data, length, port, address, route, sent, error, std::chrono::system_clock::now());
 }
 
-MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port, in_addr address,
-                             CommandRoute route, bool sent, int error, std::chrono::system_clock::time_point now)
+MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port,
+                                              in_addr address, CommandRoute route, bool sent, int error,
+                                              std::chrono::system_clock::time_point now)
 {
     if (m_observer == nullptr)
         return;

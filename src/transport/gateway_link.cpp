@@ -1,4 +1,5 @@
 #include "transport/gateway_link.h"
+
 #include "transport/hot_path.h"
 
 MORVANE_HOT_PATH bool CGatewayLink::Open()

@@ -1,8 +1,8 @@
 #include "transport/local_address.h"
-#include "transport/hot_path.h"
 
 #include "net_api.h"
 #include "net_types.h"
+#include "transport/hot_path.h"
 #ifdef _WIN32
 #include <winsock2.h>
 #else

@@ -1,4 +1,5 @@
 #include "transport/serial_link.h"
+
 #include "transport/hot_path.h"
 
 CSerialLink::CSerialLink(const SerialPortName& port, int baud, ITrafficObserver* observer) : m_baud(baud)

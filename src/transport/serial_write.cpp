@@ -1,15 +1,15 @@
 #include <chrono>
-#include "transport/hot_path.h"
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "transport/diagnostic_text.h"
+#include "transport/hot_path.h"
 #include "transport/serial_platform.h"
 #include "transport/serial_port.h"
 
-MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
-                       std::string_view note)
+MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes,
+                                        std::size_t written, std::string_view note)
 {
     if (record.observer == nullptr)
         return;

@@ -1,5 +1,4 @@
 #include "transport/client_sock.h"
-#include "transport/hot_path.h"
 
 #include <arpa/inet.h>
 #include <linux/sock_diag.h>
@@ -12,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "transport/hot_path.h"
 
 
 
@@ -56,8 +57,8 @@ bool CClientSock::Create(std::uint16_t localPort)
     return true;
 }
 
-MORVANE_HOT_PATH int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
-                        CommandRoute route)
+MORVANE_HOT_PATH int CClientSock::SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address,
+                                         int flags, CommandRoute route)
 {
     const sockaddr_in remote = PeerAddress(address, port);
     const ssize_t sent =
@@ -69,8 +70,8 @@ MORVANE_HOT_PATH int CClientSock::SendTo(const void* data, std::size_t length, s
     return static_cast<int>(sent);
 }
 
-MORVANE_HOT_PATH int CClientSock::SendCopiesTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
-                               CommandRoute route, int copies)
+MORVANE_HOT_PATH int CClientSock::SendCopiesTo(const void* data, std::size_t length, std::uint16_t port,
+                                               in_addr address, int flags, CommandRoute route, int copies)
 {
     constexpr int kMostAtOnce = 8;
     const sockaddr_in remote = PeerAddress(address, port);

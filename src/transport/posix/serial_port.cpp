@@ -1,5 +1,4 @@
 #include "transport/serial_port.h"
-#include "transport/hot_path.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -18,8 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "transport/posix/device_holders.h"
 #include "transport/diagnostic_text.h"
+#include "transport/hot_path.h"
+#include "transport/posix/device_holders.h"
 #include "transport/posix/port_mapping.h"
 #include "transport/posix/serial_custom_rate.h"
 #include "transport/posix/serial_line_settings.h"
@@ -297,7 +297,8 @@ void ReleaseAllSerialPorts()
     OpenPorts().clear();
 }
 
-MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
+MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
+                                               std::string& why)
 {
     using Clock = SerialWriteBudget::Clock;
     std::size_t written = 0;
