@@ -158,6 +158,7 @@ sleep 0.3
 stop hostile
 has "$work/hostile.toml" '^can_rate = "50K"$'
 has "$work/hostile.toml" '^elsewhere = 1$'
+has "$work/hostile.out" '^127\.0\.0\.1	-	elsewhere	no simulated gateway here: FC 03 FF$'
 expect "lines printed" "$(wc -l <"$work/hostile.out")" 12
 has "$work/hostile.out" '(65000 bytes)'
 

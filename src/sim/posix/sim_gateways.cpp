@@ -7,8 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
 std::string Dotted(std::uint32_t address)
 {
     in_addr a{};
@@ -17,6 +15,8 @@ std::string Dotted(std::uint32_t address)
     inet_ntop(AF_INET, &a, text, sizeof text);
     return text;
 }
+
+namespace {
 
 // Whether the address is this computer's: a socket can be bound to it.
 bool IsLocal(std::uint32_t address)
@@ -32,11 +32,6 @@ bool IsLocal(std::uint32_t address)
 }
 
 }  // namespace
-
-std::string SenderText(const sockaddr_in& sender)
-{
-    return Dotted(ntohl(sender.sin_addr.s_addr)) + ":" + std::to_string(ntohs(sender.sin_port));
-}
 
 CSimGatewayPort::~CSimGatewayPort()
 {

@@ -36,4 +36,5 @@ private:
     std::vector<Datagram> m_received;
 };
 
-std::string SenderText(const sockaddr_in& sender);
+// An address (host byte order) in dotted decimals, as a target names a gateway.
+std::string Dotted(std::uint32_t address);

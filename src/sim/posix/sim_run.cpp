@@ -176,11 +176,7 @@ private:
     {
         const std::optional<std::size_t> gateway = m_plant.GatewayAt(d.to);
         if (!gateway) {
-            in_addr to{};
-            to.s_addr = htonl(d.to);
-            sockaddr_in at{};
-            at.sin_addr = to;
-            m_plant.TakeStrayDatagram(SenderText(at), d.payload);
+            m_plant.TakeStrayDatagram(Dotted(d.to), d.payload);
             return;
         }
         if (const int delay = m_plant.Faults(Kind::Gateway, *gateway).delayMs; delay > 0) {
