@@ -35,6 +35,7 @@ bool IsLocal(std::uint32_t address)
 
 CSimGatewayPort::~CSimGatewayPort()
 {
+    m_answers.Stop();
     if (m_fd >= 0)
         close(m_fd);
 }
@@ -62,6 +63,7 @@ bool CSimGatewayPort::Open(std::span<const std::uint32_t> addresses, std::string
     setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     m_buffers.resize(kBatch * kMostDatagram);
     m_received.resize(kBatch);
+    m_answers.Start(m_fd);
     return true;
 }
 
@@ -97,26 +99,4 @@ std::span<const CSimGatewayPort::Datagram> CSimGatewayPort::Receive()
         d.payload = {m_buffers.data() + i * kMostDatagram, messages[i].msg_len};
     }
     return {m_received.data(), static_cast<std::size_t>(count)};
-}
-
-void CSimGatewayPort::Answer(std::uint32_t from, const sockaddr_in& to, std::span<const std::uint8_t> payload)
-{
-    iovec part{const_cast<std::uint8_t*>(payload.data()), payload.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = const_cast<sockaddr_in*>(&to);
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* c = CMSG_FIRSTHDR(&message);
-    c->cmsg_level = IPPROTO_IP;
-    c->cmsg_type = IP_PKTINFO;
-    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_spec_dst.s_addr = htonl(from);
-    std::memcpy(CMSG_DATA(c), &info, sizeof info);
-    // An answer that cannot go now is dropped, as a busy device's would be.
-    sendmsg(m_fd, &message, MSG_DONTWAIT);
 }

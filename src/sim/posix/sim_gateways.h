@@ -7,6 +7,8 @@
 
 #include <netinet/in.h>
 
+#include "sim/posix/sim_answer_sender.h"
+
 // The simulated gateways' port 8000: one socket on every local address,
 // which learns from each datagram the address it was sent to, so that a
 // thousand gateways cost one socket, and answers from that address.
@@ -28,12 +30,19 @@ public:
     };
     // What has come, up to kBatch datagrams, without waiting.
     std::span<const Datagram> Receive();
-    void Answer(std::uint32_t from, const sockaddr_in& to, std::span<const std::uint8_t> payload);
+    // An answer from the gateway at `from`, sent at the latest by SendAnswers.
+    void Answer(std::uint32_t from, const sockaddr_in& to, std::span<const std::uint8_t> payload)
+    {
+        m_answers.Answer(from, to, payload);
+    }
+    // Sends the answers given so far (on the answer sender's thread).
+    void SendAnswers() { m_answers.Hand(); }
 
 private:
     int m_fd = -1;
     std::vector<std::uint8_t> m_buffers;
     std::vector<Datagram> m_received;
+    CSimAnswerSender m_answers;
 };
 
 // An address (host byte order) in dotted decimals, as a target names a gateway.

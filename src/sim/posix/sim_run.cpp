@@ -149,6 +149,7 @@ private:
                 const auto received = m_gateways.Receive();
                 for (const CSimGatewayPort::Datagram& d : received)
                     TakeDatagram(d);
+                m_gateways.SendAnswers();
                 if (received.size() < CSimGatewayPort::kBatch)
                     break;
             }
@@ -245,6 +246,7 @@ private:
             } else
                 DeliverLine(held->kind, held->index, held->bytes);
         }
+        m_gateways.SendAnswers();
     }
 
     void RecheckHungUp()
