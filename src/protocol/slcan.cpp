@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "transport/hot_path.h"
+
 namespace {
 
 struct RateRow {
@@ -208,10 +210,14 @@ SlcanAnswer CSlcanReader::Answer() const
     return answer;
 }
 
-void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
+MORVANE_HOT_PATH void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
 {
     for (const std::uint8_t byte : bytes) {
         const char c = static_cast<char>(byte);
+        if (c == kSlcanEnd && m_length == 0) {
+            answers.emplace_back();  // CR alone, the answer every frame gets: taken
+            continue;
+        }
         if (c == kSlcanEnd || c == kSlcanBell) {
             // A BELL ends whatever came before it, which is then reported on its own.
             if (c == kSlcanEnd || m_length > 0)

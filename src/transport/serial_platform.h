@@ -25,5 +25,8 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
 // Tells the port's observer of a frame written or failed, or of bytes read.
 void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
                        std::string_view note);
+// The same, at a time the caller read: lines read together came at one time.
+void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,
+                       std::string_view note, std::chrono::system_clock::time_point time);
 // What the device sent: to the record's reader, else told to the observer.
 void TakeSerialInput(SerialPort& record, std::string_view bytes);

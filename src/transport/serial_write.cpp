@@ -11,9 +11,17 @@
 MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes,
                                         std::size_t written, std::string_view note)
 {
+    if (record.observer != nullptr)
+        ReportSerialEvent(record, kind, bytes, written, note, std::chrono::system_clock::now());
+}
+
+MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes,
+                                        std::size_t written, std::string_view note,
+                                        std::chrono::system_clock::time_point time)
+{
     if (record.observer == nullptr)
         return;
-    record.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+    record.observer->Record(TrafficReport{.time = time,
                                           .kind = kind,
                                           .route = record.route,
                                           .com = record.number,

@@ -1,5 +1,6 @@
 #include "transport/slcan_link.h"
 
+#include "transport/hot_path.h"
 #include "transport/serial_platform.h"
 
 CSlcanLink::CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer)
@@ -52,12 +53,12 @@ bool CSlcanLink::Open()
     return true;
 }
 
-bool CSlcanLink::Say(std::string_view line)
+MORVANE_HOT_PATH bool CSlcanLink::Say(std::string_view line)
 {
     return CSerialLink::Send(CommandRoute::Can, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
 }
 
-bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // an adapter carries one route
     const std::string_view line(reinterpret_cast<const char*>(wire.data()), wire.size());
@@ -123,7 +124,7 @@ void CSlcanLink::Refused(const std::string& line, const std::string& flags)
     ReportSerialEvent(m_port, TrafficKind::Failed, line, line.size(), m_refusal);
 }
 
-void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
+MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
 {
     const bool flags = answer.kind == SlcanAnswer::Kind::Flags;
     if (m_unanswered.empty()) {
@@ -168,19 +169,42 @@ bool CSlcanLink::Settle()
     return clean;
 }
 
-void CSlcanLink::TakeInput(std::string_view bytes)
+namespace {
+
+// An answer as it came, with its end. The short answers every frame gets
+// are spelled without building a string.
+std::string_view AnswerLine(const SlcanAnswer& answer, std::string& built)
+{
+    static constexpr char kTakenLine[] = {kSlcanEnd};
+    static constexpr char kRefusedLine[] = {kSlcanBell};
+    switch (answer.kind) {
+    case SlcanAnswer::Kind::Taken:
+        if (answer.text.empty())
+            return {kTakenLine, 1};
+        break;
+    case SlcanAnswer::Kind::Refused: return {kRefusedLine, 1};
+    default: break;
+    }
+    built.assign(answer.text).push_back(kSlcanEnd);
+    return built;
+}
+
+}  // namespace
+
+MORVANE_HOT_PATH void CSlcanLink::TakeInput(std::string_view bytes)
 {
     // The vector kept for its room; a read from within (none today) would find it empty.
     std::vector<SlcanAnswer> answers;
     answers.swap(m_heard);
     answers.clear();
     m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, answers);
+    // Every line of one read came at the time it was read.
+    const auto read = std::chrono::system_clock::now();
+    std::string built;
     for (const SlcanAnswer& answer : answers) {
         // Each line whole as it came, with its end; a line too long for any
         // answer keeps its first characters, and the note says how many came.
-        const std::string line = answer.kind == SlcanAnswer::Kind::Refused ? std::string(1, kSlcanBell)
-                                                                            : answer.text + kSlcanEnd;
-        ReportSerialEvent(m_port, TrafficKind::Received, line, 0, answer.why);
+        ReportSerialEvent(m_port, TrafficKind::Received, AnswerLine(answer, built), 0, answer.why, read);
         switch (answer.kind) {
         case SlcanAnswer::Kind::Taken:
         case SlcanAnswer::Kind::FrameSent:
