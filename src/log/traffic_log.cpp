@@ -29,6 +29,11 @@ MORVANE_HOT_PATH void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<cons
     constexpr std::size_t kRoomKeptAnyway = 256;
     constexpr std::size_t kSmallestRoom = 24;
     const auto kept = bytes.first(keep);
+    // The common case: the slot's room holds the bytes and is not far too large; its room, and so the budget, stay.
+    if (keep <= slot.bytes.capacity() && slot.bytes.capacity() <= kRoomKeptAnyway) {
+        slot.bytes.assign(kept.begin(), kept.end());
+        return;
+    }
     m_keptBytes -= slot.bytes.capacity();
     if (slot.bytes.capacity() > kRoomKeptAnyway && slot.bytes.capacity() / 4 > keep) {
         slot.bytes = std::vector<std::uint8_t>(kept.begin(), kept.end());

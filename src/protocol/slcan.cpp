@@ -210,26 +210,40 @@ SlcanAnswer CSlcanReader::Answer() const
     return answer;
 }
 
-MORVANE_HOT_PATH void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
+void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
 {
+    struct Appender : ISlcanAnswerSink {
+        explicit Appender(std::vector<SlcanAnswer>& to) : answers(to) {}
+        void Take(const SlcanAnswer& answer) override { answers.push_back(answer); }
+        std::vector<SlcanAnswer>& answers;
+    } appender(answers);
+    Feed(bytes, appender);
+}
+
+MORVANE_HOT_PATH void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, ISlcanAnswerSink& sink)
+{
+    // CR alone, the answer every frame gets: one answer, never rebuilt.
+    static const SlcanAnswer kTaken{};
     for (const std::uint8_t byte : bytes) {
         const char c = static_cast<char>(byte);
         if (c == kSlcanEnd && m_length == 0) {
-            answers.emplace_back();  // CR alone, the answer every frame gets: taken
+            sink.Take(kTaken);
             continue;
         }
         if (c == kSlcanEnd || c == kSlcanBell) {
             // A BELL ends whatever came before it, which is then reported on its own.
-            if (c == kSlcanEnd || m_length > 0)
-                answers.push_back(Answer());
-            if (c == kSlcanBell && m_length > 0) {
-                answers.back().kind = SlcanAnswer::Kind::Garbled;
-                answers.back().why = "a line cut short by a refusal";
+            if (c == kSlcanEnd || m_length > 0) {
+                SlcanAnswer answer = Answer();
+                if (c == kSlcanBell) {
+                    answer.kind = SlcanAnswer::Kind::Garbled;
+                    answer.why = "a line cut short by a refusal";
+                }
+                sink.Take(answer);
             }
             if (c == kSlcanBell) {
                 SlcanAnswer refused;
                 refused.kind = SlcanAnswer::Kind::Refused;
-                answers.push_back(std::move(refused));
+                sink.Take(refused);
             }
             m_line.clear();
             m_length = 0;

@@ -80,6 +80,13 @@ struct SlcanAnswer {
     std::string why;
 };
 
+// Takes each answer as the reader completes it; the answer is valid for the call only.
+class ISlcanAnswerSink {
+public:
+    virtual ~ISlcanAnswerSink() = default;
+    virtual void Take(const SlcanAnswer& answer) = 0;
+};
+
 // Cuts what the adapter sends into answers as it arrives, in any pieces.
 // Memory stays bounded whatever comes: a line longer than any answer can be
 // is kept to its first kMostKept bytes and reported, with its length, once
@@ -92,6 +99,8 @@ public:
 
     // Appends the answers completed by these bytes.
     void Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers);
+    // Hands them, in order, to the sink.
+    void Feed(std::span<const std::uint8_t> bytes, ISlcanAnswerSink& sink);
     // Bytes of an answer not yet ended.
     std::size_t Pending() const { return m_line.size(); }
 

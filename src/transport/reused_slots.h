@@ -38,7 +38,8 @@ public:
     }
 
 private:
-    std::size_t Wrapped(std::size_t place) const { return place % m_slots.size(); }
+    // A place is never two rounds past the first slot: a subtraction, not a division.
+    std::size_t Wrapped(std::size_t place) const { return place >= m_slots.size() ? place - m_slots.size() : place; }
     std::size_t Next(std::size_t place) const { return Wrapped(place + 1); }
     void Grow()
     {

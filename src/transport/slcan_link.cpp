@@ -71,7 +71,7 @@ MORVANE_HOT_PATH bool CSlcanLink::Send(CommandRoute route, std::span<const std::
         return false;
     if (m_acknowledges) {
         Unanswered& waiting = m_unanswered.push_back();
-        waiting.line.assign(line);
+        waiting.Keep(line);
         waiting.flags = false;
     }
     return true;
@@ -107,7 +107,7 @@ bool CSlcanLink::AwaitOldest()
             // was sent went; nothing waits for it again.
             const bool askedFlags = m_unanswered.front().flags;
             if (askedFlags)
-                Refused(m_unanswered.front().line, {});
+                Refused(m_unanswered.front().Line(), {});
             else
                 m_acknowledges = false;
             m_unanswered.clear();
@@ -117,7 +117,7 @@ bool CSlcanLink::AwaitOldest()
     return true;
 }
 
-void CSlcanLink::Refused(const std::string& line, const std::string& flags)
+void CSlcanLink::Refused(std::string_view line, const std::string& flags)
 {
     ++m_refusals;
     m_refusal = "the adapter refused the frame (BELL)" + (flags.empty() ? std::string() : ": " + flags);
@@ -135,7 +135,7 @@ MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
     Unanswered& oldest = m_unanswered.front();
     if (oldest.flags) {
         // The flags asked after a refusal, or the adapter would not say them.
-        Refused(oldest.line, flags ? SlcanFlagWords(answer.flags) : std::string());
+        Refused(oldest.Line(), flags ? SlcanFlagWords(answer.flags) : std::string());
         m_unanswered.pop_front();
         return;
     }
@@ -146,15 +146,14 @@ MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
     // Refused: the status flags say why. Asked now, their answer comes after
     // the answers to every frame already on its way: the refused frame waits
     // for it behind them, and is told when it comes.
-    std::string line = std::move(oldest.line);
+    Unanswered refused = oldest;
     m_unanswered.pop_front();
     if (!Say(kSlcanAskFlags)) {
-        Refused(line, {});
+        Refused(refused.Line(), {});
         return;
     }
-    Unanswered& asked = m_unanswered.push_back();
-    asked.line = std::move(line);
-    asked.flags = true;
+    refused.flags = true;
+    m_unanswered.push_back() = refused;
 }
 
 bool CSlcanLink::Settle()
@@ -193,27 +192,22 @@ std::string_view AnswerLine(const SlcanAnswer& answer, std::string& built)
 
 MORVANE_HOT_PATH void CSlcanLink::TakeInput(std::string_view bytes)
 {
-    // The vector kept for its room; a read from within (none today) would find it empty.
-    std::vector<SlcanAnswer> answers;
-    answers.swap(m_heard);
-    answers.clear();
-    m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, answers);
-    // Every line of one read came at the time it was read.
-    const auto read = std::chrono::system_clock::now();
-    std::string built;
-    for (const SlcanAnswer& answer : answers) {
-        // Each line whole as it came, with its end; a line too long for any
-        // answer keeps its first characters, and the note says how many came.
-        ReportSerialEvent(m_port, TrafficKind::Received, AnswerLine(answer, built), 0, answer.why, read);
-        switch (answer.kind) {
-        case SlcanAnswer::Kind::Taken:
-        case SlcanAnswer::Kind::FrameSent:
-        case SlcanAnswer::Kind::Refused:
-        case SlcanAnswer::Kind::Flags: TakeAnswer(answer); break;
-        default: break;
-        }
+    m_readAt = std::chrono::system_clock::now();
+    m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, *this);
+}
+
+MORVANE_HOT_PATH void CSlcanLink::Take(const SlcanAnswer& answer)
+{
+    // Each line whole as it came, with its end; a line too long for any
+    // answer keeps its first characters, and the note says how many came.
+    ReportSerialEvent(m_port, TrafficKind::Received, AnswerLine(answer, m_lineBuilt), 0, answer.why, m_readAt);
+    switch (answer.kind) {
+    case SlcanAnswer::Kind::Taken:
+    case SlcanAnswer::Kind::FrameSent:
+    case SlcanAnswer::Kind::Refused:
+    case SlcanAnswer::Kind::Flags: TakeAnswer(answer); break;
+    default: break;
     }
-    m_heard.swap(answers);
 }
 
 bool CSlcanLink::Poll()

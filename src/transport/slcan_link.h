@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -19,7 +21,7 @@
 // Everything the adapter says, frames heard on the bus included, is told to
 // the observer line by line as it comes; closing the link settles and
 // closes the bus (C). The port itself is held as a wired device's is.
-class CSlcanLink : public CSerialLink {
+class CSlcanLink : public CSerialLink, private ISlcanAnswerSink {
 public:
     // How long an answer to a set-up line or a frame is waited for.
     static constexpr std::chrono::milliseconds kAnswerWait{300};
@@ -48,17 +50,29 @@ private:
     std::optional<SlcanAnswer::Kind> AwaitAnswer();
     // The adapter's bytes, cut into lines and told to the observer.
     void TakeInput(std::string_view bytes);
+    // One line the reader cut, told to the observer, and taken as an answer where it is one.
+    void Take(const SlcanAnswer& answer) override;
     // One answer to what was said, for the oldest line still waiting for one.
     void TakeAnswer(const SlcanAnswer& answer);
     // Waits for the oldest frame's answer (or its flags); false when none came in time.
     bool AwaitOldest();
     // A frame the adapter refused: told as failed with the reason.
-    void Refused(const std::string& line, const std::string& flags);
+    void Refused(std::string_view line, const std::string& flags);
 
     // A line said and not answered yet: a frame, or the "F" asked after one was refused.
     struct Unanswered {
-        std::string line;  // the frame, with its CR
+        // The frame, with its CR, kept in place: the longest an adapter
+        // takes is an extended frame of 8 bytes with its CR, 27 characters.
+        std::array<char, 32> text{};
+        std::uint8_t size = 0;
         bool flags = false;
+
+        std::string_view Line() const { return {text.data(), size}; }
+        void Keep(std::string_view line)
+        {
+            size = static_cast<std::uint8_t>(std::min(line.size(), text.size()));
+            std::copy_n(line.data(), size, text.data());
+        }
     };
 
     CanBitRate m_rate;
@@ -66,8 +80,9 @@ private:
     // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest first.
     std::deque<SlcanAnswer::Kind> m_answers;
     CReusedSlots<Unanswered> m_unanswered{kMostUnanswered};
-    // What the adapter said in one read, cut into answers (kept for its room).
-    std::vector<SlcanAnswer> m_heard;
+    // When the bytes being read came; every line of one read came then.
+    std::chrono::system_clock::time_point m_readAt{};
+    std::string m_lineBuilt;  // room for a line's text and its end
     // Refusals since the last Settle(), and the last one's reason.
     std::size_t m_refusals = 0;
     std::string m_refusal;

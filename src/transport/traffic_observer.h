@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,16 @@ inline bool IsArrival(const TrafficEvent& event)
     return event.kind == TrafficKind::Received && event.route == CommandRoute::Gateway;
 }
 
+// A short text (a device's name, a note) into a kept event's string: an
+// event kept before for the same port mostly holds the same name already,
+// and then nothing is copied.
+inline void KeepText(std::string& kept, std::string_view text)
+{
+    if (kept.size() == text.size() && std::equal(text.begin(), text.end(), kept.begin()))
+        return;
+    kept.assign(text);
+}
+
 // Everything of a reported event but its bytes, into an event kept before
 // (its strings' room reused); length is the report's whole length.
 inline void AssignAllButBytes(TrafficEvent& event, const TrafficReport& report)
@@ -95,11 +106,11 @@ inline void AssignAllButBytes(TrafficEvent& event, const TrafficReport& report)
     event.peer.address = report.address;
     event.peer.port = report.port;
     event.peer.com = report.com;
-    event.peer.device.assign(report.device);
+    KeepText(event.peer.device, report.device);
     event.local = report.local;
     event.length = report.bytes.size();
     event.written = report.written;
-    event.note.assign(report.note);
+    KeepText(event.note, report.note);
 }
 
 // An event as reported, copied whole, for whoever keeps it.
