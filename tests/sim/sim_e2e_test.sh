@@ -143,6 +143,12 @@ expect "a silent adapter" "$?" 1
 has "$work/mute.err" "no answer to S6 within 300 ms"
 stop mute
 
+# --- a state file that could not be written: refused before anything is taken ---
+timeout 10 "$sim" --gateway 192.168.0.10 --state "$work/no/such/folder/state.toml" >/dev/null 2>"$work/nostate.err"
+expect "a state file in a missing folder" "$?" 2
+has "$work/nostate.err" "no/such/folder: No such file or directory"
+grep -q ready "$work/nostate.err" && fail "the simulator started with a state file it cannot write"
+
 # --- anything from anyone on the network: counted, never trusted ---
 start hostile --gateway 192.168.0.10 --state "$work/hostile.toml"
 python3 - <<'PY'

@@ -111,7 +111,17 @@ private:
         for (const std::string& named : m_options.adapters)
             if (!OpenLine(named, false, m_adapters, kAdapterTag, why))
                 return false;
-        return ApplySimFaults(m_options, m_plant, why);
+        return ApplySimFaults(m_options, m_plant, why) && StateCanBeWritten(why);
+    }
+
+    // A state file that could not be written would lose the whole rehearsal
+    // at its end: its folder is tried before the devices take anything.
+    bool StateCanBeWritten(std::string& why) const
+    {
+        if (m_options.statePath.empty())
+            return true;
+        AtomicFileWriter probe(m_options.statePath);  // never committed: its temporary file goes again
+        return probe.Open(why);
     }
 
     bool OpenLine(const std::string& named, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)

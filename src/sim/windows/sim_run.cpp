@@ -138,7 +138,24 @@ private:
         for (const std::string& named : m_options.adapters)
             if (!OpenLine(named, Kind::Adapter, why))
                 return false;
-        return ApplySimFaults(m_options, m_plant, why);
+        return ApplySimFaults(m_options, m_plant, why) && StateCanBeWritten(why);
+    }
+
+    // A state file that could not be written would lose the whole rehearsal
+    // at its end: its folder is tried before the devices take anything.
+    bool StateCanBeWritten(std::string& why) const
+    {
+        if (m_options.statePath.empty())
+            return true;
+        const std::wstring temporary = WideOf(m_options.statePath) + L".writing";
+        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            why = m_options.statePath + ": " + SystemErrorText(GetLastError());
+            return false;
+        }
+        CloseHandle(file);
+        return true;
     }
 
     bool OpenLine(const std::string& named, Kind kind, std::string& why)
