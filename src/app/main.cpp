@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/display_start_guard.h"
 #include "app/morvane_app.h"
+#include "transport/posix/standard_streams.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int Answer(const CommandLine& command)
 
 int main(int argc, char* argv[])
 {
+    HoldStandardStreams();
     const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.action != CommandLine::Action::Run)
         return Answer(command);

@@ -20,8 +20,11 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i < argc; ++i)
         args.push_back(Utf8Of(argv[i]));
 #else
+#include "transport/posix/standard_streams.h"
+
 int main(int argc, char* argv[])
 {
+    HoldStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
 #endif
     const SimOptionsRead read = ReadSimOptions(args);

@@ -108,6 +108,15 @@ run 0 "$(printf 'localhost\tsent')" "$@" send --to localhost FC 01 C0 A8 00 15
 expect "host name, address command once" "$(arrived at-127.0.0.1)" "fc01c0a80015"
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" send --to "$serial_target" --speed 115200 80 05
 expect "serial frame" "$(cat "$work/serial")" '$0000061428005#'
+if [ "$kind" = linux ]; then
+  # Standard error closed, as some services start a program: the port must
+  # not take its number, or the program's own warning would go down the line.
+  serial_before=$(cat "$work/serial")
+  "$@" send --to "$serial_target" --speed 115200 80 05 >/dev/null </dev/null 2>&-
+  expect "closed standard error: status" "$?" 0
+  sleep 0.3
+  expect "closed standard error: the device read" "$(cat "$work/serial")" "$serial_before"'$0000061428005#'
+fi
 run 0 "$(printf '%s\tsent' "$can_target")" "$@" send --to "$can_target" --can-rate 500k 80 05
 expect "CAN adapter: bus opened, frame, bus closed" "$(tr '\n' ' ' <"$work/can-lines")" "C S6 O t61428005 C "
 : >"$work/can-lines"
