@@ -19,6 +19,6 @@ if(WIN32)
   target_link_options(morvane-sim PRIVATE -municode)
 else()
   add_executable(morvane-sim src/sim/main.cpp src/sim/posix/sim_run.cpp src/sim/posix/sim_gateways.cpp
-    src/sim/posix/sim_lines.cpp src/sim/posix/sim_answer_sender.cpp)
+    src/sim/posix/sim_lines.cpp src/sim/posix/sim_answer_sender.cpp src/sim/posix/sim_printer.cpp)
 endif()
 target_link_libraries(morvane-sim PRIVATE morvane_sim)

@@ -149,6 +149,28 @@ expect "a state file in a missing folder" "$?" 2
 has "$work/nostate.err" "no/such/folder: No such file or directory"
 grep -q ready "$work/nostate.err" && fail "the simulator started with a state file it cannot write"
 
+# --- a reader of the printed lines that stops reading: the simulator still ends and writes its state ---
+mkfifo "$work/unread"
+sleep 30 <"$work/unread" &
+pids="$pids $!"
+"$sim" --gateway 192.168.0.10 --state "$work/unread.toml" >"$work/unread" 2>"$work/unread.err" &
+sim_pid=$!
+pids="$pids $sim_pid"
+for _ in $(seq 100); do grep -q ready "$work/unread.err" && break; sleep 0.05; done
+python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for i in range(5000):
+    s.sendto(bytes([0xfc, 0x02, i % 7]), ("192.168.0.10", 8000))
+'
+sleep 0.3
+kill "$sim_pid"
+for _ in $(seq 60); do kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$sim_pid" 2>/dev/null && { fail "a simulator whose output is not read did not end"; kill -9 "$sim_pid"; }
+wait "$sim_pid"
+expect "unread output: exit status" "$?" 0
+has "$work/unread.toml" '^taken = 5000$'
+
 # --- anything from anyone on the network: counted, never trusted ---
 start hostile --gateway 192.168.0.10 --state "$work/hostile.toml"
 python3 - <<'PY'

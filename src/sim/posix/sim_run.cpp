@@ -16,6 +16,7 @@
 #include "atomic_file.h"
 #include "sim/posix/sim_gateways.h"
 #include "sim/posix/sim_lines.h"
+#include "sim/posix/sim_printer.h"
 #include "sim/sim_held.h"
 #include "sim/sim_output.h"
 #include "sim/sim_plant.h"
@@ -29,6 +30,10 @@ using Kind = CSimPlant::DeviceKind;
 
 // How often a pseudo-terminal that nobody holds open is looked at again.
 constexpr int kHungUpRecheckMs = 100;
+// How long the last lines may wait for a reader at the end, and how often
+// waiting lines are tried where the output cannot be watched.
+constexpr int kLastLinesWaitMs = 1000;
+constexpr int kOutputRetryMs = 50;
 
 class CSimulator {
 public:
@@ -55,7 +60,7 @@ public:
         SayReady(m_plant);
         bool ending = false;
         while (!ending) {
-            PrintSimOutput(m_plant);
+            Print();
             epoll_event events[32];
             const int count = epoll_wait(m_epoll, events, 32, Timeout());
             if (count < 0 && errno != EINTR) {
@@ -67,13 +72,17 @@ public:
             TakeDue();
             RecheckHungUp();
         }
-        PrintSimOutput(m_plant);
+        // The last lines get a moment; a reader that takes nothing does not keep the state from being written.
+        m_printer.Take(m_plant.Output());
+        m_printer.Write(kLastLinesWaitMs);
+        SayLeftOut(true);
         SayCounts(m_plant);
         return WriteState() ? 0 : 1;
     }
 
 private:
     // Event tags: what an epoll event is for.
+    static constexpr std::uint64_t kOutputTag = 1ull << 63;
     static constexpr std::uint64_t kSignalsTag = 1ull << 62;
     static constexpr std::uint64_t kGatewaysTag = 1ull << 61;
     static constexpr std::uint64_t kAdapterTag = 1ull << 60;  // else a serial line, by index
@@ -149,9 +158,43 @@ private:
         epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
     }
 
+    // The lines taken since the last turn, as far as the output takes them;
+    // while some wait, the loop watches for the output's room.
+    void Print()
+    {
+        m_printer.Take(m_plant.Output());
+        m_printer.Write();
+        SayLeftOut();
+        const bool watch = m_printer.Waiting();
+        if (watch == m_watchingOutput)
+            return;
+        epoll_event event{};
+        event.events = EPOLLOUT;
+        event.data.u64 = kOutputTag;
+        if (epoll_ctl(m_epoll, watch ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, m_printer.Fd(), &event) == 0 || !watch)
+            m_watchingOutput = watch;
+    }
+
+    // Lines left out are said once when it starts, and counted once the
+    // output has taken what waited (or at the end), not at every turn.
+    void SayLeftOut(bool atEnd = false)
+    {
+        if (!m_leavingOut && m_printer.LeftOut() > 0) {
+            m_leavingOut = true;
+            std::fputs("morvane-sim: standard output is not being read: lines are left out until it is\n", stderr);
+        }
+        if (m_leavingOut && (atEnd || !m_printer.Waiting())) {
+            std::fprintf(stderr, "morvane-sim: %llu lines not printed: standard output was not being read\n",
+                         static_cast<unsigned long long>(m_printer.TakeLeftOut()));
+            m_leavingOut = false;
+        }
+    }
+
     // True when the simulator is to end.
     bool Handle(std::uint64_t tag)
     {
+        if (tag == kOutputTag)
+            return false;  // the output has room: the next turn writes
         if (tag == kSignalsTag)
             return TakeSignals();
         if (tag == kGatewaysTag) {
@@ -281,6 +324,9 @@ private:
     int Timeout() const
     {
         int timeout = m_held.MsUntilNext(Clock::now());
+        // Output that epoll cannot watch is tried again soon.
+        if (m_printer.Waiting() && !m_watchingOutput)
+            timeout = timeout < 0 ? kOutputRetryMs : std::min(timeout, kOutputRetryMs);
         for (const auto* lines : {&m_serials, &m_adapters})
             for (const SimLine& line : *lines)
                 if (line.hungUp && line.fd >= 0)
@@ -309,6 +355,9 @@ private:
     int m_signals = -1;
     CSimHeldCommands m_held;
     Clock::time_point m_nextRecheck{};
+    CSimPrinter m_printer{STDOUT_FILENO};
+    bool m_watchingOutput = false;
+    bool m_leavingOut = false;  // said that lines are left out, and not yet how many
 };
 
 }  // namespace
