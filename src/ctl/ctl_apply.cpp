@@ -46,6 +46,8 @@ class CGatewayAddresses {
 public:
     void LookUp(const std::vector<std::string>& names)
     {
+        if (names.empty())
+            return;  // dotted addresses only: no lookup, and nothing set up for one
         CHostLookups lookups;
         std::size_t next = 0;
         std::size_t waiting = 0;
