@@ -13,10 +13,8 @@ void CSimPrinter::Take(std::string& lines)
 {
     if (lines.empty())
         return;
-    // What was written goes once it is half the text, so a reader that reads
-    // slowly but never catches up does not keep it all in memory.
-    if (m_done > 0 && m_done >= m_waiting.size() / 2) {
-        m_waiting.erase(0, m_done);
+    if (m_done == m_waiting.size()) {
+        m_waiting.clear();
         m_done = 0;
     }
     const std::size_t room = kMostWaiting - std::min(kMostWaiting, m_waiting.size() - m_done);
