@@ -40,7 +40,8 @@ for line in 1 2 3; do
   unshare --net sh -c "ip link set lo up; ip addr add 192.168.0.8/32 dev lo; ip addr add 192.168.0.9/32 dev lo; exec sleep 3600" &
   holder=$!
   pids="$pids $holder"
-  sleep 0.2
+  # Its network is set up once it sleeps; before, /proc would name ours.
+  for _ in $(seq 200); do [ "$(cat "/proc/$holder/comm" 2>/dev/null)" = sleep ] && break; sleep 0.05; done
   enter="nsenter --net=/proc/$holder/ns/net"
   mkdir -p "$work/line$line/journal"
   printf '#!/bin/sh\nexec %s python3 "$@"\n' "$enter" >"$work/line$line/python"

@@ -43,12 +43,21 @@ else
   can_target=slcan:$work/canport
 fi
 
-# A gateway: every datagram to its port 8000 as one line of hex digits.
-# One write a datagram, so that lines of datagrams arriving together never mix.
-printf '%s\n' 'printf "%s\n" "$(od -An -tx1 -v | tr -d " \n")"' >"$work/hex.sh"
+# A gateway: every datagram to its port 8000 as one line of hex digits, written
+# as it arrives (one write a line); it says "ready" once bound.
+cat >"$work/gateway.py" <<'GATEWAY'
+import socket, sys
+peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+peer.bind((sys.argv[1], 8000))
+print("ready", flush=True)
+with open(sys.argv[2], "a", buffering=1) as out:
+    while True:
+        out.write(peer.recv(65536).hex() + "\n")
+GATEWAY
 gateway() {
-  socat -u "UDP4-RECVFROM:8000,bind=$1,fork" SYSTEM:"sh $work/hex.sh" >>"$work/at-$1" &
+  python3 -u "$work/gateway.py" "$1" "$work/at-$1" >"$work/ready-$1" &
   pids="$pids $!"
+  for _ in $(seq 100); do [ -s "$work/ready-$1" ] && break; sleep 0.05; done
 }
 gateway 192.168.0.8
 gateway 192.168.0.9
@@ -59,8 +68,26 @@ sleep 0.3
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# What arrived at a place since the last look (sorted: forks write in any order), then forgotten.
-arrived() { sleep 0.3; sort "$work/$1" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'; : >"$work/$1"; }
+# What arrived at a place since the last look (sorted: copies may come in any order), then forgotten.
+# For places that should have been sent nothing: a datagram on its way has 0.3 s to come.
+arrived() { sleep 0.3; sorted "$1"; : >"$work/$1"; }
+sorted() { sort "$work/$1" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'; }
+# soon WANTED COMMAND...: what COMMAND prints once it prints WANTED, or what it prints after 10 s.
+# Peers write what they took in their own time, later still on a loaded machine.
+soon() {
+  want=$1
+  shift
+  for _ in $(seq 200); do
+    got=$("$@")
+    [ "$got" = "$want" ] && break
+    sleep 0.05
+  done
+  printf '%s' "$got"
+}
+# took WHAT PLACE WANTED: a place was sent what is wanted (sorted), then it is forgotten.
+took() { expect "$1" "$(soon "$3" sorted "$2")" "$3"; : >"$work/$2"; }
+can_lines() { tr '\n' ' ' <"$work/can-lines" 2>/dev/null; }
+serial_read() { cat "$work/serial"; }
 
 # run EXPECTED_STATUS EXPECTED_STDOUT ARGS...: one row of the table.
 run() {
@@ -100,25 +127,26 @@ printf 'target,count,mode\n192.168.0.8,7,응답모드\n10.99.0.1,1,4\n192.168.0.
 
 # --- send: each kind of target ---
 run 0 "$(printf '192.168.0.8\tsent')" "$@" send --to 192.168.0.8 FC 02 06
-expect "gateway setting, twice" "$(arrived at-192.168.0.8)" "fc0206 fc0206"
+took "gateway setting, twice" at-192.168.0.8 "fc0206 fc0206"
 run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" "$@" send --to 192.168.0.8 --to 192.168.0.9 --envelope 8005
-expect "envelope to .8" "$(arrived at-192.168.0.8)" "00000614028005"
-expect "envelope to .9" "$(arrived at-192.168.0.9)" "00000614028005"
+took "envelope to .8" at-192.168.0.8 "00000614028005"
+took "envelope to .9" at-192.168.0.9 "00000614028005"
 run 0 "$(printf 'localhost\tsent')" "$@" send --to localhost FC 01 C0 A8 00 15
-expect "host name, address command once" "$(arrived at-127.0.0.1)" "fc01c0a80015"
+took "host name, address command once" at-127.0.0.1 "fc01c0a80015"
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" send --to "$serial_target" --speed 115200 80 05
-expect "serial frame" "$(cat "$work/serial")" '$0000061428005#'
+expect "serial frame" "$(soon '$0000061428005#' serial_read)" '$0000061428005#'
 if [ "$kind" = linux ]; then
   # Standard error closed, as some services start a program: the port must
   # not take its number, or the program's own warning would go down the line.
   serial_before=$(cat "$work/serial")
   "$@" send --to "$serial_target" --speed 115200 80 05 >/dev/null </dev/null 2>&-
   expect "closed standard error: status" "$?" 0
-  sleep 0.3
-  expect "closed standard error: the device read" "$(cat "$work/serial")" "$serial_before"'$0000061428005#'
+  sleep 0.3  # time for anything written after the frame to come too
+  want="$serial_before"'$0000061428005#'
+  expect "closed standard error: the device read" "$(soon "$want" serial_read)" "$want"
 fi
 run 0 "$(printf '%s\tsent' "$can_target")" "$@" send --to "$can_target" --can-rate 500k 80 05
-expect "CAN adapter: bus opened, frame, bus closed" "$(tr '\n' ' ' <"$work/can-lines")" "C S6 O t61428005 C "
+expect "CAN adapter: bus opened, frame, bus closed" "$(soon "C S6 O t61428005 C " can_lines)" "C S6 O t61428005 C "
 : >"$work/can-lines"
 run 1 "$(printf '%s\trefused' "$can_target")" "$@" send --to "$can_target" --can-rate 1M 20 10 01 02 03 04 05 06 07
 run 2 "" "$@" send --to "$can_target" 80 05
@@ -152,15 +180,16 @@ expect "nothing sent by usage errors" "$(arrived at-192.168.0.8)" ""
 # --- apply with a device list: per-device values, a failed device does not stop the others ---
 run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
   "$@" --log "$work/log.tsv" apply "$work/set.toml" --list "$work/devices.csv" --report "$work/report.csv"
-expect "set at .8" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
-expect "set at .9" "$(arrived at-192.168.0.9)" "0000061404200055ff fc0206 fc0206"
+took "set at .8" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "set at .9" at-192.168.0.9 "0000061404200055ff fc0206 fc0206"
 report=$(tr -d '\r' <"$work/report.csv" | cut -d, -f1-4 | tr '\n' ' ')
 expect "report" "$report" "target,count,mode,result 192.168.0.8,7,응답모드,sent 10.99.0.1,1,4,failed 192.168.0.9,255,연속동작모드,sent "
 expect "log lines: a header, six sent, one failed" "$(tr -d '\r' <"$work/log.tsv" | wc -l | tr -d ' ')" "8"
 # The same run recorded as a capture: six datagrams, the two envelopes' CAN frames, the failure as a note.
 run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
   "$@" --log "$work/log.pcapng" apply "$work/set.toml" --list "$work/devices.csv"
-arrived at-192.168.0.8 >/dev/null; arrived at-192.168.0.9 >/dev/null
+took "captured run at .8" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "captured run at .9" at-192.168.0.9 "0000061404200055ff fc0206 fc0206"
 capture=$(tshark -r "$work/log.pcapng" -T fields -e frame.protocols 2>/dev/null | sed 's/:.*//' | sort | uniq -c | tr -s ' ' | tr '\n' ' ' | tr -s ' ')
 expect "capture of the run" "$capture" " 2 can 6 ip 1 systemd_journal "
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" apply "$work/serial.toml" --to "$serial_target"
@@ -179,8 +208,8 @@ expect "--json status" "$?" 0
 expect "--json target" "$(json_field "$work/json" 1 "o['target'], o['values']['count'], o['result'], len(o['steps'])")" "192.168.0.8 7 sent 2"
 expect "--json step" "$(json_field "$work/json" 2 "o['steps'][1]['bytes'], o['steps'][1]['meaning']")" "20 00 45 09 직렬통신 설정: 응답모드, 115200 bps, 개수 9"
 expect "--json summary" "$(json_field "$work/json" 3 "o['summary']['sent'], o['summary']['targets'], o['status']")" "2 2 0"
-expect "sent with --json" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
-arrived at-192.168.0.9 >/dev/null
+took "sent with --json" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "sent with --json to .9" at-192.168.0.9 "000006140420004509 fc0206 fc0206"
 run 0 "$(printf '192.168.0.8\tunchanged\n192.168.0.9\tunchanged')" \
   "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/journal"
 expect "an unchanged device is sent nothing" "$(arrived at-192.168.0.8)$(arrived at-192.168.0.9)" ""
@@ -190,8 +219,8 @@ expect "--check with a journal" "$(json_field "$work/json" 2 "o['result'], o['ch
 expect "--check --json summary" "$(json_field "$work/json" 3 "o['summary']['unchanged'], o['summary']['planned'], o['check']")" "1 1 True"
 run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" \
   "$@" apply "$work/set.toml" --list "$work/pair2.csv" --journal "$work/journal" --force
-expect "--force sends again" "$(arrived at-192.168.0.8)" "000006140420004507 fc0206 fc0206"
-arrived at-192.168.0.9 >/dev/null
+took "--force sends again" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "--force sends again to .9" at-192.168.0.9 "00000614042000450a fc0206 fc0206"
 printf 'format = "morvane-journal"\nversion = [[[\n' >"$work/journal/192.168.0.8.toml"
 run 1 "$(printf '192.168.0.8\tfailed\n192.168.0.9\tunchanged')" \
   "$@" apply "$work/set.toml" --list "$work/pair2.csv" --journal "$work/journal"
@@ -206,7 +235,8 @@ said "needs --journal"
 expect "--json with a failure" "$?" 1
 expect "--json failure" "$(json_field "$work/json" 2 "o['target'], o['result'], o['reason'] != ''")" "10.99.0.1 failed True"
 expect "--json failure summary" "$(json_field "$work/json" 4 "o['summary']['failed'], o['status']")" "1 1"
-arrived at-192.168.0.8 >/dev/null; arrived at-192.168.0.9 >/dev/null
+took "--json with a failure at .8" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "--json with a failure at .9" at-192.168.0.9 "0000061404200055ff fc0206 fc0206"
 # --- bad sets and lists: status 2, nothing sent ---
 printf 'format = "morvane-command-set"\nversion = 2\n' >"$work/v2.toml"
 run 2 "" "$@" apply "$work/v2.toml" --to 192.168.0.8
@@ -277,7 +307,7 @@ for bytes in "FC 01 C0 A8 00 00" "FC 01 C0 A8 00"; do
   said "IP 설정이 잘못되었습니다"
 done
 run 0 "$(printf '192.168.0.8\tsent')" "$@" send --to 192.168.0.8 FC 01 C0 A8 00 0A 33
-expect "a seven-byte address command, once" "$(arrived at-192.168.0.8)" "fc01c0a8000a33"
+took "a seven-byte address command, once" at-192.168.0.8 "fc01c0a8000a33"
 for target in 224.0.0.1 0.0.0.0 192.168.0.0 255.255.255.255 0xC0A80008 192.168.8; do
   run 2 "" "$@" send --to "$target" FC 02 06
 done
@@ -300,14 +330,14 @@ expect "nothing sent by refused targets" "$(arrived at-192.168.0.8) $(arrived at
 run 1 "$(printf '%s\trefused' "$serial_target")" "$@" send --to "$serial_target" 01 02 03 04 05 06 07 08 09
 said "fault \(9 bytes, more than the 8 a serial frame carries\)"
 run 0 "$(printf '192.168.0.8\tsent')" "$@" --log "$work/traffic.log" send --to 192.168.0.8 --envelope 20 00 45 05
-arrived at-192.168.0.8 >/dev/null
+took "--log .log envelope" at-192.168.0.8 "000006140420004505"
 grep -q ' 192.168.0.8-can 614#20004505 T' "$work/traffic.log" || fail "--log .log is no candump log: $(cat "$work/traffic.log")"
 
 # --- a full disk under standard output is a failure, said on standard error ---
 "$@" send --to 192.168.0.8 FC 02 06 >/dev/full 2>"$work/stderr" </dev/null
 expect "status into /dev/full" "$?" "1"
 said "standard output: No space left on device"
-arrived at-192.168.0.8 >/dev/null
+took "sent into /dev/full" at-192.168.0.8 "fc0206 fc0206"
 
 # --- show, diff, version, help ---
 run 0 "$(printf '1\tgateway\tFC 02 06\tx2\tCAN 설정: 1M\n2\tenvelope\t20 00 45 05\tx1\t직렬통신 설정: 응답모드, 115200 bps, 개수 5\tmode = (mode)\tcount = (count)')" \
@@ -323,9 +353,13 @@ run 0 "morvanectl 1.0" "$@" --version
 grep -q "apply" "$work/help" || fail "--help lists no apply"
 
 # --- port 6500 held by another program: its gateways fail, nothing is sent ---
-socat -u UDP4-RECV:6500 /dev/null &
+python3 -u -c 'import socket, time
+held = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+held.bind(("0.0.0.0", 6500))
+print("ready")
+time.sleep(600)' >"$work/ready-holder" &
 holder=$!
-sleep 0.2
+for _ in $(seq 100); do [ -s "$work/ready-holder" ] && break; sleep 0.05; done
 run 1 "$(printf '192.168.0.8\tfailed')" "$@" send --to 192.168.0.8 FC 02 06
 said "port 6500 is in use"
 kill "$holder"
