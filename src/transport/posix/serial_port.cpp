@@ -342,6 +342,12 @@ bool ReadSerialInput(SerialPort& record)
         const ssize_t n = read(record.hPort, buffer, sizeof buffer);
         if (n > 0) {
             TakeSerialInput(record, std::string_view(buffer, static_cast<std::size_t>(n)));
+            // A read that did not fill the buffer took all there was: asking
+            // again would only hear "nothing now" and the hang-up check after
+            // it, two calls more each time the device answers. Whatever comes
+            // later (a hang-up too) wakes the next wait.
+            if (static_cast<std::size_t>(n) < sizeof buffer)
+                return record.hPort >= 0;
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
