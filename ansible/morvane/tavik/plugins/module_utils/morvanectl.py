@@ -3,6 +3,7 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 import json
+import subprocess
 
 
 # The options every module takes: how morvanectl reaches the line's devices, and which morvanectl.
@@ -29,7 +30,17 @@ def run_morvanectl(module, arguments):
     if module.check_mode:
         command.append('--check')
     command.extend(arguments)
-    rc, out, err = module.run_command(command)
+    # Not module.run_command: its hook for the child makes Python copy the
+    # whole interpreter with fork, where without one it starts morvanectl with
+    # vfork, a millisecond and more sooner a task. Nothing is lost: the child's
+    # signals are reset as there, and no argument is expanded as a shell would.
+    try:
+        ran = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    except OSError as error:
+        module.fail_json(msg='morvanectl could not be started: %s' % error, rc=error.errno, cmd=command)
+    rc = ran.returncode
+    out = ran.stdout.decode('utf-8', 'replace')
+    err = ran.stderr.decode('utf-8', 'replace')
     if rc == 2:
         module.fail_json(msg='morvanectl refused the run: ' + (err.strip() or 'usage error'), rc=rc, cmd=command)
     devices = []
