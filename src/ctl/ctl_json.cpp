@@ -21,10 +21,22 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
 
 }  // namespace
 
-std::string JsonString(std::string_view text)
+void AppendJsonString(std::string& out, std::string_view text)
 {
-    std::string out = "\"";
+    out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII but the quote and the backslash goes in as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+                break;
+            ++plain;
+        }
+        out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size())
+            break;
         const char c = text[i];
         const std::size_t length = Utf8Length(text, i);
         if (length == 0) {
@@ -44,26 +56,57 @@ std::string JsonString(std::string_view text)
         }
         i += length;
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string JsonString(std::string_view text)
+{
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 std::string TargetJson(const TargetOutcome& outcome)
 {
-    std::string out = "{\"target\": " + JsonString(outcome.target) + ", \"values\": {";
-    for (std::size_t i = 0; i < outcome.values.size(); ++i)
-        out += (i == 0 ? "" : ", ") + JsonString(outcome.values[i].first) + ": " + JsonString(outcome.values[i].second);
-    out += "}, \"result\": " + JsonString(outcome.result) + ", \"steps\": [";
+    // Written into one string: a line for each of thousands of devices.
+    std::string out;
+    out.reserve(256);
+    out += "{\"target\": ";
+    AppendJsonString(out, outcome.target);
+    out += ", \"values\": {";
+    for (std::size_t i = 0; i < outcome.values.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        AppendJsonString(out, outcome.values[i].first);
+        out += ": ";
+        AppendJsonString(out, outcome.values[i].second);
+    }
+    out += "}, \"result\": ";
+    AppendJsonString(out, outcome.result);
+    out += ", \"steps\": [";
     if (outcome.steps != nullptr)
         for (std::size_t i = 0; i < outcome.steps->steps.size(); ++i) {
             const CommandStep& step = outcome.steps->steps[i];
-            out += std::string(i == 0 ? "" : ", ") + "{\"route\": " + JsonString(RouteName(step.route)) +
-                   ", \"bytes\": " + JsonString(HexText(step.bytes)) + ", \"copies\": " + std::to_string(step.copies) +
-                   ", \"meaning\": " + JsonString(StepMeaning(step)) + "}";
+            out += i == 0 ? "{\"route\": " : ", {\"route\": ";
+            AppendJsonString(out, RouteName(step.route));
+            out += ", \"bytes\": ";
+            AppendJsonString(out, HexText(step.bytes));
+            out += ", \"copies\": ";
+            out += std::to_string(step.copies);
+            out += ", \"meaning\": ";
+            AppendJsonString(out, StepMeaning(step));
+            out += '}';
         }
     out += "], \"changes\": [";
-    for (std::size_t i = 0; i < outcome.changes.size(); ++i)
-        out += (i == 0 ? "" : ", ") + JsonString(outcome.changes[i]);
-    return out + "], \"reason\": " + JsonString(outcome.reason) + "}";
+    for (std::size_t i = 0; i < outcome.changes.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        AppendJsonString(out, outcome.changes[i]);
+    }
+    out += "], \"reason\": ";
+    AppendJsonString(out, outcome.reason);
+    out += '}';
+    return out;
 }
 
 std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status)

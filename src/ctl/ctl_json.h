@@ -28,5 +28,7 @@ struct TargetOutcome {
 // A JSON string: quotes, backslashes and control characters escaped, bytes
 // that are no UTF-8 as U+FFFD, so that every line is valid JSON.
 std::string JsonString(std::string_view text);
+// The same, onto the end of out.
+void AppendJsonString(std::string& out, std::string_view text);
 std::string TargetJson(const TargetOutcome& outcome);
 std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status);

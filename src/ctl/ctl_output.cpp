@@ -18,7 +18,7 @@ namespace {
 std::atomic<bool> g_stopRequested{false};
 int g_firstWriteError = 0;  // the system's reason for the first write that failed
 
-void Write(std::FILE* file, const std::string& text)
+void Write(std::FILE* file, std::string_view text)
 {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size() && g_firstWriteError == 0)
@@ -48,7 +48,8 @@ void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view
 
 void PrintLine(std::FILE* out, std::string_view line)
 {
-    Write(out, std::string(line) + "\n");
+    Write(out, line);
+    Write(out, "\n");
     Flush(out);
 }
 

@@ -23,12 +23,16 @@ std::string BaudText(int code)
 
 std::string HexText(std::span<const std::uint8_t> bytes, const char* separator)
 {
+    // Digit by digit: morvanectl --json writes the bytes of every step of thousands of devices.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::string_view between(separator);
     std::string text;
-    char digits[4];
+    text.reserve(bytes.size() * (2 + between.size()));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-        text += (i == 0 ? "" : separator);
-        text += digits;
+        if (i != 0)
+            text += between;
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
     }
     return text;
 }
