@@ -27,9 +27,13 @@ public:
     CClientSock(const CClientSock&) = delete;
     CClientSock& operator=(const CClientSock&) = delete;
 
+    // Whether anybody reads what arrives: an endpoint that only sends (a
+    // command-line run) asks the system for no room or records for arrivals.
+    enum class Arrivals { Read, Unread };
+
     // Creates and binds the socket, without address reuse, so a port that
     // another program holds fails. On failure the endpoint holds no socket.
-    bool Create(std::uint16_t localPort);
+    bool Create(std::uint16_t localPort, Arrivals arrivals = Arrivals::Read);
 
     // One datagram to port of an address already converted or looked up
     // (host names are looked up away from the window's thread, see

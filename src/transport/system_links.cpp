@@ -35,7 +35,8 @@ CClientSock* CSystemLinks::OwnEndpoint()
 #endif
     auto endpoint = std::make_unique<CClientSock>();
     endpoint->SetObserver(m_observer);
-    if (!endpoint->Create(CClientSock::kLocalPort)) {
+    // Nothing reads what arrives here: the links' own endpoint only sends.
+    if (!endpoint->Create(CClientSock::kLocalPort, CClientSock::Arrivals::Unread)) {
         m_ownFailure = BindFailureReason(endpoint->LastError(), CClientSock::kLocalPort);
         return nullptr;
     }

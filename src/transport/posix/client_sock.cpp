@@ -22,7 +22,7 @@ CClientSock::~CClientSock()
         close(m_fd);
 }
 
-bool CClientSock::Create(std::uint16_t localPort)
+bool CClientSock::Create(std::uint16_t localPort, Arrivals arrivals)
 {
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0) {
@@ -39,21 +39,26 @@ bool CClientSock::Create(std::uint16_t localPort)
         m_fd = -1;
         return false;
     }
-    // Room for bursts while the window is busy (the system caps it at its
-    // own maximum), and a count of what still does not fit: the system then
-    // drops datagrams unread and says how many with every later arrival.
-    const int receiveBuffer = kReceiveBufferBytes;
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    const int countDrops = 1;
-    setsockopt(m_fd, SOL_SOCKET, SO_RXQ_OVFL, &countDrops, sizeof countDrops);
-    // The address each arrival was sent to, for the traffic log's record of both ends.
-    const int sayDestination = 1;
-    setsockopt(m_fd, IPPROTO_IP, IP_PKTINFO, &sayDestination, sizeof sayDestination);
-    // The port taken, also where the system chose it (0 asked).
-    sockaddr_in bound{};
-    socklen_t boundLength = sizeof bound;
-    m_localPort = getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0 ? ntohs(bound.sin_port)
-                                                                                          : localPort;
+    if (arrivals == Arrivals::Read) {
+        // Room for bursts while the window is busy (the system caps it at its
+        // own maximum), and a count of what still does not fit: the system then
+        // drops datagrams unread and says how many with every later arrival.
+        const int receiveBuffer = kReceiveBufferBytes;
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        const int countDrops = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_RXQ_OVFL, &countDrops, sizeof countDrops);
+        // The address each arrival was sent to, for the traffic log's record of both ends.
+        const int sayDestination = 1;
+        setsockopt(m_fd, IPPROTO_IP, IP_PKTINFO, &sayDestination, sizeof sayDestination);
+    }
+    m_localPort = localPort;
+    if (localPort == 0) {
+        // The port the system chose.
+        sockaddr_in bound{};
+        socklen_t boundLength = sizeof bound;
+        if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+            m_localPort = ntohs(bound.sin_port);
+    }
     return true;
 }
 

@@ -28,7 +28,7 @@ CClientSock::~CClientSock()
         closesocket(AsSocket(m_fd));
 }
 
-bool CClientSock::Create(std::uint16_t localPort)
+bool CClientSock::Create(std::uint16_t localPort, Arrivals arrivals)
 {
     const SOCKET created = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (created == INVALID_SOCKET) {
@@ -40,9 +40,12 @@ bool CClientSock::Create(std::uint16_t localPort)
     setsockopt(created, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
     u_long nonBlocking = 1;
     ioctlsocket(created, FIONBIO, &nonBlocking);
-    // Room for bursts while the window is busy.
-    const int receiveBuffer = kReceiveBufferBytes;
-    setsockopt(created, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
+    if (arrivals == Arrivals::Read) {
+        // Room for bursts while the window is busy.
+        const int receiveBuffer = kReceiveBufferBytes;
+        setsockopt(created, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                   sizeof receiveBuffer);
+    }
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -53,11 +56,14 @@ bool CClientSock::Create(std::uint16_t localPort)
         return false;
     }
     m_fd = static_cast<SocketHandle>(created);
-    // The port taken, also where the system chose it (0 asked).
-    sockaddr_in bound{};
-    socklen_t boundLength = sizeof bound;
-    m_localPort = getsockname(created, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0 ? ntohs(bound.sin_port)
-                                                                                          : localPort;
+    m_localPort = localPort;
+    if (localPort == 0) {
+        // The port the system chose.
+        sockaddr_in bound{};
+        socklen_t boundLength = sizeof bound;
+        if (getsockname(created, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+            m_localPort = ntohs(bound.sin_port);
+    }
     return true;
 }
 
