@@ -96,6 +96,13 @@ run() {
   shift 2
   "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
   status=$?
+  if [ "$kind" = wine ] && [ "$status" = 1 ] && [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ]; then
+    # morvanectl never ends in failure without a word; under Wine on a busy
+    # machine the program is now and then not run at all. Tried once more.
+    echo "note: wine ended '$*' with status 1 and no output; trying again" >&2
+    "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
+    status=$?
+  fi
   out=$(tr -d '\r' <"$work/stdout")
   [ "$status" = "$want_status" ] || fail "$* -> status $status, wanted $want_status ($(cat "$work/stderr"))"
   [ "$out" = "$want_out" ] || fail "$* -> '$out', wanted '$want_out'"
