@@ -90,12 +90,51 @@ has "$work/lines.toml" '^count = "7"$'
 has "$work/lines.toml" '^can_rate = "250k"$'
 has "$work/lines.toml" '^value = "9"$'
 has "$work/lines.out" "^slcan:$work/adp	field	taken	값 9$"
-# A second run after a killed one finds its old links and makes them anew.
+# A second run after a killed one finds its old links and makes them anew,
+# also where another program's terminals have since taken their numbers: those
+# are left alone (a terminal window opened meanwhile would get the answers).
+old_dev=$(readlink "$work/dev")
+old_adp=$(readlink "$work/adp")
 kill -9 "$sim_pid"; wait "$sim_pid" 2>/dev/null
+cat >"$work/taker.py" <<'TAKER'
+import os, signal, sys, time
+wanted = set(sys.argv[1:])
+held = []
+for _ in range(300):
+    master, slave = os.openpty()
+    held.append((master, os.ttyname(slave)))
+    if wanted <= {name for _, name in held}:
+        break
+print("taken" if wanted <= {name for _, name in held} else "not taken", flush=True)
+def report(*_):
+    heard = 0
+    for master, name in held:
+        if name in wanted:
+            os.set_blocking(master, False)
+            try:
+                heard += len(os.read(master, 4096))
+            except BlockingIOError:
+                pass
+    print("heard", heard, flush=True)
+    sys.exit(0)
+signal.signal(signal.SIGTERM, report)
+while True:
+    time.sleep(1)
+TAKER
+python3 -u "$work/taker.py" "$old_dev" "$old_adp" >"$work/taker.out" &
+taker=$!
+pids="$pids $taker"
+for _ in $(seq 100); do [ -s "$work/taker.out" ] && break; sleep 0.05; done
+expect "the old numbers taken by another program" "$(cat "$work/taker.out")" "taken"
 start again --serial "$work/dev" --adapter "$work/adp"
+[ "$(readlink "$work/dev")" = "$old_dev" ] && fail "the second run opened another program's terminal $old_dev"
 "$ctl" send --to "$work/dev" 80 02 >/dev/null 2>&1
 expect "serial send after a killed run" "$?" 0
+"$ctl" send --to "slcan:$work/adp" --can-rate 250k 80 03 >/dev/null 2>&1
+expect "adapter send after a killed run" "$?" 0
 stop again
+kill "$taker"; wait "$taker"
+expect "another program's terminals heard nothing" "$(tail -n 1 "$work/taker.out")" "heard 0"
 
 # --- a line another program holds is not shared: a third simulator on it is refused, naming the holder ---
 start holder --serial "$work/held"

@@ -58,14 +58,26 @@ bool MakePty(SimLine& line, std::string& why)
     return MakeRaw(line.fd, 0, false, false, why);
 }
 
+bool Later(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 // A link an earlier run made and could not remove (it was killed): it leads
-// to a pseudo-terminal that is gone.
+// to a pseudo-terminal that is gone, or to one made after the link, which
+// has only been given the old one's number: another program's terminal, not
+// to be opened as a device.
 bool LeftByEarlierRun(const std::string& path)
 {
     char target[256] = {};
     const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-    struct stat st{};
-    return length > 0 && std::strncmp(target, "/dev/pts/", 9) == 0 && stat(path.c_str(), &st) != 0;
+    if (length <= 0 || std::strncmp(target, "/dev/pts/", 9) != 0)
+        return false;
+    struct stat link{};
+    struct stat device{};
+    if (lstat(path.c_str(), &link) != 0)
+        return false;
+    return stat(path.c_str(), &device) != 0 || Later(device.st_ctim, link.st_mtim);
 }
 
 }  // namespace
