@@ -1,5 +1,6 @@
 // morvanectl against its floors, each started as a process, alternately,
-// medians of the ratios within a round:
+// medians of the ratios within a round, all of them copies written whole as a
+// package installs them (the send also as linked, for comparison):
 //   send: process start to the datagram at the peer, against a program that
 //         only opens a UDP socket, binds 6500 and sends the same bytes;
 //   apply: a five-step set to 1,000 gateways (addresses on one interface of
@@ -19,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ctl_bench_set.h"
@@ -165,20 +168,42 @@ int main(int argc, char** argv)
     if (bind(sink, reinterpret_cast<const sockaddr*>(&everywhere), sizeof everywhere) != 0)
         return 1;
 
-    const std::vector<std::string> send{ctl, "send", "--to", "192.168.0.8", "--envelope", "80", "05"};
-    const std::vector<std::string> sendFloor{dir + "/ctl_send_floor", "192.168.0.8", "00000614028005"};
-    const std::vector<std::string> apply{ctl, "apply", base + "/set.toml", "--list", base + "/devices.csv"};
-    const std::vector<std::string> applyFloor{dir + "/ctl_apply_floor", std::to_string(kGateways)};
-    const std::vector<std::string> applyMany{ctl, "apply", base + "/set.toml", "--list", base + "/many.csv"};
+    // Each program as it is installed: a package writes a file whole, front to
+    // back, while a linker writes its output in pieces, and a freshly linked
+    // 3 MB program then takes more page faults at every start than the same
+    // file written whole (a 16 kB floor hardly any). The figure is taken on
+    // copies of all three; the build tree's files are timed too, for comparison.
+    const std::string installed = base + "/installed";
+    std::error_code copyError;
+    std::filesystem::create_directory(installed, copyError);
+    for (const auto& [from, to] : {std::pair{ctl, "morvanectl"}, std::pair{dir + "/ctl_send_floor", "ctl_send_floor"},
+                                   std::pair{dir + "/ctl_apply_floor", "ctl_apply_floor"}})
+        if (!copyError)
+            std::filesystem::copy_file(from, installed + "/" + to, copyError);
+    if (copyError) {
+        std::fprintf(stderr, "the programs could not be copied: %s\n", copyError.message().c_str());
+        return 1;
+    }
+    const std::string installedCtl = installed + "/morvanectl";
+    const std::vector<std::string> send{installedCtl, "send", "--to", "192.168.0.8", "--envelope", "80", "05"};
+    const std::vector<std::string> sendFloor{installed + "/ctl_send_floor", "192.168.0.8", "00000614028005"};
+    const std::vector<std::string> sendLinked{ctl, "send", "--to", "192.168.0.8", "--envelope", "80", "05"};
+    const std::vector<std::string> sendFloorLinked{dir + "/ctl_send_floor", "192.168.0.8", "00000614028005"};
+    const std::vector<std::string> apply{installedCtl, "apply", base + "/set.toml", "--list", base + "/devices.csv"};
+    const std::vector<std::string> applyFloor{installed + "/ctl_apply_floor", std::to_string(kGateways)};
+    const std::vector<std::string> applyMany{installedCtl, "apply", base + "/set.toml", "--list", base + "/many.csv"};
 
-    std::vector<double> sendMs, sendFloorMs, applyMs, applyFloorMs, applyKb, applyFloorKb, manyKb;
+    std::vector<double> sendMs, sendFloorMs, sendLinkedMs, sendFloorLinkedMs, applyMs, applyFloorMs, applyKb,
+        applyFloorKb, manyKb;
     for (int round = 0; round < rounds + 1; ++round) {
         const Outcome a = TimeToDatagram(peer, send);
         const Outcome b = TimeToDatagram(peer, sendFloor);
+        const Outcome linked = TimeToDatagram(peer, sendLinked);
+        const Outcome floorLinked = TimeToDatagram(peer, sendFloorLinked);
         const Outcome c = TimeToExit(apply);
         const Outcome d = TimeToExit(applyFloor);
         const Outcome e = TimeToExit(applyMany);
-        if (!a.ok || !b.ok || !c.ok || !d.ok || !e.ok) {
+        if (!a.ok || !b.ok || !c.ok || !d.ok || !e.ok || !linked.ok || !floorLinked.ok) {
             std::fprintf(stderr, "a run failed: send %d, floor %d, apply %d, floor %d, many %d\n", a.ok, b.ok, c.ok,
                          d.ok, e.ok);
             return 1;
@@ -187,6 +212,8 @@ int main(int argc, char** argv)
             continue;  // the first round warms the caches of both
         sendMs.push_back(a.ms);
         sendFloorMs.push_back(b.ms);
+        sendLinkedMs.push_back(linked.ms);
+        sendFloorLinkedMs.push_back(floorLinked.ms);
         applyMs.push_back(c.ms);
         applyFloorMs.push_back(d.ms);
         applyKb.push_back(c.peakKb);
@@ -194,6 +221,7 @@ int main(int argc, char** argv)
         manyKb.push_back(e.peakKb);
     }
     Report("morvanectl send, start to the datagram at the peer", sendMs, sendFloorMs, "ms", 1.2);
+    Report("  the same, both as the linker left them in the build tree", sendLinkedMs, sendFloorLinkedMs, "ms", 1.2);
     Report("morvanectl apply, five steps to 1,000 gateways", applyMs, applyFloorMs, "ms", 1.2);
     std::printf("morvanectl apply, peak memory: median %.0f KiB for 1,000 gateways, %.0f KiB for 10,000 "
                 "(ratio %.3f; flat is 1); the floor's loop %.0f KiB\n",
