@@ -7,6 +7,7 @@ target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=2001
 
 # The window's logic on Windows Sockets and Windows serial communications.
 add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
+  src/transport/windows/atomic_file.cpp
   src/transport/windows/can_adapter_ports.cpp
   src/transport/windows/client_sock.cpp
   src/transport/windows/file_identity.cpp

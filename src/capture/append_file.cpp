@@ -27,7 +27,15 @@ long long WriteSome(int fd, const char* data, std::size_t size)
 bool CutTo(int fd, std::uint64_t size) { return _chsize_s(fd, static_cast<long long>(size)) == 0; }
 void CloseFile(int fd) { _close(fd); }
 #else
-int OpenForWriting(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+// Opened without waiting: a pipe nobody reads is refused (ENXIO) instead of
+// holding the run in its open for ever; then written as any file.
+int OpenForWriting(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd >= 0)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 long long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 bool CutTo(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 void CloseFile(int fd) { close(fd); }

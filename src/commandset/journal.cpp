@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
+#include "atomic_file.h"
 #include "commandset/text_file.h"
 #include "commandset/toml_nesting.h"
 #include "commandset/toml_text.h"
@@ -77,7 +77,9 @@ JournalRead ReadJournal(const std::string& path)
     if (!std::filesystem::exists(std::filesystem::symlink_status(PathOf(path), error)))
         return {};
     const auto fail = [&](const std::string& why) { return JournalRead{std::nullopt, path + ": " + why}; };
-    const TextFileRead file = ReadTextFile(path, kMostJournalBytes);
+    // Only a regular file of the folder's own is read: a link or a pipe put
+    // in an entry's place is no journal (and a pipe would never answer).
+    const TextFileRead file = ReadTextFile(path, kMostJournalBytes, Links::Refused);
     if (!file.text)
         return {std::nullopt, file.error};
     if (const auto fault = FindTomlNestingFault(*file.text, 4))
@@ -112,6 +114,18 @@ JournalRead ReadJournal(const std::string& path)
     return {std::move(entry), {}};
 }
 
+bool ClearJournal(const std::string& path, std::string& why)
+{
+    std::error_code error;
+    // A link in the entry's place goes itself; what it leads to is not touched.
+    std::filesystem::remove(PathOf(path), error);
+    if (error) {
+        why = path + ": " + error.message() + "; nothing sent (the journal would keep what the device may no longer hold)";
+        return false;
+    }
+    return true;
+}
+
 bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why)
 {
     std::string text = "# What morvanectl last sent this device whole; it cannot know what the device holds now.\n"
@@ -120,29 +134,10 @@ bool WriteJournal(const std::string& path, const JournalEntry& entry, std::strin
     for (const CommandStep& step : entry.commands.steps)
         text += "\n[[step]]\nroute = \"" + std::string(RouteName(step.route)) + "\"\nbytes = \"" + HexText(step.bytes) +
                 "\"\ncopies = " + std::to_string(step.copies) + "\n";
-    const std::filesystem::path target = PathOf(path);
-    std::filesystem::path temporary = target;
-    temporary += ".writing";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            why = path + ": the journal could not be written";
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        why = path + ": " + error.message();
-        return false;
-    }
-    return true;
+    // A new temporary file of this run's own beside the entry, never one
+    // that is there already (a link planted there leads outside the folder).
+    AtomicFileWriter file(path);
+    return file.Open(why) && file.Write(text, why) && file.Commit(why);
 }
 
 bool SameCommands(const CommandSet& a, const CommandSet& b)

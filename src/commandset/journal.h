@@ -24,12 +24,12 @@
 // back, so a device changed by hand or replaced behind the same address is
 // not noticed.
 struct JournalEntry {
-    std::string target;
+    std::string target;  // the device: a gateway's address, a port's device path (see JournalDevice)
     std::string set;
     CommandSet commands;
 };
 
-// The file of a target in the folder: the target's text with every
+// The file of a device in the folder: the device's name with every
 // character outside letters, digits, '.', '-' and '_' written %XX, and a
 // long one shortened with a hash of the whole, so that no target can name a
 // file outside the folder or another target's.
@@ -43,8 +43,12 @@ struct JournalRead {
     std::string error;                  // "FILE: what is wrong" when it cannot be trusted
 };
 JournalRead ReadJournal(const std::string& path);
-// Written to a file beside it and put in its place whole; false with why, naming the file.
+// Written to a new file beside it and put in its place whole; false with why, naming the file.
 bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why);
+// The entry removed before a device is sent anything: a run that ends
+// anywhere after it (a full disk, a kill) leaves the device to be sent again,
+// never "unchanged" for what it may no longer hold. False with why.
+bool ClearJournal(const std::string& path, std::string& why);
 
 // Whether two devices' commands are the same on the wire: the same steps, routes, bytes and copies.
 bool SameCommands(const CommandSet& a, const CommandSet& b);

@@ -180,20 +180,38 @@ SerialPortName SerialPortOf(const Target& target)
     return {0, target.text.substr(prefix)};
 }
 
+namespace {
+
+// A port's device: COM<n> through the port mapping, any link followed.
+std::string PortDevice(const Target& target)
+{
+    const std::string path = target.com != 0 ? SerialDeviceName(target.com) : SerialPortOf(target).path;
+#ifdef _WIN32
+    return Lower(path);
+#else
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(path, error);
+    return error ? std::filesystem::path(path).lexically_normal().string() : device.string();
+#endif
+}
+
+}  // namespace
+
+std::string DeviceName(const Target& target, std::optional<in_addr> address)
+{
+    switch (target.kind) {
+    case Target::Kind::Serial: return PortDevice(target);
+    case Target::Kind::CanAdapter: return std::string(kCanAdapterPrefix) + PortDevice(target);
+    case Target::Kind::Datagram: break;
+    }
+    return address ? DottedAddress(*address) : target.text;
+}
+
 std::string TargetKey(const Target& target)
 {
-    if (target.kind != Target::Kind::Datagram) {
-        // The device itself: COM<n> through the port mapping, any link
-        // followed; an adapter's port is the same port as a wired device's.
-        const std::string path = target.com != 0 ? SerialDeviceName(target.com) : SerialPortOf(target).path;
-#ifdef _WIN32
-        return "serial " + Lower(path);
-#else
-        std::error_code error;
-        const std::filesystem::path device = std::filesystem::canonical(path, error);
-        return "serial " + (error ? std::filesystem::path(path).lexically_normal().string() : device.string());
-#endif
-    }
+    // The device itself; an adapter's port is the same port as a wired device's.
+    if (target.kind != Target::Kind::Datagram)
+        return "serial " + PortDevice(target);
     if (const auto dotted = ParseDottedIPv4(target.text))
         return AddressKey(*dotted);
     std::string key = Lower(target.text);

@@ -39,6 +39,11 @@ TargetRead ParseTarget(std::string_view text);
 // its name until it is looked up: then AddressKey of what it resolves to.
 std::string TargetKey(const Target& target);
 std::string AddressKey(in_addr address);
+// The device a target reaches, whatever it was called, for what is kept of
+// it (the journal): a gateway's address (the one its name resolved to), a
+// port's device path with links followed (COM<n> through the port mapping),
+// an adapter's as "slcan:" and its port's.
+std::string DeviceName(const Target& target, std::optional<in_addr> address);
 
 // Why an IPv4 address can be no gateway's (this network, multicast,
 // broadcast or reserved, or a last part of 0, which no gateway takes);

@@ -12,6 +12,10 @@ struct TextFileRead {
     std::optional<std::string> text;
     std::string error;  // "FILE: why", when text is empty
 };
-TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes);
+// Whether a symbolic link at the path is followed to its file, or refused
+// (a file the program keeps itself, which nobody should have replaced by a link).
+enum class Links { Followed, Refused };
+TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes, Links links = Links::Followed);
 // The same file opened for reading a piece at a time; null with the reason.
-std::FILE* OpenRegularFileForReading(const std::string& path, std::size_t maxBytes, std::string& why);
+std::FILE* OpenRegularFileForReading(const std::string& path, std::size_t maxBytes, std::string& why,
+                                     Links links = Links::Followed);

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 
-std::string TomlString(std::string_view text)
+#include "base/utf8.h"
+
+std::string TomlString(std::string_view raw)
 {
+    // TOML is UTF-8: a byte that is no UTF-8 (a file name of another
+    // encoding) is written as the text \xHH, so the file stays readable.
+    const std::string text = ShownAsUtf8(raw);
     std::string out = "\"";
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);

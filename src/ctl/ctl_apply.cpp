@@ -21,6 +21,7 @@
 #include "protocol/meaning_words.h"
 #include "capture/traffic_file_writer.h"
 #include "protocol/send_policy.h"
+#include "base/utf8.h"
 #include "transport/codec.h"
 #include "transport/host_lookup.h"
 #include "transport/system_links.h"
@@ -96,12 +97,14 @@ private:
 // What becomes of a device whose commands are composed: "send", or with
 // --check "planned", or "unchanged" where the journal says it took the same
 // already, or "failed" where its journal cannot be trusted (why then says so).
-std::string Decide(const CtlRequest& request, TargetOutcome& outcome, const CommandSet& composed, std::string& why)
+// The journal is kept by the device (device), whatever the target called it.
+std::string Decide(const CtlRequest& request, TargetOutcome& outcome, const std::string& device,
+                   const CommandSet& composed, std::string& why)
 {
     const std::string go = request.check ? "planned" : "send";
     if (request.journal.empty())
         return go;
-    const std::string path = JournalFilePath(request.journal, outcome.target);
+    const std::string path = JournalFilePath(request.journal, device);
     const JournalRead journal = ReadJournal(path);
     if (!journal.error.empty() && !request.force) {
         why = "journal " + journal.error + "; nothing sent (--force sends and writes it anew)";
@@ -111,8 +114,9 @@ std::string Decide(const CtlRequest& request, TargetOutcome& outcome, const Comm
         outcome.changes.push_back("no journal yet: every step");
         return go;
     }
-    if (journal.entry->target != outcome.target && !request.force) {
-        why = "journal " + path + ": it names " + journal.entry->target + ", not this target; nothing sent";
+    if (journal.entry->target != ShownAsUtf8(device) && !request.force) {
+        why = "journal " + path + ": it names " + journal.entry->target + ", not this device (" + device +
+              "); nothing sent";
         return "failed";
     }
     outcome.changes = DiffCommandSets(journal.entry->commands, composed);
@@ -135,21 +139,36 @@ void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
         PrintFields(out, {"", "change", change});
 }
 
-// One device's commands on the link its target takes.
-DeviceResult Send(CSetSender& sender, CGatewayAddresses& addresses, const Target& target,
+// One device's commands on the link its target takes; a gateway at the address its target resolved to.
+DeviceResult Send(CSetSender& sender, const Target& target, std::optional<in_addr> gateway,
                   const std::vector<WireCommand>& commands)
 {
     if (target.kind == Target::Kind::Serial)
         return sender.SendSerial(target, commands);
     if (target.kind == Target::Kind::CanAdapter)
         return sender.SendCan(target, commands);
-    const CHostLookups::Outcome gateway = addresses.Of(target.text);
-    if (!gateway.address) {
-        DeviceResult result{false, "host name: " + gateway.failure + "; nothing sent"};
+    return sender.SendDatagrams(target, *gateway, commands);
+}
+
+// The journal's entry cleared before the device is sent anything, the
+// commands sent, and the entry written once the device took them all.
+DeviceResult SendKept(CSetSender& sender, const CtlRequest& request, std::string_view setName, const Target& target,
+                      std::optional<in_addr> gateway, const std::string& device, const std::vector<WireCommand>& commands,
+                      const CommandSet& composed)
+{
+    if (request.journal.empty())
+        return Send(sender, target, gateway, commands);
+    const std::string path = JournalFilePath(request.journal, device);
+    std::string why;
+    if (!ClearJournal(path, why)) {
+        DeviceResult result{false, "journal " + why};
         sender.RecordFailure(target, result.reason);
         return result;
     }
-    return sender.SendDatagrams(target, *gateway.address, commands);
+    DeviceResult result = Send(sender, target, gateway, commands);
+    if (result.sent && !WriteJournal(path, {ShownAsUtf8(device), std::string(setName), composed}, why))
+        result.reason = "sent, but the journal was not written: " + why + " (the next run sends it again)";
+    return result;
 }
 
 // Devices one after another, as the source gives them: a line per target on
@@ -160,11 +179,12 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
 {
     CReportFile report;
     std::string why;
-    if (!request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
+    // A check writes no file at all: the report and log of the last real run stay as they were.
+    if (!request.check && !request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
         return Usage(err, why);
     // Made only when asked for: a send without --log pays nothing for a log.
     std::unique_ptr<CTrafficFileWriter> logFile;
-    if (!request.log.empty()) {
+    if (!request.check && !request.log.empty()) {
         logFile = std::make_unique<CTrafficFileWriter>();
         if (!logFile->Open(request.log, why, TrafficFileFormatOfChosenName(request.log)))
             return Usage(err, why);
@@ -181,6 +201,7 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
     std::vector<WireCommand> commands;
     std::map<std::string, std::uint64_t> results;
     ApplyDevice device;
+    std::string deviceName;
     while (!StopRequested() && nextDevice(device, why)) {
         TargetOutcome outcome;
         outcome.target = device.target.text;
@@ -201,18 +222,26 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
                 composed.steps.push_back(std::move(step));
             }
             outcome.steps = &composed;
-            outcome.result = Decide(request, outcome, composed, result.reason);
-        }
-        if (outcome.result == "send") {
-            result = Send(sender, addresses, device.target, commands);
-            outcome.result = result.sent ? "sent" : "failed";
-            if (result.sent && !request.journal.empty()) {
-                std::string whyNot;
-                if (!WriteJournal(JournalFilePath(request.journal, device.target.text),
-                                  {device.target.text, std::string(setName), composed}, whyNot)) {
-                    SayOn(err, device.target.text + ": sent, but the journal was not written: " + whyNot);
-                    status = kExitSomeFailed;
+            // The device, resolved once: a gateway's name that finds no
+            // address fails here, in a check as in the run.
+            std::optional<in_addr> gateway;
+            if (device.target.kind == Target::Kind::Datagram) {
+                const CHostLookups::Outcome found = addresses.Of(device.target.text);
+                gateway = found.address;
+                if (!gateway) {
+                    outcome.result = "failed";
+                    result.reason = "host name: " + found.failure + "; nothing sent";
+                    if (!request.check)
+                        sender.RecordFailure(device.target, result.reason);
                 }
+            }
+            if (outcome.result.empty()) {
+                deviceName = DeviceName(device.target, gateway);
+                outcome.result = Decide(request, outcome, deviceName, composed, result.reason);
+            }
+            if (outcome.result == "send") {
+                result = SendKept(sender, request, setName, device.target, gateway, deviceName, commands, composed);
+                outcome.result = result.sent ? "sent" : "failed";
             }
         }
         outcome.reason = result.reason;
@@ -225,8 +254,10 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
             if (request.check)
                 PrintPlan(out, outcome);
         }
-        const bool fine = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
-        if (!fine) {
+        // A device sent whose journal could not be written is no failure of
+        // the device, but of the run: the reason is said, the status is 1.
+        const bool done = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
+        if (!done || !result.reason.empty()) {
             if (!request.json)
                 SayOn(err, device.target.text + ": " + result.reason);
             status = kExitSomeFailed;

@@ -4,19 +4,15 @@
 
 #include "protocol/meaning_words.h"
 
+#include "base/utf8.h"
+
 namespace {
 
-// The length of the UTF-8 sequence at text[i], or 0 when none starts there.
-std::size_t Utf8Length(std::string_view text, std::size_t i)
+void AppendUnicodeEscape(std::string& out, std::uint32_t code)
 {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
-            return 0;
-    return length;
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+    out += escaped;
 }
 
 }  // namespace
@@ -37,24 +33,27 @@ void AppendJsonString(std::string& out, std::string_view text)
         i = plain;
         if (i == text.size())
             break;
-        const char c = text[i];
-        const std::size_t length = Utf8Length(text, i);
-        if (length == 0) {
-            out += "\\ufffd";
+        const Utf8Character character = ReadUtf8Character(text, i);
+        if (character.length == 0) {
+            // A byte that is no UTF-8: U+DC80 to U+DCFF, as Python's
+            // surrogateescape reads it, so that no two inputs print alike
+            // (a real character never takes a surrogate's place).
+            AppendUnicodeEscape(out, 0xDC00 + static_cast<unsigned char>(text[i]));
             ++i;
             continue;
         }
-        if (c == '"' || c == '\\') {
+        const std::uint32_t code = character.code;
+        if (code == '"' || code == '\\') {
             out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-            out += escaped;
+            out += static_cast<char>(code);
+        } else if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
+            // Controls, C1 controls (NEL) and the line and paragraph
+            // separators, which end lines for some readers.
+            AppendUnicodeEscape(out, code);
         } else {
-            out.append(text.substr(i, length));
+            out.append(text.substr(i, character.length));
         }
-        i += length;
+        i += character.length;
     }
     out += '"';
 }
@@ -109,7 +108,8 @@ std::string TargetJson(const TargetOutcome& outcome)
     return out;
 }
 
-std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status)
+std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status,
+                        std::string_view reason)
 {
     std::uint64_t targets = 0;
     for (const auto& [result, count] : results)
@@ -119,5 +119,12 @@ std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, boo
         const auto found = results.find(result);
         out += ", \"" + std::string(result) + "\": " + std::to_string(found == results.end() ? 0 : found->second);
     }
-    return out + "}, \"check\": " + (check ? "true" : "false") + ", \"status\": " + std::to_string(status) + "}";
+    out += "}, \"check\": ";
+    out += check ? "true" : "false";
+    out += ", \"status\": " + std::to_string(status);
+    if (!reason.empty()) {
+        out += ", \"reason\": ";
+        AppendJsonString(out, reason);
+    }
+    return out + "}";
 }

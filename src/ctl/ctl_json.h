@@ -25,10 +25,14 @@ struct TargetOutcome {
     std::string reason;
 };
 
-// A JSON string: quotes, backslashes and control characters escaped, bytes
-// that are no UTF-8 as U+FFFD, so that every line is valid JSON.
+// A JSON string, always valid UTF-8 whatever the text: quotes, backslashes,
+// control characters (C1 too) and U+2028/U+2029 escaped; each byte that is
+// no UTF-8 (a lone byte, an overlong form, a surrogate, past U+10FFFF) as
+// \udc80 to \udcff, Python's surrogateescape, so different inputs stay different.
 std::string JsonString(std::string_view text);
 // The same, onto the end of out.
 void AppendJsonString(std::string& out, std::string_view text);
 std::string TargetJson(const TargetOutcome& outcome);
-std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status);
+// The last line; a run that could not start (status 2) says why in "reason".
+std::string SummaryJson(const std::map<std::string, std::uint64_t>& results, bool check, int status,
+                        std::string_view reason = {});

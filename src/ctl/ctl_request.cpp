@@ -60,6 +60,24 @@ CtlParse Refuse(std::FILE* err, const std::string& why)
 
 }  // namespace
 
+namespace {
+
+bool AsksFor(const std::vector<std::string>& arguments, std::string_view option)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            return false;
+        if (argument == option)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AsksForJson(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--json"); }
+bool AsksForCheck(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--check"); }
+
 CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
     CtlRequest request;

@@ -42,3 +42,8 @@ struct CtlParse {
     int exitStatus = 0;
 };
 CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);
+
+// Whether the arguments ask for --json (or --check) among the options,
+// whether or not the rest of them can be read.
+bool AsksForJson(const std::vector<std::string>& arguments);
+bool AsksForCheck(const std::vector<std::string>& arguments);

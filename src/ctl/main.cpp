@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_json.h"
 #include "ctl/ctl_output.h"
 #include "ctl/ctl_request.h"
 
@@ -29,7 +30,10 @@ int main(int argc, char** argv)
 #endif
     CatchStopRequests();
     const CtlParse parse = ParseCtlArguments(arguments, stdout, stderr);
-    if (!parse.request)
-        return FinishOutput(parse.exitStatus, stdout, stderr);
-    return FinishOutput(RunCtlRequest(*parse.request, stdout, stderr), stdout, stderr);
+    const int status = parse.request ? RunCtlRequest(*parse.request, stdout, stderr) : parse.exitStatus;
+    // A machine reader always gets a last line: a run that could not start
+    // says so in a summary of its own.
+    if (status == kExitUsage && AsksForJson(arguments))
+        PrintLine(stdout, SummaryJson({}, AsksForCheck(arguments), status, LastSaid()));
+    return FinishOutput(status, stdout, stderr);
 }

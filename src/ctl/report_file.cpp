@@ -5,6 +5,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 std::FILE* OpenForWriting(const std::string& path)
@@ -15,7 +18,16 @@ std::FILE* OpenForWriting(const std::string& path)
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
     return _wfopen(wide.c_str(), L"wb");
 #else
-    return std::fopen(path.c_str(), "wb");
+    // Opened without waiting: a pipe nobody reads is refused (ENXIO) instead
+    // of holding the run in its open for ever.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr)
+        close(fd);
+    return file;
 #endif
 }
 

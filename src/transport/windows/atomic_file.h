@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+// A file written whole or not at all: the bytes go to a temporary file
+// beside it, which takes the file's place only once every byte is on disk.
+// Until then, and after any failure, the earlier file stays as it was. Each
+// failure says why in the system's words, naming the file ("…: No space left
+// on device"). Writes are buffered; any thread may use its own writer. The
+// temporary file is new (created only where no file is, so never through a
+// link someone left there) and replaces the file, or a link in its place, itself.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path);
+    ~AtomicFileWriter();  // what was not committed is removed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(std::string& why);
+    bool Write(std::string_view bytes, std::string& why);
+    bool Commit(std::string& why);
+
+private:
+    bool Flush(std::string& why);
+    bool Failed(const std::string& what, DWORD error, std::string& why);
+
+    std::string m_path;
+    std::wstring m_temporary;
+    std::string m_buffer;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+};
