@@ -48,7 +48,10 @@ std::string Route(const TrafficEvent& event)
     switch (*event.route) {
     case CommandRoute::Gateway: return "게이트웨이 데이터그램";
     case CommandRoute::Envelope: return "게이트웨이 경유 CAN 프레임";
-    case CommandRoute::Serial: return "COM" + std::to_string(event.peer.com);
+    case CommandRoute::Serial:
+        // A port named by its device path has no COM number: its path says where.
+        return event.peer.com > 0 || event.peer.device.empty() ? "COM" + std::to_string(event.peer.com)
+                                                               : event.peer.device;
     case CommandRoute::Can:
         return event.peer.com > 0 ? "COM" + std::to_string(event.peer.com) + " CAN 어댑터" : "CAN 어댑터";
     }

@@ -25,29 +25,46 @@ bool CSlcanLink::Open()
     if (!CSerialLink::Open())
         return false;
     const auto giveUp = [this](const std::string& why) {
+        m_inDialogue = false;
+        m_answers.clear();
         CloseSerialPort(m_port);
         m_port.failure = why;
         return false;
     };
-    // The bus may be open from an earlier run: closed first, which an
-    // adapter with a closed bus refuses; either answer will do.
-    if (!Say(kSlcanClose))
-        return giveUp(m_port.failure);
-    AwaitAnswer();
+    // The bit rate first: an adapter whose bus is closed takes it. One that
+    // refuses it may have its bus open from an earlier run: closed, and the
+    // rate said again. So a bus already closed is never asked to close.
     const std::string rate = SlcanSetRate(m_rate);
     const std::string rateName(CanBitRateName(m_rate));
-    for (const std::string_view line : {std::string_view(rate), kSlcanOpen}) {
-        const std::string said(line.substr(0, line.size() - 1));
-        if (!Say(line))
+    const std::string rateSaid = rate.substr(0, rate.size() - 1);
+    const auto noAnswer = [](const std::string& said) {
+        return "no answer to " + said + " within " + std::to_string(kAnswerWait.count()) +
+               " ms: is this a CAN adapter speaking slcan?";
+    };
+    m_inDialogue = true;
+    std::optional<SlcanAnswer::Kind> answer;
+    if (!Say(rate))
+        return giveUp(m_port.failure);
+    if (!(answer = AwaitAnswer()))
+        return giveUp(m_port.lost ? m_port.failure : noAnswer(rateSaid));
+    if (*answer == SlcanAnswer::Kind::Refused) {
+        if (!Say(kSlcanClose))
             return giveUp(m_port.failure);
-        const auto answer = AwaitAnswer();
-        if (!answer)
-            return giveUp("no answer to " + said + " within " + std::to_string(kAnswerWait.count()) +
-                          " ms: is this a CAN adapter speaking slcan?");
+        AwaitAnswer();
+        if (!Say(rate))
+            return giveUp(m_port.failure);
+        if (!(answer = AwaitAnswer()))
+            return giveUp(m_port.lost ? m_port.failure : noAnswer(rateSaid));
         if (*answer == SlcanAnswer::Kind::Refused)
-            return giveUp(line == kSlcanOpen ? "the adapter refused to open the bus (O)"
-                                             : "the adapter refused the bit rate " + rateName + " (" + said + ")");
+            return giveUp("the adapter refused the bit rate " + rateName + " (" + rateSaid + ")");
     }
+    if (!Say(kSlcanOpen))
+        return giveUp(m_port.failure);
+    if (!(answer = AwaitAnswer()))
+        return giveUp(m_port.lost ? m_port.failure : noAnswer("O"));
+    if (*answer == SlcanAnswer::Kind::Refused)
+        return giveUp("the adapter refused to open the bus (O)");
+    m_inDialogue = false;
     m_busOpen = true;
     m_port.failure.clear();
     return true;
@@ -96,7 +113,7 @@ std::optional<SlcanAnswer::Kind> CSlcanLink::AwaitAnswer()
 bool CSlcanLink::AwaitOldest()
 {
     const std::size_t waiting = m_unanswered.size();
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
     while (m_unanswered.size() >= waiting && !m_unanswered.empty()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -128,7 +145,9 @@ MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
 {
     const bool flags = answer.kind == SlcanAnswer::Kind::Flags;
     if (m_unanswered.empty()) {
-        if (!flags)
+        // Kept only for the set-up dialogue waiting for it; an answer nothing
+        // awaits (an adapter that chatters CRs or BELLs) was logged and goes.
+        if (!flags && m_inDialogue && m_answers.size() < kMostUnanswered)
             m_answers.push_back(answer.kind);
         return;
     }
@@ -159,6 +178,17 @@ MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
 bool CSlcanLink::Settle()
 {
     while (!m_unanswered.empty() && AwaitOldest()) {
+    }
+    // What the adapter said last is read too: one that has gone (pulled,
+    // its line hung up) took nothing for sure, whatever it answered before.
+    if (IsOpen() && !m_port.lost)
+        ReadSerialInput(m_port);
+    if (m_port.lost || !IsOpen()) {
+        const std::string why = m_port.failure.empty() ? "the port closed" : m_port.failure;
+        m_port.failure = "the adapter went away before the frames were done (" + why + ")";
+        m_unanswered.clear();
+        m_refusals = 0;
+        return false;
     }
     const bool clean = m_refusals == 0;
     if (!clean)
@@ -224,8 +254,11 @@ void CSlcanLink::Close()
     if (IsOpen() && !m_port.lost)
         Settle();
     m_unanswered.clear();
+    m_inDialogue = true;
     if (IsOpen() && m_busOpen && !m_port.lost && Say(kSlcanClose))
         AwaitAnswer();
+    m_inDialogue = false;
+    m_answers.clear();
     m_busOpen = false;
     CloseSerialPort(m_port);
 }

@@ -12,7 +12,8 @@
 
 // The way to a field device through a USB-CAN adapter (slcan) on a serial
 // line, 8N1: opening the link opens the port and the bus at its bit rate
-// (C, S<n>, O, each to be answered by CR); each command goes as a frame
+// (S<n>, O, each to be answered by CR; C first where the rate is refused,
+// the bus left open by an earlier run); each command goes as a frame
 // line, and the adapter's answer to it decides whether it went: CR or z,
 // sent; BELL, refused, told as a failure of that frame with the status
 // flags asked for and said. Frames do not wait for each other's answers
@@ -23,8 +24,13 @@
 // closes the bus (C). The port itself is held as a wired device's is.
 class CSlcanLink : public CSerialLink, private ISlcanAnswerSink {
 public:
-    // How long an answer to a set-up line or a frame is waited for.
+    // How long an answer to a set-up line is waited for.
     static constexpr std::chrono::milliseconds kAnswerWait{300};
+    // How long the oldest frame's answer is waited for. An adapter silent
+    // that long acknowledges no frames (some do not): what it was sent is
+    // taken as gone; a refusal within it fails the frame, one after it is
+    // only logged.
+    static constexpr std::chrono::milliseconds kFrameAnswerWait{1000};
     // Frames sent and not answered yet, at most: an adapter's queue is short.
     static constexpr std::size_t kMostUnanswered = 256;
 
@@ -36,6 +42,8 @@ public:
     bool Open() override;
     bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
     bool Poll() override;
+    // Waits for the frames' answers; false with the reason when the adapter
+    // refused one or went away before they were done.
     bool Settle() override;
     void Close() override;
     // "COM3 (/dev/ttyACM0), CAN adapter at 500k", or the device path it was named by.
@@ -77,8 +85,10 @@ private:
 
     CanBitRate m_rate;
     CSlcanReader m_reader;
-    // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest first.
+    // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest
+    // first: kept only while a dialogue waits for them.
     std::deque<SlcanAnswer::Kind> m_answers;
+    bool m_inDialogue = false;
     CReusedSlots<Unanswered> m_unanswered{kMostUnanswered};
     // When the bytes being read came; every line of one read came then.
     std::chrono::system_clock::time_point m_readAt{};

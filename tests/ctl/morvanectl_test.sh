@@ -29,11 +29,30 @@ ADAPTER
 socat pty,raw,echo=0,link="$work/canport" SYSTEM:"sh $work/adapter.sh" &
 pids="$pids $!"
 for _ in $(seq 50); do [ -e "$work/canport" ] && break; sleep 0.1; done
+# Adapters that misbehave: one whose refusals come late (BELL 350 ms after
+# each frame), one that goes away after answering its first frame.
+cat >"$work/late-adapter.sh" <<ADAPTER
+stdbuf -o0 tr '\r' '\n' | while IFS= read -r line; do
+  case "\$line" in t*) sleep 0.35; printf '\a' ;; F) printf 'F20\r' ;; *) printf '\r' ;; esac
+done
+ADAPTER
+socat pty,raw,echo=0,link="$work/lateport" SYSTEM:"sh $work/late-adapter.sh" &
+pids="$pids $!"
+cat >"$work/leaving-adapter.sh" <<ADAPTER
+stdbuf -o0 tr '\r' '\n' | while IFS= read -r line; do
+  case "\$line" in t*) printf 'z\r'; kill "\$SOCAT_PPID"; exit 0 ;; *) printf '\r' ;; esac
+done
+ADAPTER
+for _ in $(seq 50); do [ -e "$work/lateport" ] && break; sleep 0.1; done
 if [ "$kind" = wine ]; then
   serial_target=COM1
   can_target=slcan:COM2
+  late_target=slcan:COM3
+  leaving_target=slcan:COM4
   sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM1 /d "$work/port" /f >/dev/null
   sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM2 /d "$work/canport" /f >/dev/null
+  sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM3 /d "$work/lateport" /f >/dev/null
+  sh "$here/../../scripts/wine-run.sh" reg add "HKLM\Software\Wine\Ports" /v COM4 /d "$work/leavingport" /f >/dev/null
   WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver64 -w  # the next start makes the COM links
   # One server for the whole table (private_prefix.sh ends it): a server that
   # ends by itself between two runs can drop the next run's connection as it goes.
@@ -41,6 +60,8 @@ if [ "$kind" = wine ]; then
 else
   serial_target=$work/port
   can_target=slcan:$work/canport
+  late_target=slcan:$work/lateport
+  leaving_target=slcan:$work/leavingport
 fi
 
 # A gateway: every datagram to its port 8000 as one line of hex digits, written
@@ -153,7 +174,7 @@ if [ "$kind" = linux ]; then
   expect "closed standard error: the device read" "$(soon "$want" serial_read)" "$want"
 fi
 run 0 "$(printf '%s\tsent' "$can_target")" "$@" send --to "$can_target" --can-rate 500k 80 05
-expect "CAN adapter: bus opened, frame, bus closed" "$(soon "C S6 O t61428005 C " can_lines)" "C S6 O t61428005 C "
+expect "CAN adapter: bus opened, frame, bus closed" "$(soon "S6 O t61428005 C " can_lines)" "S6 O t61428005 C "
 : >"$work/can-lines"
 run 1 "$(printf '%s\trefused' "$can_target")" "$@" send --to "$can_target" --can-rate 1M 20 10 01 02 03 04 05 06 07
 run 2 "" "$@" send --to "$can_target" 80 05
@@ -358,6 +379,148 @@ run 1 "step 1 (송신데이터설정): bytes: 10 20 05 01 02 03 04 → 10 20 06 
 run 0 "morvanectl 1.0" "$@" --version
 "$@" --help >"$work/help" 2>&1 || fail "--help"
 grep -q "apply" "$work/help" || fail "--help lists no apply"
+
+# --- nothing lost, hung or forged: planted links, a pipe, a check after a run, a reader that stops reading ---
+mkdir -p "$work/J" "$work/outside"
+printf 'victim\n' >"$work/outside/victim"
+ln -s "$work/outside/victim" "$work/J/192.168.0.8.toml.writing"
+ln "$work/outside/victim" "$work/J/192.168.0.9.toml.writing"
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" \
+  "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/J"
+took "planted links: .8 sent" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "planted links: .9 sent" at-192.168.0.9 "000006140420004509 fc0206 fc0206"
+expect "planted links: the file outside the journal" "$(cat "$work/outside/victim")" "victim"
+[ -L "$work/J/192.168.0.8.toml" ] && fail "the journal entry became a link"
+grep -q 'target = "192.168.0.8"' "$work/J/192.168.0.8.toml" || fail "no journal entry for .8"
+# An entry that is itself a link or a pipe is no journal: failed, nothing opened, nothing sent.
+rm "$work/J/192.168.0.8.toml"
+ln -s "$work/outside/victim" "$work/J/192.168.0.8.toml"
+rm "$work/J/192.168.0.9.toml"
+if [ "$kind" = linux ]; then mkfifo "$work/J/192.168.0.9.toml"; else cp "$work/outside/victim" "$work/J/192.168.0.9.toml"; fi
+run 1 "$(printf '192.168.0.8\tfailed\n192.168.0.9\tfailed')" \
+  timeout 20 "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/J"
+expect "a link or a pipe for an entry sends nothing" "$(arrived at-192.168.0.8)$(arrived at-192.168.0.9)" ""
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" \
+  timeout 20 "$@" apply "$work/set.toml" --list "$work/pair.csv" --journal "$work/J" --force
+took "--force over a link: sent" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+took "--force over a pipe: sent" at-192.168.0.9 "000006140420004509 fc0206 fc0206"
+expect "--force over a link: the file it led to" "$(cat "$work/outside/victim")" "victim"
+[ -L "$work/J/192.168.0.8.toml" ] && fail "--force left the link in the journal"
+# --check with the real run's report and log: every file as it was, byte for byte.
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" \
+  "$@" --log "$work/real-log.tsv" apply "$work/set.toml" --list "$work/pair.csv" --report "$work/real.csv"
+took "the real run" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
+: >"$work/at-192.168.0.9"
+cp "$work/real.csv" "$work/real.csv.before"
+cp "$work/real-log.tsv" "$work/real-log.before"
+mkdir "$work/J3"
+run 0 "$plan8
+$plan9" "$@" --check --log "$work/real-log.tsv" apply "$work/set.toml" --list "$work/pair.csv" --report "$work/real.csv" \
+  --journal "$work/J3"
+cmp -s "$work/real.csv" "$work/real.csv.before" || fail "--check changed the report"
+cmp -s "$work/real-log.tsv" "$work/real-log.before" || fail "--check changed the log"
+# A reader that stops after the first line: every device still sent, said once, status 1.
+awk 'BEGIN { print "target,count,mode"; for (i = 1; i <= 40; i++) printf "127.0.0.%d,%d,4\n", i + 1, i }' >"$work/forty.csv"
+for i in $(seq 2 41); do ip addr add "127.0.0.$i/32" dev lo 2>/dev/null; done
+python3 -u -c 'import select, socket, sys
+peers = []
+for i in range(2, 42):
+    peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    peer.bind(("127.0.0.%d" % i, 8000))
+    peers.append(peer)
+print("ready", flush=True)
+with open(sys.argv[1], "a", buffering=1) as out:
+    while True:
+        for peer in select.select(peers, [], [])[0]:
+            out.write(peer.recv(65536).hex() + "\n")' "$work/at-any" >"$work/ready-any" &
+any=$!
+for _ in $(seq 100); do [ -s "$work/ready-any" ] && break; sleep 0.05; done
+first=$( ("$@" apply "$work/set.toml" --list "$work/forty.csv" 2>"$work/stderr"; echo "$?" >"$work/head-status") | head -1)
+expect "| head -1: the first line" "$(printf '%s' "$first" | tr -d '\r')" "$(printf '127.0.0.2\tsent')"
+expect "| head -1: status" "$(tr -d '\r' <"$work/head-status")" 1
+said "standard output: "
+expect "| head -1: said once" "$(grep -c 'standard output' "$work/stderr")" 1
+expect "| head -1: every device sent" "$(soon 120 sh -c "wc -l <'$work/at-any' | tr -d ' '")" 120
+kill "$any"
+: >"$work/at-127.0.0.1"
+# One device under two names: the journal is the device's, not the name's.
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "gateway"\nbytes = "FC 02 05"\n' >"$work/gateway5.toml"
+mkdir "$work/J2"
+run 0 "$(printf 'localhost\tsent')" "$@" apply "$work/gateway.toml" --to localhost --journal "$work/J2"
+run 0 "$(printf '127.0.0.1\tsent')" "$@" apply "$work/gateway5.toml" --to 127.0.0.1 --journal "$work/J2"
+run 0 "$(printf 'localhost\tsent')" "$@" apply "$work/gateway.toml" --to localhost --journal "$work/J2"
+took "one device under two names: sent each time" at-127.0.0.1 "fc0205 fc0205 fc0206 fc0206 fc0206 fc0206"
+run 0 "$(printf 'localhost\tunchanged')" "$@" apply "$work/gateway.toml" --to localhost --journal "$work/J2"
+# --check gives the run's verdict: a name that finds no address fails in the check too.
+run 1 "$(printf 'no-such-host.invalid\tfailed\n\tstep 1\tgateway\tFC 02 06\tCAN 설정: 1M')" \
+  "$@" --check apply "$work/gateway.toml" --to no-such-host.invalid
+said "host name"
+# A run that cannot start still ends its JSON lines with a summary.
+"$@" --json apply "$work/missing.toml" --to 192.168.0.8 >"$work/json" 2>"$work/stderr"
+expect "--json usage error: status" "$?" 2
+expect "--json usage error: summary" "$(json_field "$work/json" 1 "o['status'], o['summary']['targets'], 'missing.toml' in o['reason']")" "2 0 True"
+# Bytes that are no UTF-8 and C1 controls, wherever they reach JSON: valid UTF-8, kept apart.
+# json_text FILE EXPR: EXPR of the lines' objects (os), once the output is known to be UTF-8 with no raw NEL.
+json_text() { python3 -c 'import json, sys
+raw = open(sys.argv[1], "rb").read().replace(b"\r", b"")
+raw.decode("utf-8")
+assert b"\xc2\x85" not in raw
+os = [json.loads(line) for line in raw.decode().splitlines()]
+print(eval(sys.argv[2]))' "$1" "$2"; }
+printf 'target,count,mode\n192.168.0.8,7\302\205,4\n' >"$work/nel.csv"
+"$@" --json apply "$work/set.toml" --list "$work/nel.csv" >"$work/json" 2>"$work/stderr"
+expect "--json of a C1 control: status" "$?" 2
+expect "--json of a C1 control" "$(json_text "$work/json" "'7\x85' in os[-1]['reason']")" "True"
+if [ "$kind" = linux ]; then
+  # Wine turns the arguments' bytes into UTF-16 before the program sees them.
+  "$@" --json send --to "$(printf '/dev/\376')" --to "$(printf '/dev/\377')" 80 05 >"$work/json" 2>"$work/stderr"
+  expect "--json of paths' bytes" "$(json_text "$work/json" "[o['target'] for o in os[:2]]")" "['/dev/\\udcfe', '/dev/\\udcff']"
+  "$@" --json apply "$work/set.toml" --list "$(printf '%s/l\377.csv' "$work")" >"$work/json" 2>"$work/stderr"
+  expect "--json of an echoed path" "$(json_text "$work/json" "os[-1]['status'], '/l\udcff.csv' in os[-1]['reason']")" "(2, True)"
+fi
+expect "nothing stray at the gateways" "$(arrived at-192.168.0.8)$(arrived at-192.168.0.9)" ""
+
+# --- devices called done only when they were: adapters that refuse late or go away ---
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "can"\nbytes = "80 05"\n[[step]]\nroute = "can"\nbytes = "80 06"\n' >"$work/can.toml"
+mkdir "$work/JC"
+run 1 "$(printf '%s\tfailed' "$late_target")" "$@" apply "$work/can.toml" --to "$late_target" --can-rate 500k --journal "$work/JC"
+said "refused the frame \(BELL\)"
+socat pty,raw,echo=0,link="$work/leavingport" SYSTEM:"sh $work/leaving-adapter.sh" &
+leaving=$!
+for _ in $(seq 50); do [ -e "$work/leavingport" ] && break; sleep 0.1; done
+run 1 "$(printf '%s\tfailed' "$leaving_target")" "$@" apply "$work/can.toml" --to "$leaving_target" --can-rate 500k --journal "$work/JC"
+kill "$leaving" 2>/dev/null
+expect "no journal entry for adapters that failed" "$(ls "$work/JC")" ""
+if [ "$kind" = linux ]; then
+  # A journal on a full disk: the device is sent, the run says the journal
+  # was not written, and the next run sends again rather than trust the old entry.
+  cat >"$work/full-disk.sh" <<'FULL'
+set -u
+journal=$1
+shift
+mount -t tmpfs -o size=64k tmpfs "$journal" || exit 99
+"$@" apply "$WORK/count.toml" --to 127.0.0.1 --journal "$journal" >"$WORK/full-1" 2>&1
+# The entry kept under a second name, so that clearing it frees no room.
+ln "$journal/127.0.0.1.toml" "$journal/kept"
+dd if=/dev/zero of="$journal/fill" bs=4k 2>/dev/null
+"$@" apply "$WORK/gateway5.toml" --to 127.0.0.1 --journal "$journal" >"$WORK/full-2" 2>&1
+echo "status $?" >>"$WORK/full-2"
+rm "$journal/fill"
+"$@" apply "$WORK/count.toml" --to 127.0.0.1 --journal "$journal" >"$WORK/full-3" 2>&1
+FULL
+  cp "$work/gateway.toml" "$work/count.toml"
+  mkdir "$work/JF"
+  WORK=$work unshare --mount --propagation private sh "$work/full-disk.sh" "$work/JF" "$@"
+  if [ "$?" = 99 ]; then
+    echo "note: no tmpfs could be mounted here; the full-disk rows were not run" >&2
+  else
+    expect "full disk: run 1" "$(tr -d '\r' <"$work/full-1")" "$(printf '127.0.0.1\tsent')"
+    grep -q "sent, but the journal was not written: .*No space left on device" "$work/full-2" || fail "full disk: run 2 said $(cat "$work/full-2")"
+    grep -q "status 1" "$work/full-2" || fail "full disk: run 2's status: $(cat "$work/full-2")"
+    expect "full disk: run 3 sends again" "$(tr -d '\r' <"$work/full-3")" "$(printf '127.0.0.1\tsent')"
+    took "full disk: every run sent" at-127.0.0.1 "fc0205 fc0205 fc0206 fc0206 fc0206 fc0206"
+  fi
+fi
 
 # --- port 6500 held by another program: its gateways fail, nothing is sent ---
 python3 -u -c 'import socket, time
