@@ -4,13 +4,14 @@
 #include "commandset/device_list.h"
 #include "commandset/text_file.h"
 #include "sim/sim_check.h"
+#include "transport/diagnostic_text.h"
 #include "sim/sim_run.h"
 #include "sim/sim_state_file.h"
 
 int RunSimCheck(const SimOptions& options)
 {
     const auto fail = [](const std::string& why) {
-        std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
+        std::fprintf(stderr, "morvane-sim: %s\n", EscapedText(why).c_str());
         return 2;
     };
     const TextFileRead stateText = ReadTextFile(options.checkState, kMostSimStateBytes);
@@ -37,9 +38,11 @@ int RunSimCheck(const SimOptions& options)
         return fail(why);
     bool allSame = true;
     for (const SimCheckResult& result : results) {
-        std::printf("%s\t%s\n", result.target.c_str(), std::string(VerdictWord(result.verdict)).c_str());
+        // What the state file and the list hold is outside text: escaped, so none forges a line.
+        const std::string target = EscapedText(result.target);
+        std::printf("%s\t%s\n", target.c_str(), std::string(VerdictWord(result.verdict)).c_str());
         for (const std::string& difference : result.differences)
-            std::fprintf(stderr, "%s: %s\n", result.target.c_str(), difference.c_str());
+            std::fprintf(stderr, "%s: %s\n", target.c_str(), EscapedText(difference).c_str());
         allSame = allSame && result.verdict == SimCheckResult::Verdict::Same;
     }
     return std::fflush(stdout) == 0 && allSame ? 0 : 1;

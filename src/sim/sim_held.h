@@ -12,11 +12,13 @@
 #include "sim/sim_plant.h"
 
 // Commands held back by a delay fault, handed out in the order they fall
-// due. Bounded: past kMostHeld a command is refused (the caller counts it lost).
+// due. Bounded in number and in bytes (a flood of the largest datagrams):
+// past either a command is refused (the caller counts it lost).
 class CSimHeldCommands {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kMostHeld = 100000;
+    static constexpr std::size_t kMostHeldBytes = 64 * 1024 * 1024;
 
     struct Held {
         Clock::time_point due;
@@ -31,8 +33,9 @@ public:
     bool Hold(CSimPlant::DeviceKind kind, std::size_t index, int delayMs, std::span<const std::uint8_t> bytes,
               std::span<const unsigned char> sender = {})
     {
-        if (m_held.size() >= kMostHeld)
+        if (m_held.size() >= kMostHeld || m_bytes + bytes.size() > kMostHeldBytes)
             return false;
+        m_bytes += bytes.size();
         Held held;
         held.due = Clock::now() + std::chrono::milliseconds(delayMs);
         held.order = m_order++;
@@ -50,6 +53,7 @@ public:
             return std::nullopt;
         Held held = m_held.top();
         m_held.pop();
+        m_bytes -= held.bytes.size();
         return held;
     }
     // Milliseconds until the next falls due; -1 when none is held.
@@ -64,4 +68,5 @@ public:
 private:
     std::priority_queue<Held, std::vector<Held>, std::greater<>> m_held;
     std::uint64_t m_order = 0;
+    std::size_t m_bytes = 0;  // the held commands' bytes
 };

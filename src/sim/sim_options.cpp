@@ -165,8 +165,11 @@ SimOptionsRead ReadSimOptions(const std::vector<std::string>& args)
             options.serials.push_back(value);
         else if (option == "--adapter")
             options.adapters.push_back(value);
-        else if (option == "--state")
+        else if (option == "--state") {
             options.statePath = value;
+            ok = !value.empty();
+            why = "a file's name is needed";
+        }
         else if (option == "--baud") {
             const auto baud = Number(value, 4000000);
             ok = baud && *baud > 0;

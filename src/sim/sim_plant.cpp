@@ -1,5 +1,7 @@
 #include "sim/sim_plant.h"
 
+#include "transport/diagnostic_text.h"
+
 #include "protocol/tavik_protocol.h"
 
 namespace {
@@ -104,8 +106,12 @@ void CSimPlant::Print(std::string_view target, std::string_view device, std::str
 {
     if (m_quiet)
         return;
-    m_output.append(target).append(1, '\t').append(device).append(1, '\t').append(result).append(1, '\t');
-    m_output.append(words).append(1, '\n');
+    // Targets, paths and words come from outside (a device list, a line's
+    // bytes): escaped as morvanectl escapes them, so none can forge a line.
+    AppendEscapedText(m_output, target);
+    m_output.append(1, '\t').append(device).append(1, '\t').append(result).append(1, '\t');
+    AppendEscapedText(m_output, words);
+    m_output.append(1, '\n');
 }
 
 bool CSimPlant::Note(std::string_view target, std::string_view device, const SimReading& reading)

@@ -1,5 +1,10 @@
 #include "sim/sim_setup.h"
 
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
 #include "commandset/target.h"
 
 std::string AdapterTarget(const std::string& line)
@@ -51,5 +56,41 @@ bool ApplySimFaults(const SimOptions& options, CSimPlant& plant, std::string& wh
             return false;
         }
     }
+    return true;
+}
+
+namespace {
+
+// A line's identity: its path made absolute, with every link that exists followed.
+std::string LineIdentity(const std::string& named)
+{
+#ifdef _WIN32
+    std::string lower;
+    for (char c : named)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.starts_with("\\\\.\\") ? lower.substr(4) : lower;
+#else
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(named, error);
+    const std::filesystem::path identity = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : identity).string();
+#endif
+}
+
+}  // namespace
+
+bool LinesGivenOnce(const SimOptions& options, std::string& why)
+{
+    std::map<std::string, std::string> seen;
+    for (const auto* lines : {&options.serials, &options.adapters})
+        for (const std::string& named : *lines) {
+            if (named == kNewPty)
+                continue;
+            const auto [first, added] = seen.emplace(LineIdentity(named), named);
+            if (!added) {
+                why = named + " is given twice" + (first->second == named ? "" : " (as " + first->second + ")");
+                return false;
+            }
+        }
     return true;
 }

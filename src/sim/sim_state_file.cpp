@@ -1,5 +1,10 @@
 #include "sim/sim_state_file.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "atomic_file.h"
+
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
@@ -84,4 +89,30 @@ SimStateRead ReadSimState(std::string_view text, std::string_view fileName)
         }
     }
     return {std::move(devices), {}};
+}
+
+bool WriteSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why)
+{
+    AtomicFileWriter writer(path);
+    return writer.Open(why) && writer.Write(WriteSimState(plant), why) && writer.Commit(why);
+}
+
+bool PrepareSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why)
+{
+    if (path.empty()) {
+        why = "--state needs a file's name";
+        return false;
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (path.back() == '/' || path.back() == '\\' || std::filesystem::is_directory(status)) {
+        why = path + ": a folder, not a file for the state";
+        return false;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        why = path + ": not a regular file";
+        return false;
+    }
+    AtomicFileWriter::RemoveLeftovers(path);
+    return WriteSimStateFile(path, plant, why);
 }

@@ -28,9 +28,18 @@
 // A device that took nothing has no table.
 
 inline constexpr int kSimStateVersion = 1;
-inline constexpr std::size_t kMostSimStateBytes = 256 * 1024 * 1024;
+// A state file is read whole (check): at most this much, which holds every
+// gateway the simulator can play and the memory a read takes stays modest.
+inline constexpr std::size_t kMostSimStateBytes = 48 * 1024 * 1024;
 
 std::string WriteSimState(const CSimPlant& plant);
+// The state written whole in the file's place; false with why.
+bool WriteSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why);
+// Whether the rehearsal's state can be kept at path, tried before any device
+// takes a command: not empty, no folder, and writable (the plant's state as
+// it starts is written there, so a full disk is found now, not at the end).
+// Temporary files a killed run left there are removed first. False with why.
+bool PrepareSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why);
 
 struct SimStateDevice {
     std::string target;

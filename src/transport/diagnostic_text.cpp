@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "transport/codec.h"
 
 std::string EscapeControlCharacters(std::string_view text)
@@ -28,35 +29,48 @@ std::string EscapeControlCharacters(std::string_view text)
     return shown;
 }
 
-// Line and paragraph separators outside ASCII (C1 controls, U+2028 and
-// U+2029) end lines for some readers: written as escapes too.
-std::string EscapeUnicodeLineBreaks(std::string_view text)
+void AppendEscapedText(std::string& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
-        char escaped[16];
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
+    char escaped[16];
+    for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII goes in as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x7F)
+            ++plain;
+        out.append(text.data() + i, plain - i);
+        if ((i = plain) == text.size())
+            break;
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code < 0x80) {
+            out += EscapeControlCharacters(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const Utf8Character character = ReadUtf8Character(text, i);
+        if (character.length == 0) {
+            // A byte that is no UTF-8: shown, so the output stays UTF-8.
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
             out += escaped;
             ++i;
-        } else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", 0x2000 + third - 0x80);
+        } else if (character.code <= 0x9F || character.code == 0x2028 || character.code == 0x2029) {
+            // C1 controls (NEL) and the line and paragraph separators end lines for some readers.
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(character.code));
             out += escaped;
-            i += 2;
+            i += character.length;
         } else {
-            out.push_back(static_cast<char>(c));
+            out.append(text.substr(i, character.length));
+            i += character.length;
         }
     }
-    return out;
 }
 
 std::string EscapedText(std::string_view text)
 {
-    return EscapeUnicodeLineBreaks(EscapeControlCharacters(text));
+    std::string out;
+    out.reserve(text.size());
+    AppendEscapedText(out, text);
+    return out;
 }
 
 void ReportOnStderr(std::string_view line)

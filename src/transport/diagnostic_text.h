@@ -8,13 +8,14 @@
 // break or forge a line of the program's output.
 std::string EscapeControlCharacters(std::string_view text);
 
-// Line and paragraph separators outside ASCII (C1 controls, U+2028 and
-// U+2029) shown as \uXXXX escapes: they end lines for some readers.
-std::string EscapeUnicodeLineBreaks(std::string_view text);
-// Both: the text as the saved traffic log and every line of output show
-// what came from outside, unable to break a line, forge a field or steer
-// the terminal.
+// The text as the saved traffic log and every line of output show what
+// came from outside, unable to break a line, forge a field or steer the
+// terminal: control characters as above; C1 controls (NEL), U+2028 and
+// U+2029 as \uXXXX, as they end lines for some readers; each byte that is
+// no UTF-8 as \xHH.
 std::string EscapedText(std::string_view text);
+// The same, onto the end of out.
+void AppendEscapedText(std::string& out, std::string_view text);
 
 // One line on standard error, its control characters escaped.
 void ReportOnStderr(std::string_view line);

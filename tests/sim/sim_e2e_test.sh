@@ -6,6 +6,19 @@
 # after a killed one. Inside in_netns.sh.
 # Usage: sim_e2e_test.sh MORVANE_SIM MORVANECTL
 set -u
+# Pseudo-terminals of its own: a private devpts instance in a mount namespace,
+# so that the numbers a killed run leaves are never taken by other tests.
+if [ -z "${MORVANE_OWN_PTS:-}" ]; then
+  export MORVANE_OWN_PTS=1
+  if unshare --mount --propagation private sh -c \
+    'mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx' \
+    2>/dev/null; then
+    exec unshare --mount --propagation private sh -c \
+      'mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx &&
+       exec sh "$0" "$@"' "$0" "$@"
+  fi
+  echo "note: no private pseudo-terminals here; the machine's are shared with other tests" >&2
+fi
 sim=$1
 ctl=$2
 work=$(mktemp -d)

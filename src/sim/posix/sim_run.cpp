@@ -13,7 +13,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "atomic_file.h"
 #include "sim/posix/sim_gateways.h"
 #include "sim/posix/sim_lines.h"
 #include "sim/posix/sim_printer.h"
@@ -114,6 +113,8 @@ private:
                 return false;
             Watch(m_gateways.Fd(), kGatewaysTag);
         }
+        if (!LinesGivenOnce(m_options, why))
+            return false;
         for (const std::string& named : m_options.serials)
             if (!OpenLine(named, true, m_serials, 0, why))
                 return false;
@@ -124,13 +125,10 @@ private:
     }
 
     // A state file that could not be written would lose the whole rehearsal
-    // at its end: its folder is tried before the devices take anything.
+    // at its end: it is written before the devices take anything.
     bool StateCanBeWritten(std::string& why) const
     {
-        if (m_options.statePath.empty())
-            return true;
-        AtomicFileWriter probe(m_options.statePath);  // never committed: its temporary file goes again
-        return probe.Open(why);
+        return m_options.statePath.empty() || PrepareSimStateFile(m_options.statePath, m_plant, why);
     }
 
     bool OpenLine(const std::string& named, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)
@@ -244,7 +242,7 @@ private:
 
     void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
     {
-        if (m_plant.TakeDatagram(gateway, payload))
+        if (m_plant.TakeDatagram(gateway, payload) && MayAnswerDatagramFrom(ntohs(from.sin_port)))
             m_gateways.Answer(m_options.gateways[gateway].address, from, payload);
     }
 
@@ -313,8 +311,16 @@ private:
                 SimLine& line = (*lines)[i];
                 if (!line.hungUp || line.fd < 0)
                     continue;
+                // What a connection wrote before it closed again is still
+                // there to read, though the line shows hung up: read it, so
+                // that every connection to the line is taken, however short.
                 pollfd p{line.fd, POLLIN, 0};
-                if (poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) == 0) {
+                if (poll(&p, 1, 0) < 0)
+                    continue;
+                const Kind kind = lines == &m_adapters ? Kind::Adapter : Kind::Serial;
+                if ((p.revents & POLLIN) != 0)
+                    ReadLine(kind, i);
+                if (line.fd >= 0 && (p.revents & POLLHUP) == 0) {
                     line.hungUp = false;
                     Watch(line.fd, (lines == &m_adapters ? kAdapterTag : 0) | i);
                 }
@@ -336,11 +342,8 @@ private:
 
     bool WriteState()
     {
-        if (m_options.statePath.empty())
-            return true;
-        AtomicFileWriter writer(m_options.statePath);
         std::string why;
-        if (writer.Open(why) && writer.Write(WriteSimState(m_plant), why) && writer.Commit(why))
+        if (m_options.statePath.empty() || WriteSimStateFile(m_options.statePath, m_plant, why))
             return true;
         std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
         return false;

@@ -132,6 +132,8 @@ private:
             m_sockets.push_back(s);
         }
         m_lines.reserve(m_options.serials.size() + m_options.adapters.size());
+        if (!LinesGivenOnce(m_options, why))
+            return false;
         for (const std::string& named : m_options.serials)
             if (!OpenLine(named, Kind::Serial, why))
                 return false;
@@ -142,20 +144,10 @@ private:
     }
 
     // A state file that could not be written would lose the whole rehearsal
-    // at its end: its folder is tried before the devices take anything.
+    // at its end: it is written before the devices take anything.
     bool StateCanBeWritten(std::string& why) const
     {
-        if (m_options.statePath.empty())
-            return true;
-        const std::wstring temporary = WideOf(m_options.statePath) + L".writing";
-        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            why = m_options.statePath + ": " + SystemErrorText(GetLastError());
-            return false;
-        }
-        CloseHandle(file);
-        return true;
+        return m_options.statePath.empty() || PrepareSimStateFile(m_options.statePath, m_plant, why);
     }
 
     bool OpenLine(const std::string& named, Kind kind, std::string& why)
@@ -226,7 +218,7 @@ private:
 
     void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
     {
-        if (m_plant.TakeDatagram(gateway, payload))
+        if (m_plant.TakeDatagram(gateway, payload) && MayAnswerDatagramFrom(ntohs(from.sin_port)))
             sendto(m_sockets[gateway], reinterpret_cast<const char*>(payload.data()), static_cast<int>(payload.size()), 0,
                    reinterpret_cast<const sockaddr*>(&from), sizeof from);
     }
@@ -249,24 +241,10 @@ private:
 
     bool WriteState()
     {
-        if (m_options.statePath.empty())
+        std::string why;
+        if (m_options.statePath.empty() || WriteSimStateFile(m_options.statePath, m_plant, why))
             return true;
-        const std::wstring path = WideOf(m_options.statePath);
-        const std::wstring temporary = path + L".writing";
-        const std::string text = WriteSimState(m_plant);
-        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        const bool ok = file != INVALID_HANDLE_VALUE &&
-                        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                        written == text.size() && FlushFileBuffers(file);
-        const DWORD error = GetLastError();
-        if (file != INVALID_HANDLE_VALUE)
-            CloseHandle(file);
-        if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        std::fprintf(stderr, "morvane-sim: %s: %s\n", m_options.statePath.c_str(),
-                     SystemErrorText(ok ? GetLastError() : error).c_str());
-        DeleteFileW(temporary.c_str());
+        std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
         return false;
     }
 

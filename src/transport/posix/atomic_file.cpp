@@ -1,7 +1,12 @@
 #include "transport/posix/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <atomic>
 #include <cerrno>
@@ -11,8 +16,46 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = 256 * 1024;
+constexpr const char* kTemporaryMark = ".tmp-";
+// A file name's bytes kept in its temporary file's name: room is left for
+// the mark, the process and the count within the system's 255.
+constexpr std::size_t kMostBaseBytes = 200;
+
+// The path's temporary files start with this: the folder, the name cut short.
+std::string TemporaryStem(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, start + std::min(path.size() - start, kMostBaseBytes)) + kTemporaryMark;
+}
 
 }  // namespace
+
+void AtomicFileWriter::RemoveLeftovers(const std::string& path)
+{
+    const std::string stem = TemporaryStem(path);
+    const std::size_t slash = stem.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash == 0 ? 1 : slash);
+    const std::string start = stem.substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(start))
+            continue;
+        // "<name>.tmp-<process>-<count>": left by a process that has ended.
+        const std::string rest = name.substr(start.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
+}
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {}
 
@@ -43,7 +86,7 @@ bool AtomicFileWriter::Open(std::string& why)
     // umask applied, as readable as any file the user makes.
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = m_path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        m_temporary = TemporaryStem(m_path) + std::to_string(getpid()) + "-" + std::to_string(counter++);
         m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (m_fd >= 0 || errno != EEXIST)
             break;

@@ -23,6 +23,10 @@ public:
     bool Write(std::string_view bytes, std::string& why);
     bool Commit(std::string& why);
 
+    // Temporary files of the path's that a process killed before it could
+    // remove them left beside it: removed (those of running processes stay).
+    static void RemoveLeftovers(const std::string& path);
+
 private:
     bool Flush(std::string& why);
     bool Failed(const std::string& what, DWORD error, std::string& why);
