@@ -91,6 +91,9 @@ JournalRead ReadJournal(const std::string& path)
     const toml::table& root = parsed.table();
     if (root["format"].value<std::string>() != std::string(kFormatName) || root["version"].value<int>() != kVersion)
         return fail("not a journal file of this program (format = \"" + std::string(kFormatName) + "\", version 1)");
+    // A device whose sending began and never ended: no entry, sent again.
+    if (root["sending"].value_or(false))
+        return {};
     JournalEntry entry;
     entry.target = root["target"].value_or(std::string());
     entry.set = root["set"].value_or(std::string());
@@ -116,6 +119,18 @@ JournalRead ReadJournal(const std::string& path)
 
 bool ClearJournal(const std::string& path, std::string& why)
 {
+#ifdef _WIN32
+    // Replaced by a mark rather than deleted: Wine deletes what a Unix link
+    // in the entry's place leads to, a rename replaces the link itself.
+    AtomicFileWriter mark(path);
+    if (mark.Open(why) && mark.Write("format = \"" + std::string(kFormatName) + "\"\nversion = " +
+                                         std::to_string(kVersion) + "\nsending = true\n",
+                                     why) &&
+        mark.Commit(why))
+        return true;
+    why += "; nothing sent (the journal would keep what the device may no longer hold)";
+    return false;
+#else
     std::error_code error;
     // A link in the entry's place goes itself; what it leads to is not touched.
     std::filesystem::remove(PathOf(path), error);
@@ -124,6 +139,7 @@ bool ClearJournal(const std::string& path, std::string& why)
         return false;
     }
     return true;
+#endif
 }
 
 bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why)

@@ -45,7 +45,8 @@ struct JournalRead {
 JournalRead ReadJournal(const std::string& path);
 // Written to a new file beside it and put in its place whole; false with why, naming the file.
 bool WriteJournal(const std::string& path, const JournalEntry& entry, std::string& why);
-// The entry removed before a device is sent anything: a run that ends
+// The entry removed (on Windows: replaced by a mark that it is being sent)
+// before a device is sent anything: a run that ends
 // anywhere after it (a full disk, a kill) leaves the device to be sent again,
 // never "unchanged" for what it may no longer hold. False with why.
 bool ClearJournal(const std::string& path, std::string& why);

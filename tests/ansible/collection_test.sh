@@ -24,5 +24,44 @@ grep -q -- "journal" "$work/doc" && fail "tavik_send documents a journal it does
   --test compile --test shebang --test line-endings --test no-assert --test future-import-boilerplate \
   --test metaclass-boilerplate --test no-smart-quotes --test empty-init --test symlinks >"$work/sanity" 2>&1) ||
   fail "ansible-test sanity: $(cat "$work/sanity")"
+# A morvanectl that misbehaves fails the task with a message, never a traceback or a hang:
+# stand-ins that print what it never prints, hang, or fail with every device sent.
+# fake NAME STATUS LINES...: a stand-in printing the lines and ending with the status.
+fake() {
+  name=$1 status=$2
+  shift 2
+  { echo '#!/bin/sh'; for line in "$@"; do printf "printf '%%s\\n' '%s'\n" "$line"; done; echo "exit $status"; } >"$work/$name"
+  chmod +x "$work/$name"
+}
+device='{"target": "192.168.0.8", "values": {}, "result": "sent", "steps": [], "changes": [], "reason": ""}'
+summary='{"summary": {"targets": 1, "sent": 1}, "check": false, "status": 0}'
+fake list 0 '[1,2]' "$summary"
+fake number 0 '42' "$summary"
+fake null 0 'null' "$summary"
+fake no-result 0 '{"target": "192.168.0.8"}' "$summary"
+fake string 0 '"sent"' "$summary"
+fake no-summary 0 "$device"
+fake journal-lost 1 '{"target": "192.168.0.8", "values": {}, "result": "sent", "steps": [], "changes": [], "reason": "sent, but the journal was not written"}' "$summary"
+printf '#!/bin/sh
+exec sleep 60
+' >"$work/hangs"
+chmod +x "$work/hangs"
+# task FAKE WANTED [ARGS]: the task fails, its message says WANTED, and no traceback.
+task() {
+  ansible localhost -m morvane.tavik.tavik_send -a "to=192.168.0.8 command='FC 02 06' morvanectl=$work/$1 ${3:-}" \
+    >"$work/task" 2>&1
+  grep -q "FAILED" "$work/task" || fail "$1: the task did not fail: $(cat "$work/task")"
+  grep -q -- "$2" "$work/task" || fail "$1: no '$2' in $(cat "$work/task")"
+  grep -q "Traceback" "$work/task" && fail "$1: a traceback: $(cat "$work/task")"
+}
+task list "line 1 is no JSON object"
+task number "line 1 is no JSON object"
+task null "line 1 is no JSON object"
+task no-result "line 1 is no device's result"
+task string "line 1 is no JSON object"
+task no-summary "without its summary line"
+task journal-lost "the journal was not written"
+task hangs "did not end within the timeout of 2 seconds" "timeout=2"
+
 [ "$failures" -eq 0 ] && echo "the collection: documented, built and sane"
 exit "$failures"

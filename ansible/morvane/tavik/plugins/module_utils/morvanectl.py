@@ -3,15 +3,23 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 import json
+import signal
 import subprocess
 
+# How long morvanectl may take, unless the task says otherwise.
+DEFAULT_TIMEOUT = 600
+# How long morvanectl has to end on SIGTERM, once its time is up, before it is killed.
+STOP_GRACE = 10
 
-# The options every module takes: how morvanectl reaches the line's devices, and which morvanectl.
+# The options every module takes: how morvanectl reaches the line's devices, which morvanectl, how long it may take.
 LINE_ARGUMENT_SPEC = dict(
     can_rate=dict(type='str'),
     speed=dict(type='int'),
     morvanectl=dict(type='path', default='morvanectl'),
+    timeout=dict(type='int', default=DEFAULT_TIMEOUT),
 )
+
+DEVICE_RESULTS = ('sent', 'failed', 'refused', 'unchanged', 'planned')
 
 
 def line_arguments(params):
@@ -34,28 +42,56 @@ def run_morvanectl(module, arguments):
     # whole interpreter with fork, where without one it starts morvanectl with
     # vfork, a millisecond and more sooner a task. Nothing is lost: the child's
     # signals are reset as there, and no argument is expanded as a shell would.
+    timeout = module.params.get('timeout') or DEFAULT_TIMEOUT
+    if timeout < 1:
+        module.fail_json(msg='timeout must be at least 1 second, not %d' % timeout)
     try:
-        ran = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+        child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except OSError as error:
         module.fail_json(msg='morvanectl could not be started: %s' % error, rc=error.errno, cmd=command)
-    rc = ran.returncode
-    out = ran.stdout.decode('utf-8', 'replace')
-    err = ran.stderr.decode('utf-8', 'replace')
+    try:
+        out, err = child.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        # Asked to stop first (it finishes the device it is sending), then killed.
+        child.send_signal(signal.SIGTERM)
+        try:
+            out, err = child.communicate(timeout=STOP_GRACE)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            out, err = child.communicate()
+        module.fail_json(msg='morvanectl did not end within the timeout of %d seconds and was stopped' % timeout,
+                         rc=child.returncode, cmd=command, stderr=err.decode('utf-8', 'replace'))
+    rc = child.returncode
+    err = err.decode('utf-8', 'replace')
     if rc == 2:
         module.fail_json(msg='morvanectl refused the run: ' + (err.strip() or 'usage error'), rc=rc, cmd=command)
     devices = []
     summary = None
-    for line in out.splitlines():
+    for number, raw in enumerate(out.splitlines(), start=1):
+        line = raw.decode('utf-8', 'surrogateescape')
         if not line.strip():
             continue
+        read = None
         try:
             read = json.loads(line)
         except ValueError:
-            module.fail_json(msg='morvanectl printed a line that is no JSON: ' + line[:200], rc=rc, cmd=command)
+            pass
+        shown = line[:200]
+        if not isinstance(read, dict):
+            module.fail_json(msg='morvanectl line %d is no JSON object: %s' % (number, shown), rc=rc, cmd=command)
         if 'summary' in read:
+            if not isinstance(read['summary'], dict) or summary is not None:
+                module.fail_json(msg='morvanectl line %d is no summary it could print: %s' % (number, shown),
+                                 rc=rc, cmd=command)
             summary = read
-        else:
+        elif isinstance(read.get('target'), str) and read.get('result') in DEVICE_RESULTS:
             devices.append(read)
+        else:
+            module.fail_json(msg='morvanectl line %d is no device\'s result: %s' % (number, shown), rc=rc, cmd=command)
+    del out
+    if summary is None:
+        module.fail_json(msg='morvanectl ended (status %d) without its summary line; %s' % (rc, err.strip() or 'no reason given'),
+                         rc=rc, cmd=command, devices=devices)
     return rc, devices, summary, err
 
 
@@ -79,7 +115,12 @@ def outcome(module, rc, devices, summary, stderr):
                     after.append('%s: %s' % (device['target'], change))
         result['diff'] = dict(before='\n'.join(before) + '\n', after='\n'.join(after) + '\n')
     if failed or (rc != 0 and not devices):
-        reasons = '; '.join('%s: %s' % (device['target'], device['reason']) for device in failed)
+        reasons = '; '.join('%s: %s' % (device['target'], device.get('reason', '')) for device in failed)
         module.fail_json(msg='%d of %d devices failed: %s' % (len(failed), len(devices), reasons or stderr.strip()),
+                         **result)
+    if rc != 0:
+        # Every device done, yet morvanectl failed: a journal not written, a report cut short.
+        reasons = '; '.join('%s: %s' % (device['target'], device['reason']) for device in devices if device.get('reason'))
+        module.fail_json(msg='morvanectl ended with status %d: %s' % (rc, reasons or stderr.strip() or 'no reason given'),
                          **result)
     module.exit_json(**result)

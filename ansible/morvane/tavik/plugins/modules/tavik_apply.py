@@ -53,6 +53,12 @@ options:
     description: The morvanectl program to run.
     type: path
     default: morvanectl
+  timeout:
+    description:
+      - Seconds morvanectl may take. Past them it is asked to stop with SIGTERM (it finishes the device it is
+        sending), killed 10 seconds later if it has not ended, and the task fails saying so.
+    type: int
+    default: 600
 notes:
   - Port 6500 belongs to one program at a time on a host; two runs at once fail their gateways and say so.
 '''
@@ -110,7 +116,7 @@ def main():
     p = module.params
     if p['force'] and not p['journal']:
         module.fail_json(msg='force needs journal')
-    arguments = ['apply', p['set']]
+    arguments = ['apply']
     if p['list']:
         arguments += ['--list', p['list']]
     for target in p['targets'] or []:
@@ -122,6 +128,8 @@ def main():
     if p['force']:
         arguments.append('--force')
     arguments += line_arguments(p)
+    # After "--": a set whose path starts with "-" is never read as an option.
+    arguments += ['--', p['set']]
     rc, devices, summary, stderr = run_morvanectl(module, arguments)
     outcome(module, rc, devices, summary, stderr)
 

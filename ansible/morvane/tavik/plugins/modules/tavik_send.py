@@ -38,6 +38,12 @@ options:
     description: The morvanectl program to run.
     type: path
     default: morvanectl
+  timeout:
+    description:
+      - Seconds morvanectl may take. Past them it is asked to stop with SIGTERM (it finishes the device it is
+        sending), killed 10 seconds later if it has not ended, and the task fails saying so.
+    type: int
+    default: 600
 '''
 
 EXAMPLES = r'''
