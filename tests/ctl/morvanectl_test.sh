@@ -490,7 +490,8 @@ leaving=$!
 for _ in $(seq 50); do [ -e "$work/leavingport" ] && break; sleep 0.1; done
 run 1 "$(printf '%s\tfailed' "$leaving_target")" "$@" apply "$work/can.toml" --to "$leaving_target" --can-rate 500k --journal "$work/JC"
 kill "$leaving" 2>/dev/null
-expect "no journal entry for adapters that failed" "$(ls "$work/JC")" ""
+# (On Windows a cleared entry is a mark that the device is being sent, which holds no step.)
+expect "no journal entry for adapters that failed" "$(cat "$work"/JC/* 2>/dev/null | grep -c '^\[\[step\]\]')" 0
 if [ "$kind" = linux ]; then
   # A journal on a full disk: the device is sent, the run says the journal
   # was not written, and the next run sends again rather than trust the old entry.

@@ -242,5 +242,74 @@ has "$work/hostile.out" '^127\.0\.0\.1	-	elsewhere	no simulated gateway here: FC
 expect "lines printed" "$(wc -l <"$work/hostile.out")" 12
 has "$work/hostile.out" '(65000 bytes)'
 
+# --- a datagram forged from one simulated gateway to another: taken, never answered, no endless exchange ---
+start forged --gateway 192.168.0.10 --gateway 192.168.0.11
+# The simulator holds port 8000 everywhere: the forgery is a raw datagram from 192.168.0.10:8000.
+python3 - <<'PY'
+import socket, struct
+s = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_UDP)
+s.bind(("192.168.0.10", 0))
+payload = bytes([0xfc, 0x02, 0x05])
+s.sendto(struct.pack("!HHHH", 8000, 8000, 8 + len(payload), 0) + payload, ("192.168.0.11", 0))
+PY
+sleep 0.5
+stop forged
+expect "a datagram from a port 8000: taken once, no answer" "$(wc -l <"$work/forged.out" | tr -d ' ')" 1
+
+# --- one line named twice: refused, not a simulator talking to itself ---
+(cd "$(dirname "$work")" && timeout 10 "$sim" --serial "$work/twice" --serial "./$(basename "$work")/twice" >/dev/null 2>"$work/twice.err")
+expect "a line named twice: status" "$?" 2
+has "$work/twice.err" "is given twice"
+(cd "$(dirname "$work")" && timeout 10 "$sim" --serial "$work/twice2" --adapter "./$(basename "$work")/twice2" >/dev/null 2>"$work/twice2.err")
+expect "a line as a device's and an adapter's: status" "$?" 2
+
+# --- a state file that is a folder, empty, or on a full disk: refused at the start ---
+for state in "$work" / ""; do
+  timeout 10 "$sim" --gateway 192.168.0.10 --state "$state" >/dev/null 2>"$work/badstate.err"
+  expect "--state '$state': status" "$?" 2
+  grep -q ready "$work/badstate.err" && fail "--state '$state': the simulator started"
+done
+timeout 10 "$sim" --gateway 192.168.0.10 --state /dev/full/state.toml >/dev/null 2>"$work/badstate.err"
+expect "--state under /dev/full: status" "$?" 2
+mkdir "$work/small"
+if unshare --mount --propagation private sh -c "mount -t tmpfs -o size=16k tmpfs '$work/small' && dd if=/dev/zero of='$work/small/fill' bs=4k 2>/dev/null; timeout 10 '$sim' --gateway 192.168.0.10 --state '$work/small/state.toml' >/dev/null 2>'$work/full.err'; echo \$? >'$work/full.status'"; then
+  expect "--state on a full disk: status" "$(cat "$work/full.status")" 2
+  has "$work/full.err" "No space left on device"
+fi
+
+# --- four connections to one wired line, one after another: every one taken ---
+start wired --serial "$work/wired"
+for value in 1 2 3 4; do "$ctl" send --to "$work/wired" --speed 115200 80 0$value >/dev/null 2>&1; done
+sleep 0.5
+stop wired
+expect "four connections to one line" "$(cut -f3,4 "$work/wired.out" | tr '\t\n' ' ' | sed 's/ $//')" "taken 값 1 taken 값 2 taken 값 3 taken 값 4"
+
+# --- a delay under a flood of the largest datagrams: held within its bound, the rest lost and counted ---
+start flood --gateway 192.168.0.10 --delay 5000 --state "$work/flood.toml" --quiet
+python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+import time
+payload = bytes([0xfc, 0x02, 0x05]) + bytes(65504)
+for i in range(6000):
+    s.sendto(payload, ("192.168.0.10", 8000))
+    if i % 10 == 0:
+        time.sleep(0.001)
+'
+# 6,000 datagrams of 64 KiB are 390 MB; held within the bound they stay near 64 MiB.
+rss=$(awk '/VmHWM/ { print $2 }' "/proc/$sim_pid/status")
+[ "${rss:-0}" -lt 200000 ] || fail "a delay under a flood held ${rss} kB"
+stop flood
+has "$work/flood.toml" '^lost = [1-9]'
+
+# --- a state file that tries to forge check's lines: escaped ---
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "gateway"\nbytes = "FC 02 06"\n' >"$work/forge-set.toml"
+printf 'target\n192.168.0.8\n' >"$work/forge.csv"
+printf 'format = "morvane-sim-state"\nversion = 1\n[counts]\n[[device]]\ntarget = "192.168.0.8\\tsame\\n\\u001b[2J"\ndevice = "gateway"\ncan_rate = "1M"\n' >"$work/forge-state.toml"
+"$sim" check "$work/forge-state.toml" "$work/forge-set.toml" "$work/forge.csv" >"$work/forge.out" 2>"$work/forge.err"
+grep -q "$(printf '\033')" "$work/forge.out" "$work/forge.err" && fail "check passed an escape to the terminal"
+grep -q "$(printf '^192.168.0.8\tsame$')" "$work/forge.out" && fail "check printed a forged line: $(cat "$work/forge.out")"
+
 [ "$failures" -eq 0 ] && echo "all morvane-sim rows passed"
 exit "$failures"
