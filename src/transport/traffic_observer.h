@@ -39,7 +39,7 @@ struct TrafficEvent {
     // The route the event went or came by (CommandRoute); none for a refusal
     // made before a route was chosen. A datagram that arrived on the
     // program's own port came by the gateway route (IsArrival).
-    std::optional<CommandRoute> route;
+    std::optional<CommandRoute> route{};
     TrafficPeer peer;
     TrafficLocal local;  // datagrams only
     // The bytes as they went or came: a datagram's payload, a serial frame's
@@ -59,7 +59,7 @@ struct TrafficEvent {
 struct TrafficReport {
     std::chrono::system_clock::time_point time{};
     TrafficKind kind = TrafficKind::Sent;
-    std::optional<CommandRoute> route;
+    std::optional<CommandRoute> route{};
     std::uint32_t address = 0;  // as in TrafficPeer
     std::uint16_t port = 0;
     int com = 0;

@@ -9,6 +9,7 @@
 # Usage: capture_tools_test.sh CAPTURE_FIXTURE DISSECTOR.lua
 set -eu
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+here=$(cd "$(dirname "$0")" && pwd)
 fixture=$(absolute "$1")
 dissector=$(absolute "$2")
 dir=$(mktemp -d)
@@ -17,6 +18,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # What a tool said on standard error, less tshark's word on running as root.
 complaints() { grep -v "^Running as user" "$1" || true; }
+# Only the dissector under test: not one a package installed on this machine.
+tshark() { sh "$here/../tools/tshark_alone.sh" "$@"; }
 
 "$fixture" write "$dir"
 cd "$dir"
@@ -68,6 +71,26 @@ sys.stdout.buffer.write(block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0,
 PY
 remote=$(tshark -X "lua_script:$dissector" -r remote.pcapng -T fields -e morvane.meaning 2>remote.err | sort -u)
 [ "$remote" = "CAN 0x614, 원격 요청 프레임 (명령 아님)" ] || fail "remote frames read as: $remote $(complaints remote.err)"
+
+# The longest datagram UDP carries, to the gateway's port, opening as an envelope
+# and as a gateway command would: neither, and not malformed. (The dissector
+# reads only the bytes a command can have: by hand, 0.2 ms for such a datagram.)
+/usr/bin/python3 - > long.pcapng <<'PY'
+import struct, sys
+def block(kind, body):
+    body += b"\0" * (-len(body) % 4)
+    return struct.pack("<II", kind, 12 + len(body)) + body + struct.pack("<I", 12 + len(body))
+def datagram(payload):
+    udp = struct.pack("!HHHH", 6500, 8000, 8 + len(payload), 0) + payload
+    return struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 0, 0, 64, 17, 0,
+                       bytes([192, 168, 0, 1]), bytes([192, 168, 0, 8])) + udp
+packets = [datagram(bytes([0, 0, 6, 0x14, 0xFF]) + bytes(65502)), datagram(bytes([0xFC, 0x02, 0x05]) + bytes(65504))]
+sys.stdout.buffer.write(block(0x0A0D0D0A, struct.pack("<IHHq", 0x1A2B3C4D, 1, 0, -1)) +
+                        block(1, struct.pack("<HHI", 228, 0, 0)) +
+                        b"".join(block(6, struct.pack("<IIIII", 0, 0, 0, len(p), len(p)) + p) for p in packets))
+PY
+long=$(tshark -X "lua_script:$dissector" -r long.pcapng -Y "not _ws.malformed" -T fields -e frame.number -e morvane.meaning 2>long.err)
+[ "$long" = "$(printf '1\t알 수 없는 명령\n2\t알 수 없는 명령')" ] || fail "the longest datagrams read as: $long $(complaints long.err)"
 
 # python-can reads the candump log frame for frame.
 /usr/bin/python3 - events.log > frames.tsv <<'PY'

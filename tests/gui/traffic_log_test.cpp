@@ -110,11 +110,13 @@ QByteArray FileBytes(const QString& path)
 // it says on standard error beyond its word on running as root.
 QStringList Tshark(const QString& path, const QStringList& fields, QString& complaints)
 {
-    QStringList arguments{"-r", path, "-T", "fields", "-E", "separator=/t"};
+    // Run so that only tshark's own dissectors read it, not one a package
+    // installed on this machine.
+    QStringList arguments{MORVANE_TSHARK_ALONE, "-r", path, "-T", "fields", "-E", "separator=/t"};
     for (const QString& field : fields)
         arguments << "-e" << field;
     QProcess tshark;
-    tshark.start("tshark", arguments);
+    tshark.start("sh", arguments);
     tshark.waitForFinished(60000);
     for (const QString& line : QString::fromUtf8(tshark.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
         if (!line.startsWith("Running as user"))
