@@ -1,5 +1,6 @@
 #include "sim/sim_reading.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "protocol/frames.h"
@@ -131,6 +132,20 @@ CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
         answer.words = std::move(words);
         return answer;
     };
+    // A line that is no command of the adapter's, or one with the wrong
+    // shape ("O1", "Zgarbage", "s!!"), is refused as adapters refuse it.
+    const auto garbled = [&] {
+        answer.status = SimReading::Status::Unknown;
+        return refuse("알 수 없는 어댑터 명령: " + PrintableBytes(line));
+    };
+    const auto digits = [&](std::size_t count, bool hex, char last) {
+        if (line.size() != 1 + count)
+            return false;
+        for (const char c : line.substr(1))
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= last))
+                return false;
+        return true;
+    };
     if (line.empty()) {
         answer.words = "(빈 줄)";
         return answer;
@@ -138,33 +153,53 @@ CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
     answer.words = DescribeSlcanLine(std::string(line) + kSlcanEnd);
     switch (line[0]) {
     case 'C':
-        if (line.size() != 1 || !m_open)
+        if (line.size() != 1)
+            return garbled();
+        if (!m_open)
             return refuse(answer.words + " (버스가 닫혀 있음)");
         m_open = false;
         return answer;
     case 'S':
-        if (line.size() != 2 || line[1] < '0' || line[1] > '8') {
-            answer.status = SimReading::Status::Unknown;
-            return refuse("알 수 없는 비트레이트: " + PrintableBytes(line));
-        }
+        if (!digits(1, false, '8'))
+            return garbled();
         if (m_open)
             return refuse(answer.words + " (버스가 열려 있음)");
         m_rate = static_cast<CanBitRate>(line[1] - '0');
         return answer;
     case 'O':
     case 'L':
-        if (line.size() != 1 || m_open)
+        if (line.size() != 1)
+            return garbled();
+        if (m_open)
             return refuse(answer.words + " (버스가 이미 열려 있음)");
         m_open = true;
         return answer;
     case 'F':
-        if (line.size() != 1 || !m_open)
+        if (line.size() != 1)
+            return garbled();
+        if (!m_open)
             return refuse(answer.words + " (버스가 닫혀 있음)");
         answer.reply = "F" + Hex2(m_bell ? kBellFlags : 0) + taken;
         return answer;
-    case 'V': answer.reply = "V1013" + taken; return answer;
-    case 'N': answer.reply = "NSIM1" + taken; return answer;
-    case 'Z': case 'X': case 'W': case 'M': case 'm': case 's': return answer;
+    case 'V':
+    case 'N':
+        if (line.size() != 1)
+            return garbled();
+        answer.reply = (line[0] == 'V' ? "V1013" : "NSIM1") + taken;
+        return answer;
+    // Settings this adapter takes and has no use for: time stamps (Z0, Z1),
+    // auto-poll (X0, X1), the filter's mode (W0 to W2), its code and mask
+    // (M and m, 8 hex digits) and a bit timing (s, 4 hex digits).
+    case 'Z':
+    case 'X':
+        return digits(1, false, '1') ? answer : garbled();
+    case 'W':
+        return digits(1, false, '2') ? answer : garbled();
+    case 'M':
+    case 'm':
+        return digits(8, true, 0) ? answer : garbled();
+    case 's':
+        return digits(4, true, 0) ? answer : garbled();
     case 't': case 'T': case 'r': case 'R': {
         std::string why;
         const std::optional<SlcanFrame> frame = ReadSlcanFrame(line, why);
@@ -183,7 +218,6 @@ CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
         return answer;
     }
     default:
-        answer.status = SimReading::Status::Unknown;
-        return refuse("알 수 없는 어댑터 명령: " + PrintableBytes(line));
+        return garbled();
     }
 }

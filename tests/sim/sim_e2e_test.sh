@@ -160,6 +160,19 @@ stop user
 sim_pid=$holder_pid
 stop holder
 
+# --- a terminal the simulator opened is left as it found it: its settings, and open to others ---
+socat pty,link="$work/wire-a",raw,echo=0 pty,link="$work/wire-b",raw,echo=0 &
+pids="$pids $!"
+for _ in $(seq 100); do [ -e "$work/wire-a" ] && break; sleep 0.05; done
+stty -F "$work/wire-a" 9600 cs7 parenb icanon echo
+before=$(stty -F "$work/wire-a" -g)
+start found --serial "$work/wire-a"
+stop found
+expect "a terminal's settings after the simulator" "$(stty -F "$work/wire-a" -g)" "$before"
+# Root may open a terminal held for exclusive use; without CAP_SYS_ADMIN nobody may.
+setpriv --bounding-set -sys_admin sh -c "exec 3<>'$work/wire-a'" 2>"$work/exclusive.err" ||
+  fail "the terminal is still held for the simulator alone: $(cat "$work/exclusive.err")"
+
 # --- faults: an adapter that answers BELL, a device that goes away, a delay ---
 start faults --adapter "$work/adp" --bell "$work/adp" --serial "$work/dev" --gone "$work/dev@1" \
   --gateway 192.168.0.10 --delay 192.168.0.10=400 --state "$work/faults.toml"

@@ -125,6 +125,11 @@ TEST_CASE("an adapter answers the slcan dialogue as adapters do and puts frames 
         std::string answer;
     } dialogue[] = {
         {"C\r", bell},             // closing a closed bus
+        {"O1\r", bell},            // garbled, not "already open"
+        {"Zgarbage\r", bell},
+        {"s!!\r", bell},
+        {"Z1\r", cr},
+        {"M0000061F\r", cr},
         {frame, bell},             // a frame before the bus is open
         {"S9\r", bell},            // no such rate
         {"S6\r", cr},
@@ -148,7 +153,11 @@ TEST_CASE("an adapter answers the slcan dialogue as adapters do and puts frames 
     CHECK(p.plant.Counts().taken == 1);
     CHECK(p.plant.Counts().elsewhere == 1);
     CHECK(p.plant.Counts().malformed == 1);
-    CHECK(p.plant.Counts().unknown == 2);  // S9, Q
+    CHECK(p.plant.Counts().unknown == 5);  // O1, Zgarbage, s!!, S9, Q
+    const std::string output = p.Output();
+    CHECK(output.find("알 수 없는 어댑터 명령: O1") != std::string::npos);
+    CHECK(output.find("이미 열려") != std::string::npos);  // the second O
+    CHECK(output.find("이미 열려") == output.rfind("이미 열려"));
 
     SUBCASE("an adapter with the BELL fault refuses every frame and says why in its flags")
     {

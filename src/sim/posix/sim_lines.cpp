@@ -123,6 +123,9 @@ bool OpenSimLine(const std::string& named, int baud, bool evenParity, SimLine& l
         CloseSimLine(line);
         return false;
     }
+    termios found{};
+    if (tcgetattr(line.fd, &found) == 0)
+        line.found = found;
     if (!MakeRaw(line.fd, baud, evenParity, true, why)) {
         why = named + ": " + why;
         CloseSimLine(line);
@@ -133,9 +136,15 @@ bool OpenSimLine(const std::string& named, int baud, bool evenParity, SimLine& l
 
 void CloseSimLine(SimLine& line)
 {
-    if (line.fd >= 0)
+    if (line.fd >= 0) {
+        if (line.found) {
+            tcsetattr(line.fd, TCSANOW, &*line.found);
+            ioctl(line.fd, TIOCNXCL);
+        }
         close(line.fd);
+    }
     line.fd = -1;
+    line.found.reset();
     if (!line.linkPath.empty())
         unlink(line.linkPath.c_str());
     line.linkPath.clear();
