@@ -62,6 +62,25 @@ task string "line 1 is no JSON object"
 task no-summary "without its summary line"
 task journal-lost "the journal was not written"
 task hangs "did not end within the timeout of 2 seconds" "timeout=2"
+# A wrong line in the middle: the task fails naming it only once morvanectl has ended its run.
+printf '#!/bin/sh\necho 42\nsleep 1\necho "%s"\ntouch "%s"\n' "$(echo "$summary" | sed 's/"/\\"/g')" "$work/ended" >"$work/early"
+chmod +x "$work/early"
+task early "line 1 is no JSON object"
+[ -e "$work/ended" ] || fail "the task ended before morvanectl did"
+# Each device's result is returned once, without the steps and values every device
+# shares or the list holds; a message names ten failed devices and counts the rest.
+{ echo '#!/bin/sh'; echo "cat <<'LINES'"
+  for i in $(seq 12); do
+    printf '{"target":"10.0.0.%d","values":{"count":"5"},"result":"failed","steps":[{"route":"gateway","bytes":"FC 02 06","copies":2,"meaning":"CAN 설정: 500K"}],"changes":[],"reason":"no answer"}\n' "$i"
+  done
+  echo "$summary"; echo LINES; echo 'exit 1'; } >"$work/twelve"
+chmod +x "$work/twelve"
+ansible localhost -o -m morvane.tavik.tavik_send -a "to=192.168.0.8 command='FC 02 06' morvanectl=$work/twelve" >"$work/task" 2>&1
+grep -q '"steps"\|"values"' "$work/task" && fail "the devices carry their steps and values: $(cat "$work/task")"
+grep -q '"target": "10.0.0.12", *"result": "failed"\|"reason": "no answer", *"result": "failed", *"target": "10.0.0.12"' "$work/task" ||
+  fail "the twelfth device is not returned: $(cat "$work/task")"
+grep -q "12 of 12 devices failed: 10.0.0.1: no answer; .*10.0.0.10: no answer; and 2 more" "$work/task" ||
+  fail "the message does not name ten and count the rest: $(cat "$work/task")"
 
 [ "$failures" -eq 0 ] && echo "the collection: documented, built and sane"
 exit "$failures"

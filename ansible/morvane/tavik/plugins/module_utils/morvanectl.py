@@ -3,8 +3,11 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 import json
+import os
+import selectors
 import signal
 import subprocess
+import time
 
 # How long morvanectl may take, unless the task says otherwise.
 DEFAULT_TIMEOUT = 600
@@ -32,6 +35,110 @@ def line_arguments(params):
     return arguments
 
 
+# What the task returns of each device: its result once, not what every device
+# shares (the set's steps) nor what the task was given (the list's values),
+# which the report holds. Ansible copies a result several times over, so on a
+# line of 100,000 devices each key kept costs the controller tens of megabytes.
+DEVICE_KEYS = ('target', 'result', 'reason', 'changes', 'evidence')
+# How much of morvanectl's standard error is kept: its complaints, not a flood.
+STDERR_KEPT = 65536
+# How many failed devices the message names; the rest are counted.
+REASONS_NAMED = 10
+# The longest line morvanectl could print for one device, and far more.
+LINE_MOST = 1 << 20
+
+
+class _Reader:
+    """morvanectl's output read as it comes: each line checked and each device kept once."""
+
+    def __init__(self):
+        self.devices = []
+        self.summary = None
+        self.number = 0
+        self.pending = b''
+        # The first line that is wrong; the rest are read and dropped, so that
+        # morvanectl ends its run rather than being left sending alone.
+        self.error = None
+
+    def feed(self, chunk):
+        lines = (self.pending + chunk).split(b'\n')
+        self.pending = lines.pop()
+        for raw in lines:
+            self.take(raw)
+        if len(self.pending) > LINE_MOST and self.error is None:
+            self.error = 'morvanectl line %d is longer than %d bytes: %s' % (
+                self.number + 1, LINE_MOST, self.pending[:200].decode('utf-8', 'replace'))
+        if self.error is not None:
+            self.pending = b''
+
+    def take(self, raw):
+        self.number += 1
+        if self.error is not None:
+            return
+        line = raw.decode('utf-8', 'surrogateescape')
+        if not line.strip():
+            return
+        read = None
+        try:
+            read = json.loads(line)
+        except ValueError:
+            pass
+        shown = line[:200]
+        if not isinstance(read, dict):
+            self.error = 'morvanectl line %d is no JSON object: %s' % (self.number, shown)
+        elif 'summary' in read:
+            if not isinstance(read['summary'], dict) or self.summary is not None:
+                self.error = 'morvanectl line %d is no summary it could print: %s' % (self.number, shown)
+            else:
+                self.summary = read
+        elif isinstance(read.get('target'), str) and read.get('result') in DEVICE_RESULTS:
+            self.devices.append(dict((key, read[key]) for key in DEVICE_KEYS if key in read))
+        else:
+            self.error = 'morvanectl line %d is no device\'s result: %s' % (self.number, shown)
+
+
+def _run(module, command, timeout, reader):
+    """Runs the command, handing its output to the reader as it comes; returns (rc, stderr, timed_out)."""
+    try:
+        child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except OSError as error:
+        module.fail_json(msg='morvanectl could not be started: %s' % error, rc=error.errno, cmd=command)
+    err = b''
+    open_pipes = {child.stdout: 'out', child.stderr: 'err'}
+    deadline = time.monotonic() + timeout
+    timed_out = False
+    with selectors.DefaultSelector() as watched:
+        for pipe in open_pipes:
+            watched.register(pipe, selectors.EVENT_READ)
+        while open_pipes:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                if timed_out:
+                    child.kill()
+                    deadline = float('inf')
+                else:
+                    # Asked to stop first (it finishes the device it is sending), then killed.
+                    timed_out = True
+                    child.send_signal(signal.SIGTERM)
+                    deadline = time.monotonic() + STOP_GRACE
+                continue
+            for key, _ in watched.select(min(left, 1.0)):
+                chunk = os.read(key.fileobj.fileno(), 65536)
+                if not chunk:
+                    watched.unregister(key.fileobj)
+                    del open_pipes[key.fileobj]
+                elif open_pipes[key.fileobj] == 'out':
+                    if not timed_out:
+                        reader.feed(chunk)
+                elif len(err) < STDERR_KEPT:
+                    err = (err + chunk)[:STDERR_KEPT]
+    rc = child.wait()
+    if reader.pending and not timed_out:
+        reader.take(reader.pending)
+        reader.pending = b''
+    return rc, err.decode('utf-8', 'replace'), timed_out
+
+
 def run_morvanectl(module, arguments):
     """Runs morvanectl with --json (and --check in check mode); returns (rc, devices, summary, stderr)."""
     command = [module.params['morvanectl'], '--json']
@@ -45,54 +152,27 @@ def run_morvanectl(module, arguments):
     timeout = module.params.get('timeout') or DEFAULT_TIMEOUT
     if timeout < 1:
         module.fail_json(msg='timeout must be at least 1 second, not %d' % timeout)
-    try:
-        child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    except OSError as error:
-        module.fail_json(msg='morvanectl could not be started: %s' % error, rc=error.errno, cmd=command)
-    try:
-        out, err = child.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        # Asked to stop first (it finishes the device it is sending), then killed.
-        child.send_signal(signal.SIGTERM)
-        try:
-            out, err = child.communicate(timeout=STOP_GRACE)
-        except subprocess.TimeoutExpired:
-            child.kill()
-            out, err = child.communicate()
+    reader = _Reader()
+    rc, err, timed_out = _run(module, command, timeout, reader)
+    if timed_out:
         module.fail_json(msg='morvanectl did not end within the timeout of %d seconds and was stopped' % timeout,
-                         rc=child.returncode, cmd=command, stderr=err.decode('utf-8', 'replace'))
-    rc = child.returncode
-    err = err.decode('utf-8', 'replace')
+                         rc=rc, cmd=command, stderr=err)
     if rc == 2:
         module.fail_json(msg='morvanectl refused the run: ' + (err.strip() or 'usage error'), rc=rc, cmd=command)
-    devices = []
-    summary = None
-    for number, raw in enumerate(out.splitlines(), start=1):
-        line = raw.decode('utf-8', 'surrogateescape')
-        if not line.strip():
-            continue
-        read = None
-        try:
-            read = json.loads(line)
-        except ValueError:
-            pass
-        shown = line[:200]
-        if not isinstance(read, dict):
-            module.fail_json(msg='morvanectl line %d is no JSON object: %s' % (number, shown), rc=rc, cmd=command)
-        if 'summary' in read:
-            if not isinstance(read['summary'], dict) or summary is not None:
-                module.fail_json(msg='morvanectl line %d is no summary it could print: %s' % (number, shown),
-                                 rc=rc, cmd=command)
-            summary = read
-        elif isinstance(read.get('target'), str) and read.get('result') in DEVICE_RESULTS:
-            devices.append(read)
-        else:
-            module.fail_json(msg='morvanectl line %d is no device\'s result: %s' % (number, shown), rc=rc, cmd=command)
-    del out
-    if summary is None:
+    if reader.error is not None:
+        module.fail_json(msg=reader.error, rc=rc, cmd=command)
+    if reader.summary is None:
         module.fail_json(msg='morvanectl ended (status %d) without its summary line; %s' % (rc, err.strip() or 'no reason given'),
-                         rc=rc, cmd=command, devices=devices)
-    return rc, devices, summary, err
+                         rc=rc, cmd=command, devices=reader.devices)
+    return rc, reader.devices, reader.summary, err
+
+
+def _reasons(devices):
+    """The first devices' reasons, and how many more there were."""
+    named = '; '.join('%s: %s' % (device['target'], device.get('reason', '')) for device in devices[:REASONS_NAMED])
+    if len(devices) > REASONS_NAMED:
+        named += '; and %d more' % (len(devices) - REASONS_NAMED)
+    return named
 
 
 def outcome(module, rc, devices, summary, stderr):
@@ -115,12 +195,12 @@ def outcome(module, rc, devices, summary, stderr):
                     after.append('%s: %s' % (device['target'], change))
         result['diff'] = dict(before='\n'.join(before) + '\n', after='\n'.join(after) + '\n')
     if failed or (rc != 0 and not devices):
-        reasons = '; '.join('%s: %s' % (device['target'], device.get('reason', '')) for device in failed)
+        reasons = _reasons(failed)
         module.fail_json(msg='%d of %d devices failed: %s' % (len(failed), len(devices), reasons or stderr.strip()),
                          **result)
     if rc != 0:
         # Every device done, yet morvanectl failed: a journal not written, a report cut short.
-        reasons = '; '.join('%s: %s' % (device['target'], device['reason']) for device in devices if device.get('reason'))
+        reasons = _reasons([device for device in devices if device.get('reason')])
         module.fail_json(msg='morvanectl ended with status %d: %s' % (rc, reasons or stderr.strip() or 'no reason given'),
                          **result)
     module.exit_json(**result)

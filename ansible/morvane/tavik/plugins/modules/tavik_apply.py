@@ -73,16 +73,17 @@ EXAMPLES = r'''
 
 RETURN = r'''
 devices:
-  description: One entry per device, as C(morvanectl --json) prints it.
+  description:
+    - One entry per device, its result once; C(changes) names each setting that differs from the journal.
+    - What each device was sent, with its values from the list, is in I(report) (and in C(morvanectl --json)'s
+      C(steps) and C(values)), not here, so that a line of many devices costs the controller little.
   returned: always
   type: list
   elements: dict
   sample:
     - target: 192.168.0.8
-      values: {count: "5"}
       result: sent
-      steps: [{route: envelope, bytes: "20 00 45 05", copies: 1, meaning: "직렬통신 설정: 응답모드, 115200 bps, 개수 5"}]
-      changes: []
+      changes: ["count: 3 \u2192 5"]
       reason: ""
 summary:
   description: The counts of each result, whether it was a check, and morvanectl's exit status.

@@ -55,10 +55,14 @@ EXAMPLES = r'''
 
 RETURN = r'''
 devices:
-  description: One entry per target, as C(morvanectl --json) prints it.
+  description: One entry per target, its result once (C(target), C(result), C(reason)).
   returned: always
   type: list
   elements: dict
+  sample:
+    - target: 192.168.0.8
+      result: sent
+      reason: ""
 summary:
   description: The counts of each result and morvanectl's exit status.
   returned: always
