@@ -282,6 +282,13 @@ for state in "$work" / ""; do
   expect "--state '$state': status" "$?" 2
   grep -q ready "$work/badstate.err" && fail "--state '$state': the simulator started"
 done
+# The longest name a folder takes is a name like any other: its temporary file's is cut.
+long=$(printf '%0255d' 0)
+start longname --gateway 192.168.0.10 --state "$work/$long"
+state "$work/$long"
+stop longname
+has "$work/$long" '^format = "morvane-sim-state"'
+expect "no temporary state files left" "$(ls -a "$work" | grep -c "\.tmp-" || true)" 0
 timeout 10 "$sim" --gateway 192.168.0.10 --state /dev/full/state.toml >/dev/null 2>"$work/badstate.err"
 expect "--state under /dev/full: status" "$?" 2
 mkdir "$work/small"
