@@ -51,7 +51,8 @@ TEST_CASE("an adapter's answers that nothing awaits are dropped, not kept")
     int near = -1;
     char name[128];
     REQUIRE(openpty(&far, &near, name, nullptr, nullptr) == 0);
-    close(near);  // the link opens the device by its name
+    // The link opens the device by its name; ours stays open until the end,
+    // or the adapter's first read could find no side open (EIO) and give up.
     // The adapter: CR to every set-up line, then a storm of CRs and BELLs.
     std::atomic<bool> open{false};
     std::thread adapter([&] {
@@ -96,5 +97,6 @@ TEST_CASE("an adapter's answers that nothing awaits are dropped, not kept")
     if (kResidentSizeShowsGrowth)
         CHECK(grown < 4096);
     link.Close();
+    close(near);
     close(far);
 }
