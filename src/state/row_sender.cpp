@@ -80,6 +80,16 @@ void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::str
                                     .note = note});
 }
 
+// A refusal's box: the window's words, and on the next line why, for the
+// address refusals where a reason is known. Other refusals keep their one line.
+void CRowSender::ShowRefusal(std::string_view message, const std::string& why)
+{
+    if (message == kBadAddressMessage && !why.empty())
+        m_form.MessageBox(std::string(message) + "\n" + EscapeControlCharacters(why));
+    else
+        m_form.MessageBox(message);
+}
+
 MORVANE_HOT_PATH void CRowSender::SendRow(int row)
 {
     if (m_state.m_nLinkMode == CWorkingState::kNothingChosen) {
@@ -128,7 +138,7 @@ MORVANE_HOT_PATH const SendPlan* CRowSender::PlanRow(int row, CommandRoute route
     } else {
         refusal = std::move(send.refusal);
     }
-    m_form.MessageBox(refusal.message);
+    ShowRefusal(refusal.message, refusal.reason);
     RecordRefusal(route, rowText, refusal.message, refusal.reason);
     return nullptr;
 }
@@ -139,10 +149,10 @@ MORVANE_HOT_PATH bool CRowSender::GatewayAddressFits(CommandRoute route, int row
     const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
         return true;
-    m_form.MessageBox(kBadAddressMessage);
-    RecordRefusal(route, RowText(row, route), kBadAddressMessage,
-                  "the gateway address has " + std::to_string(address.size()) +
-                      " characters, more than a host name can have");
+    const std::string why = "the gateway address has " + std::to_string(address.size()) +
+                            " characters, more than a host name can have";
+    ShowRefusal(kBadAddressMessage, why);
+    RecordRefusal(route, RowText(row, route), kBadAddressMessage, why);
     return false;
 }
 
@@ -206,10 +216,11 @@ MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
     const int baud = ReadDecimalInt(m_form.GetText(ControlId::SerialBaud, kBaudRoom));
     const int port = m_form.GetSelection(ControlId::SerialPortList);
     m_serialOpenFailure.clear();
+    std::string said;  // what standard error is told, and the box's second line
     if (port < 0) {
         m_serial.reset();
         m_serialOpenFailure = "no port chosen in the list";
-        ReportOnStderr("serial port: " + m_serialOpenFailure);
+        said = "serial port: " + m_serialOpenFailure;
     } else {
         // A port marked as a CAN adapter carries the commands as CAN frames.
         const std::optional<CanBitRate> rate = CanAdapterRateOf(port + 1);
@@ -224,9 +235,11 @@ MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
             return;
         }
         m_serialOpenFailure = m_serial->Failure();
-        ReportOnStderr(m_serial->Name() + ": " + m_serialOpenFailure);
+        said = m_serial->Name() + ": " + m_serialOpenFailure;
     }
-    m_form.MessageBox(kConnectionCancelledMessage);
+    ReportOnStderr(said);
+    // A user started from the desktop sees no standard error: the box says why too.
+    m_form.MessageBox(std::string(kConnectionCancelledMessage) + "\n" + EscapeControlCharacters(said));
 }
 
 MORVANE_HOT_PATH void CRowSender::SendSerialRow(int row)

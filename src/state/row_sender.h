@@ -71,6 +71,7 @@ private:
     bool GatewayAddressFits(CommandRoute route, int row);
     void EnsureSerialOpen();
     void CloseLostSerialPort();
+    void ShowRefusal(std::string_view message, const std::string& why);
     void RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
                        const std::string& why);
     void RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,

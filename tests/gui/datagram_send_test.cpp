@@ -131,13 +131,14 @@ private slots:
         QTest::addColumn<QString>("typedAddress");  // typed into 1010, or empty to type the row itself
         QTest::addColumn<QString>("row");
         QTest::addColumn<QByteArray>("sent");       // empty: refused with the message
-        QTest::newRow("last octet above 127") << "192.168.0.200" << "" << Hex("FC 01 C0 A8 00 C8");
-        QTest::newRow("last octet 0") << "192.168.0.0" << "" << QByteArray();
-        QTest::newRow("three parts") << "192.168.0" << "" << QByteArray();
-        QTest::newRow("part above 255") << "10.0.0.256" << "" << QByteArray();
-        QTest::newRow("negative part") << "-1.0.0.1" << "" << QByteArray();
-        QTest::newRow("any first byte") << "" << "00 01 0A 00 00 01" << Hex("00 01 0A 00 00 01");
-        QTest::newRow("five bytes") << "" << "FC 01 0A 00 00" << QByteArray();
+        QTest::addColumn<QString>("why");           // the box's second line when refused
+        QTest::newRow("last octet above 127") << "192.168.0.200" << "" << Hex("FC 01 C0 A8 00 C8") << "";
+        QTest::newRow("last octet 0") << "192.168.0.0" << "" << QByteArray() << "the new address ends in 0";
+        QTest::newRow("three parts") << "192.168.0" << "" << QByteArray() << "an address command needs 6 bytes";
+        QTest::newRow("part above 255") << "10.0.0.256" << "" << QByteArray() << "an address part outside 0..255";
+        QTest::newRow("negative part") << "-1.0.0.1" << "" << QByteArray() << "an address part outside 0..255";
+        QTest::newRow("any first byte") << "" << "00 01 0A 00 00 01" << Hex("00 01 0A 00 00 01") << "";
+        QTest::newRow("five bytes") << "" << "FC 01 0A 00 00" << QByteArray() << "an address command needs 6 bytes";
     }
 
     void addressCommands()
@@ -145,6 +146,7 @@ private slots:
         QFETCH(QString, typedAddress);
         QFETCH(QString, row);
         QFETCH(QByteArray, sent);
+        QFETCH(QString, why);
         UdpPeer gateway;
         WindowFixture f;
         f.Click(C::GatewayButton);
@@ -157,7 +159,7 @@ private slots:
         const auto payloads = Payloads(gateway.Collect());
         if (sent.isEmpty()) {
             QVERIFY(payloads.isEmpty());
-            QCOMPARE(f.messages.texts, QStringList{kBadAddress});
+            QCOMPARE(f.messages.texts, QStringList{kBadAddress + "\n" + why});
         } else {
             QCOMPARE(payloads, QList<QByteArray>{sent});
             QVERIFY(f.messages.texts.isEmpty());
@@ -301,7 +303,8 @@ private slots:
         const auto received = peer.Collect(300);
         QCOMPARE(nameServer.Asked(), sent ? QStringList{name} : QStringList{});
         QCOMPARE(received.size(), sent ? (gateway ? 2 : 1) : 0);
-        QCOMPARE(f.messages.texts, sent ? QStringList{} : QStringList{kBadAddress});
+        const QString why = QString("the gateway address has %1 characters, more than a host name can have").arg(name.size());
+        QCOMPARE(f.messages.texts, sent ? QStringList{} : QStringList{kBadAddress + "\n" + why});
     }
 
     void everyByteOfTheRowGoesOut_data()

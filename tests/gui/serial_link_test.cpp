@@ -360,7 +360,6 @@ private slots:
         QString printed;
         const QString complaints = ComplaintsOf([&] { printed = PrintedBy([&] { f.Click(C::SendRow2); }); });
         ActAsRootAgain();
-        QCOMPARE(f.messages.texts, QStringList{kCancelled});
         QVERIFY(device.Read().isEmpty());
         QCOMPARE(f.Dlg().State().m_bSerialOpen, 0);
         QCOMPARE(f.Dlg().Sender().SerialReadyHandle(), -1);
@@ -371,6 +370,9 @@ private slots:
                                                                                    QString::number(holder->pid) + ")")
                                                    : reason.arg(device.Path());
         QVERIFY2(complaints.contains(said), qPrintable(complaints));
+        // The box says why in the same words, on the line after its own.
+        QCOMPARE(f.messages.texts.size(), 1);
+        QVERIFY2(f.messages.texts[0].startsWith(kCancelled + "\n" + said), qPrintable(f.messages.texts[0]));
 
         // The next send tries again from the start; a holder killed outright
         // leaves its exclusive mark behind, and a mark nobody holds bars nothing.
@@ -482,7 +484,7 @@ private slots:
         QCOMPARE(f.Text(C::SerialPortList), QStringLiteral("COM1"));
         QCOMPARE(f.Combo(C::SerialPortList)->currentIndex(), -1);
         const QString complaints = ComplaintsOf([&] { f.Click(C::SendRow2); });
-        QCOMPARE(f.messages.texts, QStringList{kCancelled});
+        QCOMPARE(f.messages.texts, QStringList{kCancelled + "\nserial port: no port chosen in the list"});
         QVERIFY(complaints.contains("no port chosen"));
         QVERIFY(com1.Read().isEmpty());
         QVERIFY(com2.Read().isEmpty());
