@@ -48,7 +48,6 @@ add_library(morvane_commandset STATIC
   src/commandset/toml_nesting.cpp
   src/commandset/toml_text.cpp
   src/commandset/set_plan.cpp
-  src/commandset/set_sender.cpp
   src/commandset/target.cpp
   src/commandset/text_file.cpp
   src/capture/traffic_file_writer.cpp

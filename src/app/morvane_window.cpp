@@ -56,8 +56,8 @@ MorvaneWindow::MorvaneWindow()
     auto* logKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_form.get());
     QObject::connect(logKey, &QShortcut::activated, [this] { ShowTrafficLog(); });
 
-    if (dlg.Sender().Endpoint() && dlg.Sender().Endpoint()->Handle() >= 0) {
-        m_arrivals = std::make_unique<QSocketNotifier>(dlg.Sender().Endpoint()->Handle(), QSocketNotifier::Read);
+    if (const std::intptr_t arrivals = dlg.Sender().ArrivalsHandle(); arrivals >= 0) {
+        m_arrivals = std::make_unique<QSocketNotifier>(static_cast<qintptr>(arrivals), QSocketNotifier::Read);
         QObject::connect(m_arrivals.get(), &QSocketNotifier::activated, [&dlg] { dlg.Sender().DrainReceive(); });
     }
 }

@@ -44,8 +44,8 @@ std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<s
         return std::nullopt;
     }
     for (const CommandStep& step : m_set->steps)
-        if (!TargetFitsRoute(*target.target, step.route)) {
-            why = Where(line) + "target \"" + text + "\" is " + std::string(TargetKindWords(target.target->kind)) +
+        if (!LinkCarries(target.target->link, step.route)) {
+            why = Where(line) + "target \"" + text + "\" is " + std::string(LinkKindOf(target.target->link).words) +
                   ", but step " + std::to_string(&step - m_set->steps.data() + 1) + " goes by the " +
                   std::string(RouteName(step.route)) + " route";
             return std::nullopt;
@@ -56,11 +56,11 @@ std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<s
         return std::nullopt;
     }
     if (!m_source.sharedTargets) {
-        if (target.target->kind == Target::Kind::Datagram && !ParseDottedIPv4(target.target->text))
+        if (target.target->link == LinkKind::Gateway && !ParseDottedIPv4(target.target->text))
             m_names.emplace_back(target.target->text, m_targets.size());
         m_targets.emplace_back(MarkOf(TargetKey(*target.target)), line);
     }
-    return ApplyDevice{std::move(*target.target), std::move(values), line};
+    return ApplyDevice{std::move(*target.target), std::move(values), line, m_commands};
 }
 
 std::vector<std::string> CDeviceChecker::HostNames() const

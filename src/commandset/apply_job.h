@@ -20,6 +20,7 @@ struct ApplyDevice {
     Target target;
     std::vector<std::string> values;  // one per column
     int line = 0;                     // in the device list; for a typed target its place among them
+    std::vector<WireCommand> commands;  // the set's steps for the device, planned once when it was checked
 };
 
 struct ApplyJob {

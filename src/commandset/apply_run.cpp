@@ -66,7 +66,8 @@ CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObser
       m_links(links),
       m_observer(observer),
       m_serialBaud(serialBaud),
-      m_queued(std::make_unique<QueuedObserver>())
+      m_queued(std::make_unique<QueuedObserver>()),
+      m_sender(links, observer)
 {
     for (ApplyDevice& device : m_job.devices) {
         if (const auto dotted = ParseDottedIPv4(device.target.text); dotted && mode == Mode::AllAtOnce)
@@ -109,10 +110,10 @@ void CApplyRun::Cancel()
     m_next = m_devices.size();
 }
 
-void CApplyRun::Finish(std::size_t index, DeviceResult result)
+void CApplyRun::Finish(std::size_t index, DeviceSendResult result)
 {
     Device& device = m_devices[index];
-    device.state = result.sent ? State::Sent : State::Failed;
+    device.state = result.Sent() ? State::Sent : State::Failed;
     device.reason = std::move(result.reason);
     device.time = std::chrono::system_clock::now();
     m_busy.reset();
@@ -122,30 +123,23 @@ void CApplyRun::Begin(std::size_t index)
 {
     Device& device = m_devices[index];
     device.state = State::Sending;
-    std::vector<WireCommand> commands;
-    std::string why;
-    CSetSender sender(m_links, m_observer, m_serialBaud);
-    if (!m_job.plan.ForDevice(device.device.values, commands, why)) {
-        Finish(index, {false, why});
-        return;
-    }
-    if (device.device.target.kind != Target::Kind::Datagram) {
+    const Target& target = device.device.target;
+    if (target.link != LinkKind::Gateway) {
         m_busy = index;
-        const Target target = device.device.target;
-        m_serial = std::async(std::launch::async, [this, target, commands = std::move(commands)] {
-            // An adapter's bus runs at the rate the port settings mark its port with.
-            CSetSender onItsThread(m_links, m_queued.get(), m_serialBaud);
-            return target.kind == Target::Kind::Serial ? onItsThread.SendSerial(target, commands)
-                                                       : onItsThread.SendCan(target, commands);
+        // An adapter's bus runs at the rate the port settings mark its port with.
+        m_serial = std::async(std::launch::async, [this, to = DeviceOf(target, std::nullopt, m_serialBaud, std::nullopt),
+                                                   commands = device.device.commands] {
+            CDeviceSender onItsThread(m_links, m_queued.get());
+            return onItsThread.Send(to, commands);
         });
         return;
     }
-    if (const auto dotted = ParseDottedIPv4(device.device.target.text)) {
-        Finish(index, sender.SendDatagrams(device.device.target, *dotted, commands));
+    if (const auto dotted = ParseDottedIPv4(target.text)) {
+        Finish(index, m_sender.Send(DeviceOf(target, dotted, m_serialBaud, std::nullopt), device.device.commands));
         return;
     }
     AskAhead();
-    if (const auto answer = m_answers.find(device.device.target.text); answer != m_answers.end()) {
+    if (const auto answer = m_answers.find(target.text); answer != m_answers.end()) {
         SendNamed(index, answer->second);
         return;
     }
@@ -156,7 +150,7 @@ void CApplyRun::AskAhead()
 {
     for (; m_askedUpTo < m_devices.size() && m_asking < kLookupsAtOnce; ++m_askedUpTo) {
         const Target& target = m_devices[m_askedUpTo].device.target;
-        if (target.kind != Target::Kind::Datagram || ParseDottedIPv4(target.text) || !m_asked.insert(target.text).second)
+        if (target.link != LinkKind::Gateway || ParseDottedIPv4(target.text) || !m_asked.insert(target.text).second)
             continue;
         m_lookups.Start(target.text, {}, 1);
         ++m_asking;
@@ -165,7 +159,7 @@ void CApplyRun::AskAhead()
 
 void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer)
 {
-    CSetSender sender(m_links, m_observer, m_serialBaud);
+    const ApplyDevice& device = m_devices[index].device;
     std::optional<in_addr> address = answer.address;
     std::string failure = answer.failure;
     if (address)
@@ -173,10 +167,11 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
             failure = "resolves to " + DottedAddress(*address) + ", which " + fault;
             address.reset();
         }
+    const ::Device to = DeviceOf(device.target, address, m_serialBaud, std::nullopt);
     if (!address) {
         const std::string reason = "host name: " + failure + "; nothing sent";
-        sender.RecordFailure(m_devices[index].device.target, reason);
-        Finish(index, {false, reason});
+        m_sender.RecordFailure(to, reason);
+        Finish(index, DeviceSendResult::Failed(reason));
         return;
     }
     if (m_mode == Mode::AllAtOnce) {
@@ -184,15 +179,12 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
         if (!added && known->second != index) {
             const std::string reason = "the same gateway as " + m_devices[known->second].device.target.text +
                                        " (" + DottedAddress(*address) + "), named twice; nothing sent";
-            sender.RecordFailure(m_devices[index].device.target, reason);
-            Finish(index, {false, reason});
+            m_sender.RecordFailure(to, reason);
+            Finish(index, DeviceSendResult::Failed(reason));
             return;
         }
     }
-    std::vector<WireCommand> commands;
-    std::string why;
-    m_job.plan.ForDevice(m_devices[index].device.values, commands, why);
-    Finish(index, sender.SendDatagrams(m_devices[index].device.target, *address, commands));
+    Finish(index, m_sender.Send(to, device.commands));
 }
 
 // Answers to the names asked; the device waiting for one is sent once it has it.

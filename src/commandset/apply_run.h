@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commandset/apply_job.h"
-#include "commandset/set_sender.h"
+#include "send/device_sender.h"
 #include "transport/host_lookup.h"
 
 // An application of a set that a window drives without ever waiting: the
@@ -61,7 +61,7 @@ private:
 
     // Starts device i: sent at once, or handed to the serial thread, or waiting for its name.
     void Begin(std::size_t index);
-    void Finish(std::size_t index, DeviceResult result);
+    void Finish(std::size_t index, DeviceSendResult result);
     // The gateways' names ahead of the devices being sent, looked up several at a time.
     void AskAhead();
     bool CollectNames();
@@ -77,8 +77,9 @@ private:
     std::size_t m_next = 0;      // the first device not begun
     std::size_t m_released = 0;  // one at a time: devices Next() has let go
     std::optional<std::size_t> m_busy;  // the device being sent (serial or a name looked up)
-    std::future<DeviceResult> m_serial;
+    std::future<DeviceSendResult> m_serial;
     std::unique_ptr<QueuedObserver> m_queued;
+    CDeviceSender m_sender;  // the gateways', on the caller's thread
     CHostLookups m_lookups;
     std::map<std::string, CHostLookups::Outcome> m_answers;  // by name
     // Each gateway's address and the device it belongs to, where the devices

@@ -134,10 +134,10 @@ TargetRead ParseTarget(std::string_view text)
         // An adapter is named by its port, as a wired device is.
         const std::string_view port = text.substr(kCanAdapterPrefix.size());
         TargetRead onPort = ParseTarget(port);
-        if (!onPort.target || onPort.target->kind != Target::Kind::Serial)
+        if (!onPort.target || onPort.target->link != LinkKind::SerialPort)
             return {std::nullopt, "target \"" + target.text + "\": a CAN adapter is slcan: and its serial port "
                                                             "(slcan:COM3, slcan:/dev/ttyACM0)"};
-        target.kind = Target::Kind::CanAdapter;
+        target.link = LinkKind::CanAdapter;
         target.com = onPort.target->com;
         return {target, {}};
     }
@@ -149,12 +149,12 @@ TargetRead ParseTarget(std::string_view text)
         if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > kMostComNumber)
             return {std::nullopt, "target \"" + target.text + "\": a serial port is COM1 to COM" +
                                       std::to_string(kMostComNumber)};
-        target.kind = Target::Kind::Serial;
+        target.link = LinkKind::SerialPort;
         target.com = number;
         return {target, {}};
     }
     if (IsDevicePath(text)) {
-        target.kind = Target::Kind::Serial;
+        target.link = LinkKind::SerialPort;
         return {target, {}};
     }
     // Digits and dots alone are an address or nothing: the resolver would
@@ -176,7 +176,7 @@ SerialPortName SerialPortOf(const Target& target)
 {
     if (target.com != 0)
         return {target.com, {}};
-    const std::size_t prefix = target.kind == Target::Kind::CanAdapter ? kCanAdapterPrefix.size() : 0;
+    const std::size_t prefix = target.link == LinkKind::CanAdapter ? kCanAdapterPrefix.size() : 0;
     return {0, target.text.substr(prefix)};
 }
 
@@ -199,10 +199,10 @@ std::string PortDevice(const Target& target)
 
 std::string DeviceName(const Target& target, std::optional<in_addr> address)
 {
-    switch (target.kind) {
-    case Target::Kind::Serial: return PortDevice(target);
-    case Target::Kind::CanAdapter: return std::string(kCanAdapterPrefix) + PortDevice(target);
-    case Target::Kind::Datagram: break;
+    switch (target.link) {
+    case LinkKind::SerialPort: return PortDevice(target);
+    case LinkKind::CanAdapter: return std::string(kCanAdapterPrefix) + PortDevice(target);
+    case LinkKind::Gateway: break;
     }
     return address ? DottedAddress(*address) : target.text;
 }
@@ -210,7 +210,7 @@ std::string DeviceName(const Target& target, std::optional<in_addr> address)
 std::string TargetKey(const Target& target)
 {
     // The device itself; an adapter's port is the same port as a wired device's.
-    if (target.kind != Target::Kind::Datagram)
+    if (target.link != LinkKind::Gateway)
         return "serial " + PortDevice(target);
     if (const auto dotted = ParseDottedIPv4(target.text))
         return AddressKey(*dotted);
@@ -222,22 +222,18 @@ std::string TargetKey(const Target& target)
 
 std::string AddressKey(in_addr address) { return "address " + DottedAddress(address); }
 
-bool TargetFitsRoute(const Target& target, CommandRoute route)
+Device DeviceOf(const Target& target, std::optional<in_addr> address, int baud, std::optional<CanBitRate> rate)
 {
-    switch (target.kind) {
-    case Target::Kind::Datagram: return IsDatagramRoute(route);
-    case Target::Kind::Serial: return route == CommandRoute::Serial;
-    case Target::Kind::CanAdapter: return route == CommandRoute::Can;
+    Device device;
+    device.link = target.link;
+    device.name = target.text;
+    if (target.link == LinkKind::Gateway) {
+        device.address = address.value_or(in_addr{});
+        return device;
     }
-    return false;
-}
-
-std::string_view TargetKindWords(Target::Kind kind)
-{
-    switch (kind) {
-    case Target::Kind::Datagram: return "a gateway";
-    case Target::Kind::Serial: return "a serial port";
-    case Target::Kind::CanAdapter: return "a CAN adapter";
-    }
-    return "";
+    device.port = SerialPortOf(target);
+    device.baud = baud;
+    if (target.link == LinkKind::CanAdapter)
+        device.rate = rate;
+    return device;
 }

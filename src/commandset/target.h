@@ -6,6 +6,8 @@
 
 #include "commandset/command_set.h"
 #include "net_types.h"
+#include "protocol/link_kind.h"
+#include "send/device.h"
 #include "transport/device_links.h"
 #include "transport/gateway_link.h"  // DottedAddress
 
@@ -15,8 +17,7 @@
 // device path (serial frames, 8E1), or the field devices on a CAN bus behind
 // an adapter (slcan) on a serial port, "slcan:" and the port as before.
 struct Target {
-    enum class Kind { Datagram, Serial, CanAdapter };
-    Kind kind = Kind::Datagram;
+    LinkKind link = LinkKind::Gateway;
     std::string text;  // as given
     int com = 0;       // COM<n>; 0 for a device path or a gateway
 };
@@ -50,6 +51,7 @@ std::string DeviceName(const Target& target, std::optional<in_addr> address);
 // empty when it can.
 std::string GatewayAddressFault(in_addr address);
 
-// A gateway takes the datagram routes; a wired device the serial one; an adapter the CAN one.
-bool TargetFitsRoute(const Target& target, CommandRoute route);
-std::string_view TargetKindWords(Target::Kind kind);
+// The device a sender is handed for the target, resolved: a gateway at its
+// address, a port at the speed, an adapter's bus at the rate (none: the port
+// settings' mark for its COM port).
+Device DeviceOf(const Target& target, std::optional<in_addr> address, int baud, std::optional<CanBitRate> rate);

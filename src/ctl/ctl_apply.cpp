@@ -12,7 +12,7 @@
 #include "commandset/files_in_use.h"
 #include "commandset/journal.h"
 #include "commandset/set_diff.h"
-#include "commandset/set_sender.h"
+#include "send/device_sender.h"
 #include "commandset/text_file.h"
 #include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
@@ -139,41 +139,30 @@ void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
         PrintFields(out, {"", "change", change});
 }
 
-// One device's commands on the link its target takes; a gateway at the address its target resolved to.
-DeviceResult Send(CSetSender& sender, const Target& target, std::optional<in_addr> gateway,
-                  const std::vector<WireCommand>& commands)
-{
-    if (target.kind == Target::Kind::Serial)
-        return sender.SendSerial(target, commands);
-    if (target.kind == Target::Kind::CanAdapter)
-        return sender.SendCan(target, commands);
-    return sender.SendDatagrams(target, *gateway, commands);
-}
-
 // The journal's entry cleared before the device is sent anything, the
 // commands sent, and the entry written once the device took them all.
-DeviceResult SendKept(CSetSender& sender, const CtlRequest& request, std::string_view setName, const Target& target,
-                      std::optional<in_addr> gateway, const std::string& device, const std::vector<WireCommand>& commands,
-                      const CommandSet& composed)
+DeviceSendResult SendKept(CDeviceSender& sender, const CtlRequest& request, std::string_view setName,
+                          const Device& device, const std::string& deviceName, const std::vector<WireCommand>& commands,
+                          const CommandSet& composed)
 {
     if (request.journal.empty())
-        return Send(sender, target, gateway, commands);
-    const std::string path = JournalFilePath(request.journal, device);
+        return sender.Send(device, commands);
+    const std::string path = JournalFilePath(request.journal, deviceName);
     std::string why;
     if (!ClearJournal(path, why)) {
-        DeviceResult result{false, "journal " + why};
-        sender.RecordFailure(target, result.reason);
+        DeviceSendResult result = DeviceSendResult::Failed("journal " + why);
+        sender.RecordFailure(device, result.reason);
         return result;
     }
-    DeviceResult result = Send(sender, target, gateway, commands);
-    if (result.sent && !WriteJournal(path, {ShownAsUtf8(device), std::string(setName), composed}, why))
+    DeviceSendResult result = sender.Send(device, commands);
+    if (result.Sent() && !WriteJournal(path, {ShownAsUtf8(deviceName), std::string(setName), composed}, why))
         result.reason = "sent, but the journal was not written: " + why + " (the next run sends it again)";
     return result;
 }
 
 // Devices one after another, as the source gives them: a line per target on
 // out, each reason on err, a row per device in the report.
-int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std::string>& columns,
+int RunJob(std::string_view setName, const std::vector<std::string>& columns,
            const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses, const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out,
            std::FILE* err)
 {
@@ -194,11 +183,9 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
     // The program's endpoint is bound at the first datagram, not before:
     // a run for serial ports alone leaves port 6500 to others.
     CSystemLinks systemLinks(observer);
-    CSetSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, observer, request.speed);
-    sender.SetCanRate(request.canRate);
+    CDeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, observer);
 
     int status = kExitAllSent;
-    std::vector<WireCommand> commands;
     std::map<std::string, std::uint64_t> results;
     ApplyDevice device;
     std::string deviceName;
@@ -207,42 +194,38 @@ int RunJob(const CSetPlan& plan, std::string_view setName, const std::vector<std
         outcome.target = device.target.text;
         for (std::size_t c = 0; c < columns.size() && c < device.values.size(); ++c)
             outcome.values.emplace_back(columns[c], device.values[c]);
-        DeviceResult result;
+        DeviceSendResult result;
         CommandSet composed;
-        std::string refusal;
-        if (!plan.ForDevice(device.values, commands, refusal)) {
-            outcome.result = "refused";
-            result.reason = "refused: " + refusal;
-        } else {
-            for (const WireCommand& command : commands) {
-                CommandStep step;
-                step.route = command.route;
-                step.bytes = CommandOfWire(command.route, command.wire);
-                step.copies = command.copies;
-                composed.steps.push_back(std::move(step));
+        for (const WireCommand& command : device.commands) {
+            CommandStep step;
+            step.route = command.route;
+            step.bytes = CommandOfWire(command.route, command.wire);
+            step.copies = command.copies;
+            composed.steps.push_back(std::move(step));
+        }
+        outcome.steps = &composed;
+        // The device, resolved once: a gateway's name that finds no
+        // address fails here, in a check as in the run.
+        std::optional<in_addr> gateway;
+        if (device.target.link == LinkKind::Gateway) {
+            const CHostLookups::Outcome found = addresses.Of(device.target.text);
+            gateway = found.address;
+            if (!gateway) {
+                outcome.result = "failed";
+                result = DeviceSendResult::Failed("host name: " + found.failure + "; nothing sent");
+                if (!request.check)
+                    sender.RecordFailure(DeviceOf(device.target, gateway, request.speed, request.canRate),
+                                         result.reason);
             }
-            outcome.steps = &composed;
-            // The device, resolved once: a gateway's name that finds no
-            // address fails here, in a check as in the run.
-            std::optional<in_addr> gateway;
-            if (device.target.kind == Target::Kind::Datagram) {
-                const CHostLookups::Outcome found = addresses.Of(device.target.text);
-                gateway = found.address;
-                if (!gateway) {
-                    outcome.result = "failed";
-                    result.reason = "host name: " + found.failure + "; nothing sent";
-                    if (!request.check)
-                        sender.RecordFailure(device.target, result.reason);
-                }
-            }
-            if (outcome.result.empty()) {
-                deviceName = DeviceName(device.target, gateway);
-                outcome.result = Decide(request, outcome, deviceName, composed, result.reason);
-            }
-            if (outcome.result == "send") {
-                result = SendKept(sender, request, setName, device.target, gateway, deviceName, commands, composed);
-                outcome.result = result.sent ? "sent" : "failed";
-            }
+        }
+        if (outcome.result.empty()) {
+            deviceName = DeviceName(device.target, gateway);
+            outcome.result = Decide(request, outcome, deviceName, composed, result.reason);
+        }
+        if (outcome.result == "send") {
+            const Device to = DeviceOf(device.target, gateway, request.speed, request.canRate);
+            result = SendKept(sender, request, setName, to, deviceName, device.commands, composed);
+            outcome.result = result.Sent() ? "sent" : "failed";
         }
         outcome.reason = result.reason;
         ++results[outcome.result];
@@ -313,7 +296,7 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     if (!devices)
         return Usage(err, why);
     const auto next = [&](ApplyDevice& device, std::string& whyNot) { return devices->Next(device, whyNot); };
-    return RunJob(devices->Plan(), setName, columns, next, addresses, request, links, out, err);
+    return RunJob(setName, columns, next, addresses, request, links, out, err);
 }
 
 // The command's bytes from hex arguments: two digits a byte, blanks, tabs
@@ -399,18 +382,15 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLi
         targets.push_back(*target.target);
     }
     // Every target one kind: the command takes one route.
-    const Target::Kind kind = targets.front().kind;
+    const LinkKind kind = targets.front().link;
     for (const Target& target : targets)
-        if (target.kind != kind)
+        if (target.link != kind)
             return Usage(err, "send: the targets mix gateways, serial ports and CAN adapters; send to each kind apart");
-    if (kind != Target::Kind::Datagram && request.envelope)
+    if (kind != LinkKind::Gateway && request.envelope)
         return Usage(err, "send: --envelope is for a field device behind a gateway, not for " +
-                              std::string(TargetKindWords(kind)));
+                              std::string(LinkKindOf(kind).words));
     CommandStep step;
-    step.route = kind == Target::Kind::Serial       ? CommandRoute::Serial
-                 : kind == Target::Kind::CanAdapter ? CommandRoute::Can
-                 : request.envelope                 ? CommandRoute::Envelope
-                                                    : CommandRoute::Gateway;
+    step.route = *RouteOn(kind, kind == LinkKind::Gateway && !request.envelope);
     if (step.route == CommandRoute::Can && !request.canRate)
         return Usage(err, "send: slcan: targets need the CAN bus's bit rate: --can-rate RATE (" + CanBitRateNames() +
                               ")");

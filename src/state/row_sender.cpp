@@ -8,6 +8,7 @@
 #include "transport/codec.h"
 #include "transport/diagnostic_text.h"
 #include "transport/gateway_link.h"
+#include "transport/host_lookup.h"
 #include "transport/hot_path.h"
 #include "transport/serial_port.h"
 
@@ -24,14 +25,17 @@ constexpr std::size_t kSerialRowRoom = 63;
 }  // namespace
 
 CRowSender::CRowSender(IForm& form, CWorkingState& state)
-    : m_form(form), m_state(state), m_systemLinks(static_cast<CClientSock*>(nullptr)), m_links(&m_systemLinks)
+    : m_form(form),
+      m_state(state),
+      m_systemLinks(static_cast<CClientSock*>(nullptr)),
+      m_links(&m_systemLinks),
+      m_sender(m_systemLinks, nullptr)
 {
 }
 
 CRowSender::~CRowSender()
 {
-    m_gatewayLink.Forget();
-    m_serial.reset();
+    m_sender.CloseAll();
     m_endpoint.reset();
 }
 
@@ -41,15 +45,20 @@ void CRowSender::Start()
     m_endpoint->SetObserver(m_traffic);
     m_endpoint->Create(CClientSock::kLocalPort);
     m_systemLinks = CSystemLinks(m_endpoint.get());
-    m_gatewayLink.Forget();
+    m_sender.UseLinks(*m_links);
+    m_gatewayText.clear();
 }
 
 void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
 {
     m_traffic = observer;
+    m_sender.SetObserver(observer);
+    m_gatewayText.clear();
     if (m_endpoint)
         m_endpoint->SetObserver(observer);
 }
+
+IDeviceLink* CRowSender::SerialLink() const { return m_serial ? m_sender.Kept(m_serial->link) : nullptr; }
 
 void CRowSender::RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
                                const std::string& note)
@@ -69,12 +78,12 @@ void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::str
     if (m_traffic == nullptr)
         return;
     const std::string note = std::string(message) + (why.empty() ? "" : " (" + why + ")");
-    const bool serial = route && IsSerialLineRoute(*route) && m_serial;
-    const std::string device = serial ? m_serial->Device() : std::string();
+    const IDeviceLink* port = route && IsSerialLineRoute(*route) ? SerialLink() : nullptr;
+    const std::string device = port != nullptr ? port->Device() : std::string();
     m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                     .kind = TrafficKind::Refused,
                                     .route = route,
-                                    .com = serial ? m_serial->ComNumber() : 0,
+                                    .com = port != nullptr ? port->ComNumber() : 0,
                                     .device = device,
                                     .bytes = BytesOf(rowText),
                                     .note = note});
@@ -97,17 +106,30 @@ MORVANE_HOT_PATH void CRowSender::SendRow(int row)
         RecordRefusal(std::nullopt, m_state.m_rows[row], kChooseRouteMessage, "no connection method chosen");
         return;
     }
+    const std::optional<CommandRoute> route = ChosenRoute(row);
+    if (!route)
+        return;
+    if (LinkKindOf(*route) == LinkKind::Gateway)
+        SendDatagramRow(row, *route);
+    else
+        SendSerialRow(row);
+}
+
+// The window's connection choice (m_nLinkMode) turned into the kind of link
+// and its route, here alone: a serial port carries CAN frames where the port
+// settings mark it as an adapter's, which the port's opening decides.
+std::optional<CommandRoute> CRowSender::ChosenRoute(int row) const
+{
     const bool gateway = m_state.m_nProductKind == CWorkingState::kProductGateway;
     const bool fieldDevice = m_state.m_nProductKind == CWorkingState::kProductFieldDevice;
     if (m_state.m_nLinkMode == CWorkingState::kLinkGateway) {
         // The gateway takes its own commands from row 1 alone.
-        if (fieldDevice)
-            SendDatagramRow(row, CommandRoute::Envelope);
-        else if (gateway && row == 0)
-            SendDatagramRow(row, CommandRoute::Gateway);
+        if (fieldDevice || (gateway && row == 0))
+            return RouteOn(LinkKind::Gateway, gateway);
     } else if (m_state.m_nLinkMode == CWorkingState::kLinkSerial && fieldDevice) {
-        SendSerialRow(row);
+        return RouteOn(m_serial ? m_serial->link : LinkKind::SerialPort, false);
     }
+    return std::nullopt;
 }
 
 std::string CRowSender::RowText(int row, CommandRoute route) const
@@ -170,13 +192,20 @@ MORVANE_HOT_PATH void CRowSender::SendDatagramRow(int row, CommandRoute route)
 // (twice for a gateway setting, back to back) when the answer comes.
 MORVANE_HOT_PATH void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
 {
-    if (IDeviceLink* link = m_gatewayLink.ForText(*m_links, address)) {
-        if (!link->Open()) {
-            ReportOnStderr(address + ": " + link->Failure() + "; nothing sent");
-            RecordFailure(plan.route, address, plan.wire, link->Failure() + "; nothing sent");
+    if (m_gatewayText.empty() || address != m_gatewayText) {
+        m_gatewayText.clear();
+        if (const std::optional<in_addr> dotted = ParseDottedIPv4(address)) {
+            m_gateway = Device{.link = LinkKind::Gateway, .name = address, .address = *dotted};
+            m_gatewayText = address;
+        }
+    }
+    if (!m_gatewayText.empty()) {
+        if (!m_sender.Open(m_gateway)) {
+            ReportOnStderr(address + ": " + m_sender.Failure() + "; nothing sent");
+            RecordFailure(plan.route, address, plan.wire, m_sender.Failure() + "; nothing sent");
             return;
         }
-        SendPlanned(*link, plan, AfterFailedCopy::GoOn);
+        m_sender.Send(m_gateway, {&plan, 1}, {AfterFailedCopy::GoOn, false});
         return;
     }
     if (address.empty()) {
@@ -192,9 +221,14 @@ void CRowSender::OnLookupsProgress()
 {
     for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
         if (outcome.address) {
-            IDeviceLink& link = m_gatewayLink.For(*m_links, *outcome.address);
-            for (int i = 0; i < outcome.copies; ++i)
-                link.Send(outcome.route, outcome.payload);
+            const Device gateway{.link = LinkKind::Gateway, .name = outcome.name, .address = *outcome.address};
+            const SendPlan plan{outcome.route, outcome.payload, outcome.copies};
+            if (!m_sender.Open(gateway)) {
+                ReportOnStderr(outcome.name + ": " + m_sender.Failure() + "; nothing sent");
+                RecordFailure(plan.route, outcome.name, plan.wire, m_sender.Failure() + "; nothing sent");
+                continue;
+            }
+            m_sender.Send(gateway, {&plan, 1}, {AfterFailedCopy::GoOn, false});
             continue;
         }
         const std::string reason = outcome.failure + "; nothing sent";
@@ -206,7 +240,12 @@ void CRowSender::OnLookupsProgress()
 void CRowSender::DrainReceive()
 {
     if (m_endpoint)
-        CGatewayLink(m_endpoint.get(), in_addr{}).Poll();
+        m_endpoint->ReadArrivals();
+}
+
+std::intptr_t CRowSender::ArrivalsHandle() const
+{
+    return m_endpoint && m_endpoint->Handle() != kNoSocket ? static_cast<std::intptr_t>(m_endpoint->Handle()) : -1;
 }
 
 MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
@@ -218,24 +257,32 @@ MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
     m_serialOpenFailure.clear();
     std::string said;  // what standard error is told, and the box's second line
     if (port < 0) {
+        if (m_serial)
+            m_sender.Close(m_serial->link);
         m_serial.reset();
         m_serialOpenFailure = "no port chosen in the list";
         said = "serial port: " + m_serialOpenFailure;
     } else {
         // A port marked as a CAN adapter carries the commands as CAN frames.
         const std::optional<CanBitRate> rate = CanAdapterRateOf(port + 1);
-        m_serialRoute = rate ? CommandRoute::Can : CommandRoute::Serial;
-        m_serial = rate ? m_links->ToCanAdapter({port + 1, {}}, baud, *rate, m_traffic)
-                        : m_links->ToSerialPort({port + 1, {}}, baud, m_traffic);
-        const bool opened = m_serial->Open();
-        std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(m_serial->Device()).c_str(), port + 1);
+        if (m_serial)
+            m_sender.Close(m_serial->link);
+        m_serial = Device{.link = rate ? LinkKind::CanAdapter : LinkKind::SerialPort,
+                          .name = "COM" + std::to_string(port + 1),
+                          .port = {port + 1, {}},
+                          .baud = baud,
+                          .rate = rate};
+        m_serialRoute = LinkKindOf(m_serial->link).fieldDeviceRoute;
+        const bool opened = m_sender.Open(*m_serial);
+        const IDeviceLink& link = *SerialLink();
+        std::printf("trying to open port: %s # %d\n", EscapeControlCharacters(link.Device()).c_str(), port + 1);
         std::fflush(stdout);
         if (opened) {
             m_state.m_bSerialOpen = 1;
             return;
         }
-        m_serialOpenFailure = m_serial->Failure();
-        said = m_serial->Name() + ": " + m_serialOpenFailure;
+        m_serialOpenFailure = m_sender.Failure();
+        said = link.Name() + ": " + m_serialOpenFailure;
     }
     ReportOnStderr(said);
     // A user started from the desktop sees no standard error: the box says why too.
@@ -250,21 +297,23 @@ MORVANE_HOT_PATH void CRowSender::SendSerialRow(int row)
         return;
     }
     const SendPlan* plan = PlanRow(row, m_serialRoute);
-    if (plan == nullptr || SendPlanned(*m_serial, *plan, AfterFailedCopy::GoOn))
+    if (plan == nullptr || m_sender.Send(*m_serial, {plan, 1}, {AfterFailedCopy::GoOn, false}).Sent())
         return;
-    if (m_serial->Lost())
+    IDeviceLink& link = *SerialLink();
+    if (link.Lost())
         CloseLostSerialPort();  // says why, once
     else
-        ReportOnStderr(m_serial->Name() + ": " + m_serial->Failure());
+        ReportOnStderr(link.Name() + ": " + link.Failure());
 }
 
 bool CRowSender::OnSerialInput()
 {
-    if (!m_serial || !m_state.m_bSerialOpen)
+    IDeviceLink* link = SerialLink();
+    if (link == nullptr || !m_state.m_bSerialOpen)
         return false;
-    if (m_serial->Poll())
+    if (link->Poll())
         return true;
-    if (m_serial->Lost())
+    if (link->Lost())
         CloseLostSerialPort();
     return false;
 }
@@ -275,30 +324,32 @@ bool CRowSender::OnSerialInput()
 // again under the same name is found then.
 void CRowSender::CloseLostSerialPort()
 {
-    const std::string note = m_serial->Failure() + "; the port is closed and opens again at the next send";
-    ReportOnStderr(m_serial->Name() + ": " + note);
+    IDeviceLink& link = *SerialLink();
+    const std::string note = link.Failure() + "; the port is closed and opens again at the next send";
+    ReportOnStderr(link.Name() + ": " + note);
     if (m_traffic != nullptr) {
-        const std::string device = m_serial->Device();
+        const std::string device = link.Device();
         m_traffic->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                         .kind = TrafficKind::Failed,
                                         .route = m_serialRoute,
-                                        .com = m_serial->ComNumber(),
+                                        .com = link.ComNumber(),
                                         .device = device,
                                         .note = note});
     }
-    m_serial->Close();
+    link.Close();
     m_state.m_bSerialOpen = 0;
 }
 
 void CRowSender::CloseSerialPort()
 {
     if (m_serial)
-        m_serial->Close();
+        m_sender.Close(m_serial->link);
     m_serial.reset();
     m_state.m_bSerialOpen = 0;
 }
 
 std::intptr_t CRowSender::SerialReadyHandle() const
 {
-    return m_serial && m_state.m_bSerialOpen ? m_serial->ReadyHandle() : -1;
+    const IDeviceLink* link = SerialLink();
+    return link != nullptr && m_state.m_bSerialOpen ? link->ReadyHandle() : -1;
 }

@@ -8,7 +8,7 @@
 
 #include "form/form.h"
 #include "protocol/send_policy.h"
-#include "state/kept_gateway_link.h"
+#include "send/device_sender.h"
 #include "state/working_state.h"
 #include "transport/client_sock.h"
 #include "transport/device_links.h"
@@ -17,8 +17,8 @@
 #include "transport/traffic_observer.h"
 
 // The window's send buttons: a row's text planned on the route the working
-// state chooses (the send policy every sender shares) and sent through the
-// links every sender shares. Datagrams leave from the window's endpoint on
+// state chooses (the send policy every sender shares) and handed to the one
+// sender (send/device_sender.h), which keeps the window's links open. Datagrams leave from the window's endpoint on
 // port 6500, host names looked up away from the window's thread; frames go on
 // the serial port the first send opens, which stays open until the reset, a
 // lost device or the end. A refusal is shown in a box and told to the log.
@@ -38,7 +38,8 @@ public:
     void SetLinks(IDeviceLinks* links)
     {
         m_links = links != nullptr ? links : &m_systemLinks;
-        m_gatewayLink.Forget();
+        m_sender.UseLinks(*m_links);
+        m_gatewayText.clear();
     }
 
     // The send button of a row (0 for row 1).
@@ -52,13 +53,18 @@ public:
     // The port is closed, so that the next send opens it with the choices then shown.
     void CloseSerialPort();
 
-    CClientSock* Endpoint() { return m_endpoint.get(); }
     IDeviceLinks& Links() { return *m_links; }
     CHostLookups& Lookups() { return m_lookups; }
+    // The handle to watch for datagrams at the window's endpoint (DrainReceive
+    // then), -1 when it holds no socket.
+    std::intptr_t ArrivalsHandle() const;
     // The open serial port's handle to watch for the device's bytes, -1 when none is open.
     std::intptr_t SerialReadyHandle() const;
 
 private:
+    // The route a row goes by for the product and connection chosen (the
+    // gateway's own commands from row 1 alone); none when it goes nowhere.
+    std::optional<CommandRoute> ChosenRoute(int row) const;
     // The row's text as the route reads it: a serial row up to 63 bytes.
     std::string RowText(int row, CommandRoute route) const;
     // The row's wire bytes and copies on the route, valid until the next
@@ -66,6 +72,8 @@ private:
     const SendPlan* PlanRow(int row, CommandRoute route);
     void SendDatagramRow(int row, CommandRoute route);
     void SendDatagram(const SendPlan& plan, const std::string& address);
+    // The chosen port's link, kept by the sender; nullptr before the first send.
+    IDeviceLink* SerialLink() const;
     void SendSerialRow(int row);
     // Whether the gateway address text can be an address at all; if not, refused.
     bool GatewayAddressFits(CommandRoute route, int row);
@@ -83,7 +91,11 @@ private:
     CSystemLinks m_systemLinks;
     IDeviceLinks* m_links;
     CHostLookups m_lookups;
-    CKeptGatewayLink m_gatewayLink;
+    CDeviceSender m_sender;
+    // The gateway a dotted address text was read as, kept while the text
+    // stays: a press of the send button with the address unchanged reads no text.
+    std::string m_gatewayText;
+    Device m_gateway;
     // The last row planned, kept while its text and route stay: a command
     // sent again and again (a wiring test) is read and composed once.
     struct PlannedRow {
@@ -93,7 +105,7 @@ private:
     };
     std::optional<PlannedRow> m_lastPlanned;
     // The port the last send chose, open or not (a refusal names it); none after the reset.
-    std::unique_ptr<IDeviceLink> m_serial;
+    std::optional<Device> m_serial;
     CommandRoute m_serialRoute = CommandRoute::Serial;  // a CAN adapter's port: the CAN route
     ITrafficObserver* m_traffic = nullptr;
     std::string m_serialOpenFailure;  // why the last EnsureSerialOpen left the port closed

@@ -53,6 +53,16 @@ public:
     // dropped unread so far, those of a burst's end included.
     int Receive(void* buffer, std::size_t length, int flags);
 
+    // What waits, up to `most` datagrams a call, each told to the observer as
+    // Receive tells it: how the window takes its arrivals as they come.
+    void ReadArrivals(int most = 32)
+    {
+        unsigned char head[17];
+        for (int read = 0; read < most; ++read)
+            if (Receive(head, sizeof head, 0) < 0)
+                break;
+    }
+
     // Who is told of every datagram sent, failed and received; none by default.
     void SetObserver(ITrafficObserver* observer) { m_observer = observer; }
 

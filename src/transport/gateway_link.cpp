@@ -35,11 +35,8 @@ MORVANE_HOT_PATH int CGatewayLink::SendCopies(CommandRoute route, std::span<cons
 
 bool CGatewayLink::Poll()
 {
-    constexpr int kMostReadsACall = 32;
-    unsigned char head[17];
-    for (int read = 0; m_endpoint != nullptr && read < kMostReadsACall; ++read)
-        if (m_endpoint->Receive(head, sizeof head, 0) < 0)
-            break;
+    if (m_endpoint != nullptr)
+        m_endpoint->ReadArrivals();
     return true;
 }
 

@@ -180,8 +180,8 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         for (const auto& [command, text] : items)
             InsertMenuW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 2), MF_BYPOSITION | MF_STRING, command, text);
         // Arrivals are taken on this thread, as the window's own messages.
-        if (m_dlg->Sender().Endpoint() && m_dlg->Sender().Endpoint()->Handle() != kNoSocket)
-            WSAAsyncSelect(static_cast<SOCKET>(m_dlg->Sender().Endpoint()->Handle()), Window(), kSocketReady, FD_READ);
+        if (const std::intptr_t arrivals = m_dlg->Sender().ArrivalsHandle(); arrivals != -1)
+            WSAAsyncSelect(static_cast<SOCKET>(arrivals), Window(), kSocketReady, FD_READ);
         return FALSE;  // the focus is set already
     }
     case WM_COMMAND:

@@ -83,7 +83,7 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const TrafficFileChoice&
 }  // namespace
 
 Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse)
-    : m_instance(instance), m_log(log), m_filesInUse(filesInUse)
+    : m_instance(instance), m_filesInUse(filesInUse), m_log(log)
 {
     m_log.SetChangeListener([this] { m_changed = true; });
 }

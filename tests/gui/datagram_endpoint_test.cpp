@@ -37,7 +37,7 @@ private slots:
     void aFloodIsDrainedWhileTheWindowAnswers()
     {
         WindowFixture f;
-        const int endpoint = f.Dlg().Sender().Endpoint()->Handle();
+        const int endpoint = static_cast<int>(f.Dlg().Sender().ArrivalsHandle());
         QVERIFY(endpoint >= 0);
 
         UdpFlood flood(100000);
@@ -74,7 +74,7 @@ private slots:
         UdpPeer holder(6500);  // another program holds the port
         UdpPeer gateway;
         WindowFixture f;
-        QCOMPARE(f.Dlg().Sender().Endpoint()->Handle(), -1);
+        QCOMPARE(static_cast<int>(f.Dlg().Sender().ArrivalsHandle()), -1);
         f.Click(C::GatewayButton);
         f.Click(C::CanSetButton);
         f.Click(C::SendRow1);

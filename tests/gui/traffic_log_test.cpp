@@ -411,7 +411,7 @@ private slots:
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         constexpr int kDatagrams = 110000;
-        UdpFlood flood(kDatagrams, f.Dlg().Sender().Endpoint()->Handle());
+        UdpFlood flood(kDatagrams, static_cast<int>(f.Dlg().Sender().ArrivalsHandle()));
         const long before = ResidentKilobytes();
         qint64 worstClickMs = 0;
         int clicks = 0;

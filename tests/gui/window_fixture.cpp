@@ -31,7 +31,9 @@ WindowFixture::WindowFixture() : m_window(std::make_unique<MorvaneWindow>())
 {
     m_window->ShowCentred();
     QApplication::setActiveWindow(&m_window->Form());
-    QTest::qWaitForWindowExposed(&m_window->Form());
+    // Under Xvfb a window is exposed at once; one that is not shows in the test that clicks it.
+    if (!QTest::qWaitForWindowExposed(&m_window->Form()))
+        qWarning("the window was not exposed in time");
 }
 
 WindowFixture::~WindowFixture() = default;

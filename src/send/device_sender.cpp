@@ -1,0 +1,146 @@
+#include "send/device_sender.h"
+
+#include <chrono>
+
+#include "transport/hot_path.h"
+#include "transport/serial_port.h"
+
+namespace {
+
+// The table of links, one maker for each kind of link, in LinkKind's order.
+using LinkMaker = std::unique_ptr<IDeviceLink> (*)(IDeviceLinks&, const Device&, CanBitRate, ITrafficObserver*);
+constexpr std::array<LinkMaker, 3> kLinkMakers{
+    [](IDeviceLinks& links, const Device& device, CanBitRate, ITrafficObserver*) {
+        return links.ToGateway(device.address);
+    },
+    [](IDeviceLinks& links, const Device& device, CanBitRate, ITrafficObserver* observer) {
+        return links.ToSerialPort(device.port, device.baud, observer);
+    },
+    [](IDeviceLinks& links, const Device& device, CanBitRate rate, ITrafficObserver* observer) {
+        return links.ToCanAdapter(device.port, device.baud, rate, observer);
+    },
+};
+
+// The bus rate an adapter's link runs at: the one asked for, else the one the
+// port settings mark its COM port with.
+std::optional<CanBitRate> RateOf(const Device& device)
+{
+    if (device.rate)
+        return device.rate;
+    return device.port.com != 0 ? CanAdapterRateOf(device.port.com) : std::nullopt;
+}
+
+// Whether a kept link was made for this device.
+bool SameEnd(const Device& a, const Device& b)
+{
+    if (a.link != b.link)
+        return false;
+    if (a.link == LinkKind::Gateway)
+        return a.address.s_addr == b.address.s_addr;
+    return a.port.com == b.port.com && a.port.path == b.port.path && a.baud == b.baud && RateOf(a) == RateOf(b);
+}
+
+}  // namespace
+
+MORVANE_HOT_PATH IDeviceLink* CDeviceSender::LinkFor(const Device& device)
+{
+    KeptLink& kept = m_kept[Index(device.link)];
+    if (kept.link && SameEnd(kept.made, device))
+        return kept.link.get();
+    if (kept.link)
+        kept.link->Close();
+    kept.link.reset();
+    CanBitRate rate = CanBitRate::k500;
+    if (device.link == LinkKind::CanAdapter) {
+        const std::optional<CanBitRate> marked = RateOf(device);
+        if (!marked) {
+            m_failure = "no CAN bit rate for the adapter: mark its port as a CAN adapter in the port settings (" +
+                        CanBitRateNames() + ")";
+            return nullptr;
+        }
+        rate = *marked;
+    }
+    kept.link = kLinkMakers[Index(device.link)](*m_links, device, rate, m_observer);
+    kept.made = device;
+    return kept.link.get();
+}
+
+MORVANE_HOT_PATH bool CDeviceSender::Open(const Device& device)
+{
+    IDeviceLink* link = LinkFor(device);
+    if (link == nullptr)
+        return false;
+    if (link->IsOpen() && !link->Lost())
+        return true;
+    if (link->Open())
+        return true;
+    m_failure = link->Failure();
+    return false;
+}
+
+std::string CDeviceSender::PortName(const Device& device, const IDeviceLink& link)
+{
+    if (device.link == LinkKind::Gateway)
+        return {};
+    return device.port.com != 0 ? device.name + " (" + link.Device() + ")" : link.Device();
+}
+
+MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std::span<const SendPlan> commands,
+                                                      SendOptions options)
+{
+    if (!Open(device)) {
+        IDeviceLink* link = Kept(device.link);
+        const std::string name = link != nullptr ? PortName(device, *link) : std::string();
+        const std::string reason = (name.empty() ? "" : name + ": ") + m_failure + "; nothing sent";
+        RecordFailure(device, reason);
+        if (link != nullptr && options.closeAfter)
+            Close(device.link);
+        return DeviceSendResult::Failed(reason);
+    }
+    IDeviceLink& link = *Kept(device.link);
+    const std::string name = PortName(device, link);
+    const std::string prefix = name.empty() ? "" : name + ": ";
+    DeviceSendResult result;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!SendPlanned(link, commands[i], options.afterFailedCopy)) {
+            result = DeviceSendResult::Failed("step " + std::to_string(i + 1) + ": " + prefix + link.Failure());
+            if (options.afterFailedCopy == AfterFailedCopy::Stop)
+                break;
+        }
+    if (options.closeAfter && device.link != LinkKind::Gateway) {
+        // What the device refused after the send went on (an adapter's answers) fails it too.
+        if (!link.Settle() && result.Sent())
+            result = DeviceSendResult::Failed(prefix + link.Failure());
+        Close(device.link);
+    }
+    return result;
+}
+
+void CDeviceSender::RecordFailure(const Device& device, std::string_view note, std::optional<CommandRoute> route,
+                                  std::span<const std::uint8_t> bytes)
+{
+    if (m_observer == nullptr)
+        return;
+    const LinkKindRow& kind = LinkKindOf(device.link);
+    m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = TrafficKind::Failed,
+                                     .route = route ? *route : kind.gatewayRoute.value_or(kind.fieldDeviceRoute),
+                                     .com = device.port.com,
+                                     .device = device.name,
+                                     .bytes = bytes,
+                                     .note = note});
+}
+
+void CDeviceSender::Close(LinkKind kind)
+{
+    KeptLink& kept = m_kept[Index(kind)];
+    if (kept.link)
+        kept.link->Close();
+    kept.link.reset();
+}
+
+void CDeviceSender::CloseAll()
+{
+    for (std::size_t i = 0; i < m_kept.size(); ++i)
+        Close(static_cast<LinkKind>(i));
+}
