@@ -24,6 +24,11 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
     if (!checker)
         return std::nullopt;
     std::vector<std::uint64_t> marks;
+    // Typed targets cannot change between the check and the sending: they
+    // are kept as checked, each parsed and planned once. A list is read
+    // again, with only a mark of each row kept meanwhile.
+    const bool typed = where.listName.empty();
+    std::vector<ApplyDevice> kept;
     {
         const std::unique_ptr<CDeviceSource> source = openSource(why);
         if (!source)
@@ -31,8 +36,11 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
         DeviceRow row;
         while (source->Next(row, why)) {
             marks.push_back(RowMark(row));
-            if (!checker->Check(row.target, row.values, row.line, why))
+            auto checked = checker->Check(row.target, row.values, row.line, why);
+            if (!checked)
                 return std::nullopt;
+            if (typed)
+                kept.push_back(std::move(*checked));
         }
         if (!why.empty())
             return std::nullopt;
@@ -49,12 +57,21 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
     auto sending = CDeviceChecker::Make(set, columns, where, why);
     if (!sending)
         return std::nullopt;
-    const std::string sourceName = where.listName.empty() ? "the targets" : std::string(where.listName);
-    return CCheckedDevices(std::move(*sending), openSource, std::move(marks), sourceName);
+    const std::string sourceName = typed ? "the targets" : std::string(where.listName);
+    CCheckedDevices devices(std::move(*sending), openSource, std::move(marks), sourceName);
+    devices.m_kept = std::move(kept);
+    devices.m_typed = typed;
+    return devices;
 }
 
 bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
 {
+    if (m_typed) {
+        if (m_next == m_kept.size())
+            return false;
+        device = std::move(m_kept[m_next++]);
+        return true;
+    }
     const std::string notSent = "; the devices from there on were not sent";
     if (!m_source && !(m_source = m_openSource(why))) {
         why += notSent;

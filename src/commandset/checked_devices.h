@@ -52,4 +52,6 @@ private:
     std::vector<std::uint64_t> m_marks;  // each device as checked, in order
     std::string m_sourceName;
     std::size_t m_next = 0;
+    bool m_typed = false;
+    std::vector<ApplyDevice> m_kept;  // typed targets, as checked
 };

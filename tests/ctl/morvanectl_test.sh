@@ -510,9 +510,12 @@ rm "$journal/fill"
 "$@" apply "$WORK/count.toml" --to 127.0.0.1 --journal "$journal" >"$WORK/full-3" 2>&1
 FULL
   cp "$work/gateway.toml" "$work/count.toml"
-  mkdir "$work/JF"
-  WORK=$work unshare --mount --propagation private sh "$work/full-disk.sh" "$work/JF" "$@"
-  if [ "$?" = 99 ]; then
+  # Under /dev, where a chroot's namespace can keep its mounts to itself.
+  full=$(mktemp -d /dev/shm/morvane-full.XXXXXX)
+  WORK=$work sh "$here/../tools/private_mounts.sh" sh "$work/full-disk.sh" "$full" "$@"
+  status=$?
+  rm -rf "$full"
+  if [ "$status" = 99 ] || [ "$status" = 98 ]; then
     echo "note: no tmpfs could be mounted here; the full-disk rows were not run" >&2
   else
     expect "full disk: run 1" "$(tr -d '\r' <"$work/full-1")" "$(printf '127.0.0.1\tsent')"

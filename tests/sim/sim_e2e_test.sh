@@ -10,12 +10,9 @@ set -u
 # so that the numbers a killed run leaves are never taken by other tests.
 if [ -z "${MORVANE_OWN_PTS:-}" ]; then
   export MORVANE_OWN_PTS=1
-  if unshare --mount --propagation private sh -c \
-    'mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx' \
-    2>/dev/null; then
-    exec unshare --mount --propagation private sh -c \
-      'mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx &&
-       exec sh "$0" "$@"' "$0" "$@"
+  own_pts='mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts && mount --bind /dev/pts/ptmx /dev/ptmx'
+  if sh "$(dirname "$0")/../tools/private_mounts.sh" sh -c "$own_pts" 2>/dev/null; then
+    exec sh "$(dirname "$0")/../tools/private_mounts.sh" sh -c "$own_pts && exec sh \"\$0\" \"\$@\"" "$0" "$@"
   fi
   echo "note: no private pseudo-terminals here; the machine's are shared with other tests" >&2
 fi
@@ -291,11 +288,14 @@ has "$work/$long" '^format = "morvane-sim-state"'
 expect "no temporary state files left" "$(ls -a "$work" | grep -c "\.tmp-" || true)" 0
 timeout 10 "$sim" --gateway 192.168.0.10 --state /dev/full/state.toml >/dev/null 2>"$work/badstate.err"
 expect "--state under /dev/full: status" "$?" 2
-mkdir "$work/small"
-if unshare --mount --propagation private sh -c "mount -t tmpfs -o size=16k tmpfs '$work/small' && dd if=/dev/zero of='$work/small/fill' bs=4k 2>/dev/null; timeout 10 '$sim' --gateway 192.168.0.10 --state '$work/small/state.toml' >/dev/null 2>'$work/full.err'; echo \$? >'$work/full.status'"; then
+small=$(mktemp -d /dev/shm/morvane-full.XXXXXX)
+if sh "$(dirname "$0")/../tools/private_mounts.sh" sh -c "mount -t tmpfs -o size=16k tmpfs '$small' && dd if=/dev/zero of='$small/fill' bs=4k 2>/dev/null; timeout 10 '$sim' --gateway 192.168.0.10 --state '$small/state.toml' >/dev/null 2>'$work/full.err'; echo \$? >'$work/full.status'"; then
   expect "--state on a full disk: status" "$(cat "$work/full.status")" 2
   has "$work/full.err" "No space left on device"
+else
+  echo "note: no tmpfs could be mounted here; the full-disk state row was not run" >&2
 fi
+rmdir "$small"
 
 # --- four connections to one wired line, one after another: every one taken ---
 start wired --serial "$work/wired"
