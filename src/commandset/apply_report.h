@@ -13,6 +13,8 @@
 //   192.168.0.8,192.168.0.21,5,sent,2026-12-16T14:11:05.123Z,
 //   192.168.9.9,192.168.0.22,8,failed,2026-12-16T14:11:05.125Z,step 1: Network is unreachable; ...
 //
+// morvanectl's has an evidence column after result (see ReportHeader).
+//
 // result is "sent", "failed" or "cancelled" (the window's application was
 // cancelled before the device's turn: nothing was sent to it); time is when
 // it was done, UTC.
@@ -24,6 +26,10 @@ std::string CsvField(std::string_view text);
 // "2026-12-16T14:11:05.123Z"
 std::string ReportTime(std::chrono::system_clock::time_point time);
 
-std::string ReportHeader(std::span<const std::string> columns);
+// With evidence (morvanectl's report), a column of each device's evidence of
+// delivery after its result: answered, silent, unreachable or none.
+std::string ReportHeader(std::span<const std::string> columns, bool evidence = false);
 std::string ReportRow(std::string_view target, std::span<const std::string> values, std::string_view result,
                       std::chrono::system_clock::time_point time, std::string_view reason);
+std::string ReportRow(std::string_view target, std::span<const std::string> values, std::string_view result,
+                      std::string_view evidence, std::chrono::system_clock::time_point time, std::string_view reason);

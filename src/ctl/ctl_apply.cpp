@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "commandset/journal.h"
 #include "commandset/set_diff.h"
 #include "send/device_sender.h"
+#include "send/evidence.h"
 #include "commandset/text_file.h"
 #include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
@@ -139,132 +141,229 @@ void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
         PrintFields(out, {"", "change", change});
 }
 
-// The journal's entry cleared before the device is sent anything, the
-// commands sent, and the entry written once the device took them all.
-DeviceSendResult SendKept(CDeviceSender& sender, const CtlRequest& request, std::string_view setName,
-                          const Device& device, const std::string& deviceName, const std::vector<WireCommand>& commands,
-                          const CommandSet& composed)
-{
-    if (request.journal.empty())
-        return sender.Send(device, commands);
-    const std::string path = JournalFilePath(request.journal, deviceName);
-    std::string why;
-    if (!ClearJournal(path, why)) {
-        DeviceSendResult result = DeviceSendResult::Failed("journal " + why);
-        sender.RecordFailure(device, result.reason);
-        return result;
+// A device whose commands are done, kept until its evidence is in: then it
+// is printed, reported and, where its commands reached it, journalled.
+struct FinishedDevice {
+    TargetOutcome outcome;
+    std::unique_ptr<CommandSet> composed;  // outcome.steps points here
+    DeviceSendResult result;
+    std::vector<std::string> values;
+    std::string journalPath;  // the entry to write once the evidence says the device took them
+    std::string deviceName;   // the journal's name for the device
+};
+
+// Devices one after another, as the source gives them; each one's line on
+// out, its reason on err and its report row once its evidence is in, in the
+// devices' order. The run waits once, at its end, for the evidence still
+// outstanding (not once a device).
+class CJobRun {
+public:
+    CJobRun(std::string_view setName, const std::vector<std::string>& columns, const CtlRequest& request,
+            std::FILE* out, std::FILE* err)
+        : m_setName(setName), m_columns(columns), m_request(request), m_out(out), m_err(err)
+    {
     }
-    DeviceSendResult result = sender.Send(device, commands);
-    if (result.Sent() && !WriteJournal(path, {ShownAsUtf8(deviceName), std::string(setName), composed}, why))
-        result.reason = "sent, but the journal was not written: " + why + " (the next run sends it again)";
-    return result;
-}
 
-// Devices one after another, as the source gives them: a line per target on
-// out, each reason on err, a row per device in the report.
-int RunJob(std::string_view setName, const std::vector<std::string>& columns,
-           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses, const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out,
-           std::FILE* err)
-{
-    CReportFile report;
-    std::string why;
-    // A check writes no file at all: the report and log of the last real run stay as they were.
-    if (!request.check && !request.report.empty() && !report.Open(request.report, ReportHeader(columns), why))
-        return Usage(err, why);
-    // Made only when asked for: a send without --log pays nothing for a log.
-    std::unique_ptr<CTrafficFileWriter> logFile;
-    if (!request.check && !request.log.empty()) {
-        logFile = std::make_unique<CTrafficFileWriter>();
-        if (!logFile->Open(request.log, why, TrafficFileFormatOfChosenName(request.log)))
-            return Usage(err, why);
+    int Run(const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
+            IDeviceLinks* givenLinks)
+    {
+        std::string why;
+        // A check writes no file at all: the report and log of the last real run stay as they were.
+        if (!m_request.check && !m_request.report.empty() &&
+            !m_report.Open(m_request.report, ReportHeader(m_columns, true), why))
+            return Usage(m_err, why);
+        // Made only when asked for: a send without --log pays nothing for a log.
+        std::unique_ptr<CTrafficFileWriter> logFile;
+        if (!m_request.check && !m_request.log.empty()) {
+            logFile = std::make_unique<CTrafficFileWriter>();
+            if (!logFile->Open(m_request.log, why, TrafficFileFormatOfChosenName(m_request.log)))
+                return Usage(m_err, why);
+        }
+        // Every report of the links passes the watch on its way to the log.
+        CEvidenceWatch watch(logFile.get());
+        // The program's endpoint is bound at the first datagram, not before:
+        // a run for serial ports alone leaves port 6500 to others.
+        CSystemLinks systemLinks(&watch);
+        CDeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, &watch);
+        sender.WatchEvidence(&watch);
+        m_watch = &watch;
+
+        ApplyDevice device;
+        while (!StopRequested() && nextDevice(device, why)) {
+            m_finished.push_back(Do(sender, addresses, device));
+            // Answers read now and then, so the endpoint's room never fills.
+            if (++m_sinceRead == kDevicesBetweenReads) {
+                sender.AwaitEvidence(std::chrono::milliseconds(0));
+                m_sinceRead = 0;
+            }
+            FlushDone(false);
+        }
+        if (!why.empty()) {
+            // The list changed on disk between the check and the sending.
+            SayOn(m_err, why);
+            m_status = kExitSomeFailed;
+        }
+        sender.AwaitEvidence(StopRequested() ? std::chrono::milliseconds(0) : m_request.answerWait);
+        FlushDone(true);
+        if (why.empty() && StopRequested()) {
+            SayOn(m_err, "stopped by a signal; the devices after the last one printed were not sent");
+            m_status = kExitSomeFailed;
+        }
+        for (const std::string& failure : {m_report.Failure(), logFile ? logFile->Failure() : std::string()})
+            if (!failure.empty()) {
+                SayOn(m_err, failure);
+                m_status = kExitSomeFailed;
+            }
+        if (m_request.json)
+            PrintLine(m_out, SummaryJson(m_results, m_request.check, m_status));
+        return m_status;
     }
-    ITrafficObserver* observer = logFile.get();
 
-    // The program's endpoint is bound at the first datagram, not before:
-    // a run for serial ports alone leaves port 6500 to others.
-    CSystemLinks systemLinks(observer);
-    CDeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, observer);
+private:
+    static constexpr std::size_t kDevicesBetweenReads = 64;
 
-    int status = kExitAllSent;
-    std::map<std::string, std::uint64_t> results;
-    ApplyDevice device;
-    std::string deviceName;
-    while (!StopRequested() && nextDevice(device, why)) {
-        TargetOutcome outcome;
+    FinishedDevice Do(CDeviceSender& sender, CGatewayAddresses& addresses, const ApplyDevice& device)
+    {
+        FinishedDevice done;
+        TargetOutcome& outcome = done.outcome;
         outcome.target = device.target.text;
-        for (std::size_t c = 0; c < columns.size() && c < device.values.size(); ++c)
-            outcome.values.emplace_back(columns[c], device.values[c]);
-        DeviceSendResult result;
-        CommandSet composed;
+        done.values = device.values;
+        for (std::size_t c = 0; c < m_columns.size() && c < device.values.size(); ++c)
+            outcome.values.emplace_back(m_columns[c], device.values[c]);
+        done.composed = std::make_unique<CommandSet>();
         for (const WireCommand& command : device.commands) {
             CommandStep step;
             step.route = command.route;
             step.bytes = CommandOfWire(command.route, command.wire);
             step.copies = command.copies;
-            composed.steps.push_back(std::move(step));
+            done.composed->steps.push_back(std::move(step));
         }
-        outcome.steps = &composed;
+        outcome.steps = done.composed.get();
         // The device, resolved once: a gateway's name that finds no
         // address fails here, in a check as in the run.
         std::optional<in_addr> gateway;
-        if (device.target.link == LinkKind::Gateway) {
-            const CHostLookups::Outcome found = addresses.Of(device.target.text);
-            gateway = found.address;
-            if (!gateway) {
+        DeviceSendResult& result = done.result;
+        const Device to = [&] {
+            if (device.target.link == LinkKind::Gateway) {
+                const CHostLookups::Outcome found = addresses.Of(device.target.text);
+                gateway = found.address;
+                if (!gateway) {
+                    outcome.result = "failed";
+                    result = DeviceSendResult::Failed("host name: " + found.failure + "; nothing sent");
+                }
+            }
+            return DeviceOf(device.target, gateway, m_request.speed, m_request.canRate);
+        }();
+        if (!outcome.result.empty() && !m_request.check)
+            sender.RecordFailure(to, result.reason);
+        const std::string deviceName = DeviceName(device.target, gateway);
+        done.deviceName = deviceName;
+        if (outcome.result.empty())
+            outcome.result = Decide(m_request, outcome, deviceName, *done.composed, result.reason);
+        if (outcome.result != "send")
+            return done;
+        std::string why;
+        if (!m_request.journal.empty()) {
+            // Cleared before the device is sent anything: a run that ends
+            // anywhere leaves the device to be sent again.
+            done.journalPath = JournalFilePath(m_request.journal, deviceName);
+            if (!ClearJournal(done.journalPath, why)) {
+                result = DeviceSendResult::Failed("journal " + why);
+                sender.RecordFailure(to, result.reason);
                 outcome.result = "failed";
-                result = DeviceSendResult::Failed("host name: " + found.failure + "; nothing sent");
-                if (!request.check)
-                    sender.RecordFailure(DeviceOf(device.target, gateway, request.speed, request.canRate),
-                                         result.reason);
+                done.journalPath.clear();
+                return done;
             }
         }
-        if (outcome.result.empty()) {
-            deviceName = DeviceName(device.target, gateway);
-            outcome.result = Decide(request, outcome, deviceName, composed, result.reason);
+        result = sender.Send(to, device.commands);
+        outcome.result = result.Sent() ? "sent" : "failed";
+        if (!result.Sent())
+            done.journalPath.clear();
+        return done;
+    }
+
+    // Whether the device waits for its evidence still.
+    bool Awaiting(const FinishedDevice& done) const
+    {
+        // --answer-wait 0 waits for nothing: each line goes as its device is done.
+        return m_request.answerWait.count() > 0 && done.result.ticket &&
+               m_watch->Of(*done.result.ticket) == Evidence::Silent;
+    }
+
+    // Prints, reports and journals the devices in order, as far as their
+    // evidence is in; at the end every one, the silent ones as silent.
+    void FlushDone(bool end)
+    {
+        while (!m_finished.empty() && (end || !Awaiting(m_finished.front()))) {
+            Finish(m_finished.front());
+            m_finished.pop_front();
         }
-        if (outcome.result == "send") {
-            const Device to = DeviceOf(device.target, gateway, request.speed, request.canRate);
-            result = SendKept(sender, request, setName, to, deviceName, device.commands, composed);
-            outcome.result = result.Sent() ? "sent" : "failed";
+    }
+
+    void Finish(FinishedDevice& done)
+    {
+        TargetOutcome& outcome = done.outcome;
+        DeviceSendResult& result = done.result;
+        outcome.evidence = result.ticket ? m_watch->Of(*result.ticket) : Evidence::None;
+        if (outcome.evidence == Evidence::Unreachable) {
+            outcome.result = "failed";
+            result = DeviceSendResult::Failed(m_watch->Why(*result.ticket));
+            done.journalPath.clear();
+        } else if (outcome.evidence == Evidence::Silent && m_request.requireAnswer) {
+            outcome.result = "failed";
+            result = DeviceSendResult::Failed("nothing came back from it within the answer wait (--require-answer)");
+            done.journalPath.clear();
         }
+        std::string why;
+        if (!done.journalPath.empty() &&
+            !WriteJournal(done.journalPath, {ShownAsUtf8(DeviceNameOf(done)), std::string(m_setName), *done.composed},
+                          why))
+            result.reason = "sent, but the journal was not written: " + why + " (the next run sends it again)";
         outcome.reason = result.reason;
-        ++results[outcome.result];
-        if (request.json) {
-            PrintLine(out, TargetJson(outcome));
+        ++m_results[outcome.result];
+        const std::string shown = outcome.result == "refused" ? "failed" : outcome.result;
+        if (m_request.json) {
+            PrintLine(m_out, TargetJson(outcome));
         } else {
             // The human line keeps its words: a refused device has always read "failed".
-            PrintTargetResult(out, device.target.text, outcome.result == "refused" ? "failed" : outcome.result);
-            if (request.check)
-                PrintPlan(out, outcome);
+            PrintTargetResult(m_out, outcome.target, shown, EvidenceName(outcome.evidence));
+            if (m_request.check)
+                PrintPlan(m_out, outcome);
         }
         // A device sent whose journal could not be written is no failure of
         // the device, but of the run: the reason is said, the status is 1.
-        const bool done = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
-        if (!done || !result.reason.empty()) {
-            if (!request.json)
-                SayOn(err, device.target.text + ": " + result.reason);
-            status = kExitSomeFailed;
+        const bool done_ = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
+        if (!done_ || !result.reason.empty()) {
+            if (!m_request.json)
+                SayOn(m_err, outcome.target + ": " + result.reason);
+            m_status = kExitSomeFailed;
         }
-        if (report.IsOpen())
-            report.Add(ReportRow(device.target.text, device.values, outcome.result == "refused" ? "failed" : outcome.result,
-                                 std::chrono::system_clock::now(), result.reason));
+        if (m_report.IsOpen())
+            m_report.Add(ReportRow(outcome.target, done.values, shown, EvidenceName(outcome.evidence),
+                                   std::chrono::system_clock::now(), result.reason));
     }
-    if (!why.empty()) {
-        // The list changed on disk between the check and the sending.
-        SayOn(err, why);
-        status = kExitSomeFailed;
-    } else if (StopRequested()) {
-        SayOn(err, "stopped by a signal; the devices after the last one printed were not sent");
-        status = kExitSomeFailed;
-    }
-    for (const std::string& failure : {report.Failure(), logFile ? logFile->Failure() : std::string()})
-        if (!failure.empty()) {
-            SayOn(err, failure);
-            status = kExitSomeFailed;
-        }
-    if (request.json)
-        PrintLine(out, SummaryJson(results, request.check, status));
-    return status;
+
+    std::string DeviceNameOf(const FinishedDevice& done) const { return done.deviceName; }
+
+    std::string_view m_setName;
+    const std::vector<std::string>& m_columns;
+    const CtlRequest& m_request;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    CReportFile m_report;
+    CEvidenceWatch* m_watch = nullptr;
+    std::deque<FinishedDevice> m_finished;
+    std::size_t m_sinceRead = 0;
+    int m_status = kExitAllSent;
+    std::map<std::string, std::uint64_t> m_results;
+};
+
+int RunJob(std::string_view setName, const std::vector<std::string>& columns,
+           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
+           const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out, std::FILE* err)
+{
+    CJobRun run(setName, columns, request, out, err);
+    return run.Run(nextDevice, addresses, givenLinks);
 }
 
 // Every device is checked before anything is sent; then only what was checked is sent.
@@ -402,7 +501,7 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLi
             if (request.json) {
                 PrintLine(out, TargetJson({target.text, {}, "refused", nullptr, {}, reason}));
             } else {
-                PrintTargetResult(out, target.text, "refused");
+                PrintTargetResult(out, target.text, "refused", EvidenceName(Evidence::None));
                 SayOn(err, target.text + ": " + reason);
             }
         }

@@ -82,6 +82,8 @@ std::string TargetJson(const TargetOutcome& outcome)
     }
     out += "}, \"result\": ";
     AppendJsonString(out, outcome.result);
+    out += ", \"evidence\": ";
+    AppendJsonString(out, EvidenceName(outcome.evidence));
     out += ", \"steps\": [";
     if (outcome.steps != nullptr)
         for (std::size_t i = 0; i < outcome.steps->steps.size(); ++i) {

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "commandset/command_set.h"
+#include "send/evidence.h"
 
 // morvanectl's output for machines (--json): one JSON object a line, each
 // target's as it is done, then a summary. The fields (README, "JSON lines"):
-//   {"target": "192.168.0.8", "values": {"count": "5"}, "result": "sent",
+//   {"target": "192.168.0.8", "values": {"count": "5"}, "result": "sent", "evidence": "answered",
 //    "steps": [{"route": "envelope", "bytes": "20 00 45 05", "copies": 1,
 //               "meaning": "직렬통신 설정: 응답모드, 115200 bps, 개수 5"}],
 //    "changes": ["step 2 (직렬통신 설정): count: 4 → 5"], "reason": ""}
@@ -23,6 +24,7 @@ struct TargetOutcome {
     const CommandSet* steps = nullptr;  // what went, or would go; none when refused
     std::vector<std::string> changes;   // against the journal, when one is kept
     std::string reason;
+    Evidence evidence = Evidence::None;  // what came back from the device
 };
 
 // A JSON string, always valid UTF-8 whatever the text: quotes, backslashes,

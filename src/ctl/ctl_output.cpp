@@ -65,9 +65,9 @@ void SayOn(std::FILE* err, std::string_view why)
 
 const std::string& LastSaid() { return g_lastSaid; }
 
-void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result)
+void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result, std::string_view evidence)
 {
-    Write(out, EscapedText(target) + "\t" + std::string(result) + "\n");
+    Write(out, EscapedText(target) + "\t" + std::string(result) + "\t" + std::string(evidence) + "\n");
     Flush(out);
 }
 

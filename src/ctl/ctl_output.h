@@ -14,7 +14,8 @@ void SayOn(std::FILE* err, std::string_view why);
 const std::string& LastSaid();
 // A target's "TARGET<TAB>RESULT" line on out, written out at once: a run
 // ended by a signal or a crash has printed every device it finished.
-void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result);
+// "TARGET<TAB>RESULT<TAB>EVIDENCE", the target escaped.
+void PrintTargetResult(std::FILE* out, std::string_view target, std::string_view result, std::string_view evidence);
 // A line made safe by its maker (a JSON object), written out at once.
 void PrintLine(std::FILE* out, std::string_view line);
 // One line of out from fields of outside text, each escaped, tab between them.

@@ -10,10 +10,12 @@ namespace {
 constexpr const char* kVersion = "morvanectl 1.0\n";
 constexpr const char* kHelp =
     "Usage: morvanectl [--log FILE] [--json] [--check] send --to TARGET [--to TARGET]... [--speed BAUD]\n"
-    "                                [--can-rate RATE] [--envelope] HEX...\n"
+    "                                [--can-rate RATE] [--envelope] [--answer-wait SECONDS]\n"
+    "                                [--require-answer] HEX...\n"
     "       morvanectl [--log FILE] [--json] [--check] apply SET [--to TARGET]... [--list DEVICES.csv]\n"
     "                                 [--report REPORT.csv] [--speed BAUD] [--can-rate RATE]\n"
-    "                                 [--journal DIR [--force]]\n"
+    "                                 [--journal DIR [--force]] [--answer-wait SECONDS]\n"
+    "                                 [--require-answer]\n"
     "       morvanectl show SET\n"
     "       morvanectl diff SET SET\n"
     "       morvanectl --help | --version\n"
@@ -42,6 +44,10 @@ constexpr const char* kHelp =
     "                are the same as then is \"unchanged\" and sent nothing (unless --force); with\n"
     "                --check the plan says what would change, setting by setting\n"
     "  --force       apply: send even to devices the journal says took the same\n"
+    "  --answer-wait SECONDS  how long the run waits at its end for what its devices send back or\n"
+    "                the system says of them (default 3.5; 0 waits for nothing): each device's\n"
+    "                evidence is answered, silent or unreachable (which fails it), or none\n"
+    "  --require-answer  a device that stays silent fails too\n"
     "  --log FILE    the traffic log, written as it happens: a pcapng capture when FILE ends\n"
     "                in .pcapng (Wireshark, tshark), a candump log in .log (can-utils,\n"
     "                python-can), tab-separated text otherwise\n"
@@ -50,6 +56,31 @@ constexpr const char* kHelp =
     "(diff: they differ), 2 a usage error or a set or list that cannot be read (nothing is sent).\n";
 
 constexpr int kMostSpeed = 4000000;
+constexpr int kMostAnswerWaitS = 3600;
+
+// "3", "0.5", "10.25": seconds to the millisecond, 0 to an hour.
+std::optional<std::chrono::milliseconds> SecondsText(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view part = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || part.size() > 3 || (point != std::string_view::npos && part.empty()))
+        return std::nullopt;
+    int seconds = 0;
+    const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
+    if (error != std::errc() || end != whole.data() + whole.size() || seconds < 0 || seconds > kMostAnswerWaitS)
+        return std::nullopt;
+    int millis = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char digit = i < part.size() ? part[i] : '0';
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        millis = millis * 10 + (digit - '0');
+    }
+    if (seconds == kMostAnswerWaitS && millis != 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(seconds * 1000 + millis);
+}
 
 CtlParse Refuse(std::FILE* err, const std::string& why)
 {
@@ -102,11 +133,13 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             std::fputs(kVersion, out);
             return {std::nullopt, 0};
         }
-        if (argument == "--envelope" || argument == "--json" || argument == "--check" || argument == "--force") {
+        if (argument == "--envelope" || argument == "--json" || argument == "--check" || argument == "--force" ||
+            argument == "--require-answer") {
             (argument == "--envelope" ? request.envelope
              : argument == "--json"   ? request.json
              : argument == "--check"  ? request.check
-                                      : request.force) = true;
+             : argument == "--force"  ? request.force
+                                      : request.requireAnswer) = true;
             continue;
         }
         // An option with a value: "--to X" or "--to=X".
@@ -115,7 +148,8 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             value = argument.substr(equals + 1);
             argument.resize(equals);
         } else if (argument == "--to" || argument == "--speed" || argument == "--list" || argument == "--report" ||
-                   argument == "--log" || argument == "--can-rate" || argument == "--journal") {
+                   argument == "--log" || argument == "--can-rate" || argument == "--journal" ||
+                   argument == "--answer-wait") {
             if (i + 1 == arguments.size())
                 return Refuse(err, argument + " needs a value");
             value = arguments[++i];
@@ -141,6 +175,12 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             request.log = value;
         } else if (argument == "--journal") {
             request.journal = value;
+        } else if (argument == "--answer-wait") {
+            const std::optional<std::chrono::milliseconds> wait = SecondsText(value);
+            if (!wait)
+                return Refuse(err, "--answer-wait " + value + ": seconds, 0 to " + std::to_string(kMostAnswerWaitS) +
+                                       " (3.5 when not given)");
+            request.answerWait = *wait;
         } else {
             return Refuse(err, "unknown option " + argument);
         }

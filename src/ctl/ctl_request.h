@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "protocol/slcan.h"
+
+// How long a run waits for evidence when --answer-wait is not given: three
+// address resolution probes a second apart, and room for their report.
+inline constexpr int kDefaultAnswerWaitMs = 3500;
 
 // What a morvanectl command line asks for.
 struct CtlRequest {
@@ -25,6 +30,11 @@ struct CtlRequest {
     bool check = false;                // --check: everything read, checked and planned; nothing sent
     std::string journal;               // apply --journal DIR: what each device last took whole
     bool force = false;                // apply --force: send even what the journal says a device took
+    // --answer-wait SECONDS: how long a run waits at its end for its devices'
+    // evidence still outstanding (the system reports a failed address
+    // resolution about 3 s after the datagram); 0 waits for nothing.
+    std::chrono::milliseconds answerWait{kDefaultAnswerWaitMs};
+    bool requireAnswer = false;        // --require-answer: a device that stays silent fails
 };
 
 // morvanectl's exit statuses.

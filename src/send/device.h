@@ -27,8 +27,10 @@ struct DeviceSendResult {
     enum class Outcome { Sent, Failed, Refused };
     Outcome outcome = Outcome::Sent;
     std::string reason;  // why not, or a word beside a sent device
+    // The evidence watch's ticket for a device sent while one watches.
+    std::optional<std::size_t> ticket;
 
     bool Sent() const { return outcome == Outcome::Sent; }
-    static DeviceSendResult Failed(std::string reason) { return {Outcome::Failed, std::move(reason)}; }
-    static DeviceSendResult Refused(std::string reason) { return {Outcome::Refused, std::move(reason)}; }
+    static DeviceSendResult Failed(std::string reason) { return {Outcome::Failed, std::move(reason), {}}; }
+    static DeviceSendResult Refused(std::string reason) { return {Outcome::Refused, std::move(reason), {}}; }
 };

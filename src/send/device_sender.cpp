@@ -1,6 +1,7 @@
 #include "send/device_sender.h"
 
 #include <chrono>
+#include <thread>
 
 #include "transport/hot_path.h"
 #include "transport/serial_port.h"
@@ -10,8 +11,8 @@ namespace {
 // The table of links, one maker for each kind of link, in LinkKind's order.
 using LinkMaker = std::unique_ptr<IDeviceLink> (*)(IDeviceLinks&, const Device&, CanBitRate, ITrafficObserver*);
 constexpr std::array<LinkMaker, 3> kLinkMakers{
-    [](IDeviceLinks& links, const Device& device, CanBitRate, ITrafficObserver*) {
-        return links.ToGateway(device.address);
+    [](IDeviceLinks& links, const Device& device, CanBitRate, ITrafficObserver* observer) {
+        return links.ToGateway(device.address, observer);
     },
     [](IDeviceLinks& links, const Device& device, CanBitRate, ITrafficObserver* observer) {
         return links.ToSerialPort(device.port, device.baud, observer);
@@ -101,6 +102,10 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
     const std::string name = PortName(device, link);
     const std::string prefix = name.empty() ? "" : name + ": ";
     DeviceSendResult result;
+    // Expected before the first command goes: an answer may come at once.
+    std::optional<std::size_t> ticket;
+    if (m_watch != nullptr)
+        ticket = m_watch->Expect(device);
     for (std::size_t i = 0; i < commands.size(); ++i)
         if (!SendPlanned(link, commands[i], options.afterFailedCopy)) {
             result = DeviceSendResult::Failed("step " + std::to_string(i + 1) + ": " + prefix + link.Failure());
@@ -111,9 +116,44 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
         // What the device refused after the send went on (an adapter's answers) fails it too.
         if (!link.Settle() && result.Sent())
             result = DeviceSendResult::Failed(prefix + link.Failure());
-        Close(device.link);
+        if (m_watch != nullptr && result.Sent() && !link.Lost())
+            m_listening.push_back(std::move(m_kept[Index(device.link)].link));
+        else
+            Close(device.link);
     }
+    if (ticket && result.Sent())
+        result.ticket = ticket;
+    else if (ticket)
+        m_watch->Forget(*ticket);
     return result;
+}
+
+CDeviceSender::~CDeviceSender()
+{
+    CloseAll();
+    for (const std::unique_ptr<IDeviceLink>& link : m_listening)
+        link->Close();
+}
+
+void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait)
+{
+    // Read in short turns: a gateway's answers and errors come to the
+    // program's one endpoint, a wired device's bytes to its own port.
+    constexpr std::chrono::milliseconds kTurn{5};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (IDeviceLink* gateway = Kept(LinkKind::Gateway))
+            gateway->Poll();
+        for (const std::unique_ptr<IDeviceLink>& link : m_listening)
+            if (link->IsOpen() && !link->Poll())
+                link->Close();
+        if (m_watch == nullptr || m_watch->Outstanding() == 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(kTurn);
+    }
+    for (const std::unique_ptr<IDeviceLink>& link : m_listening)
+        link->Close();
+    m_listening.clear();
 }
 
 void CDeviceSender::RecordFailure(const Device& device, std::string_view note, std::optional<CommandRoute> route,

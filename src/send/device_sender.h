@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +11,7 @@
 
 #include "protocol/send_policy.h"
 #include "send/device.h"
+#include "send/evidence.h"
 #include "transport/device_links.h"
 #include "transport/traffic_observer.h"
 
@@ -27,7 +30,7 @@
 class CDeviceSender {
 public:
     CDeviceSender(IDeviceLinks& links, ITrafficObserver* observer) : m_links(&links), m_observer(observer) {}
-    ~CDeviceSender() { CloseAll(); }
+    ~CDeviceSender();
     CDeviceSender(const CDeviceSender&) = delete;
     CDeviceSender& operator=(const CDeviceSender&) = delete;
 
@@ -72,6 +75,16 @@ public:
     // Why the last Open failed.
     const std::string& Failure() const { return m_failure; }
 
+    // Evidence of delivery from now on: each device sent is expected by the
+    // watch (which must be the observer the links report to), and a port's
+    // link stays open after its device, to hear what the device says, until
+    // AwaitEvidence.
+    void WatchEvidence(CEvidenceWatch* watch) { m_watch = watch; }
+    // Waits once, up to `wait`, for the evidence still outstanding, reading
+    // every link that may bring some; ends early when every device expected
+    // has answered or been found unreachable. The ports kept open are closed.
+    void AwaitEvidence(std::chrono::milliseconds wait);
+
 private:
     struct KeptLink {
         std::unique_ptr<IDeviceLink> link;
@@ -88,4 +101,7 @@ private:
     ITrafficObserver* m_observer;
     std::array<KeptLink, 3> m_kept;
     std::string m_failure;
+    CEvidenceWatch* m_watch = nullptr;
+    // Ports whose devices were sent, kept open to hear them until AwaitEvidence.
+    std::vector<std::unique_ptr<IDeviceLink>> m_listening;
 };

@@ -83,6 +83,14 @@ private:
     // `to`: the address it was sent to where the system says (0: ask for
     // the route to the sender instead).
     void ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length);
+    // Errors the system queued for datagrams sent, each told to the
+    // observer as a failure on the gateway route for the address it was
+    // sent to: how many were read.
+    int ReadErrors();
+    // Whether a send's error may be an earlier datagram's, left pending.
+    static bool IsReportedLater(int error);
+    // What the observer is told of a datagram that reached nobody, in the system's words.
+    void ReportUnreachable(const sockaddr_in& to, const std::string& why);
     // The IPv4 socket address of a peer.
     static sockaddr_in PeerAddress(in_addr address, std::uint16_t port);
     // The system's running count of datagrams it dropped unread, told to the

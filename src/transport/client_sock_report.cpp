@@ -44,6 +44,21 @@ void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const
                                      .bytes = {static_cast<const std::uint8_t*>(data), length}});
 }
 
+void CClientSock::ReportUnreachable(const sockaddr_in& to, const std::string& why)
+{
+    if (m_observer == nullptr)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    m_observer->Record(TrafficReport{.time = now,
+                                     .kind = TrafficKind::Failed,
+                                     .route = CommandRoute::Gateway,
+                                     .address = ntohl(to.sin_addr.s_addr),
+                                     .port = ntohs(to.sin_port),
+                                     .local = {m_localAddresses.For(ntohl(to.sin_addr.s_addr), now), m_localPort},
+                                     .note = why,
+                                     .unreachable = true});
+}
+
 MORVANE_HOT_PATH sockaddr_in CClientSock::PeerAddress(in_addr address, std::uint16_t port)
 {
     sockaddr_in peer{};

@@ -19,8 +19,10 @@ struct SerialPortName {
 class IDeviceLinks {
 public:
     virtual ~IDeviceLinks() = default;
-    // The way to a gateway at an address already converted or looked up.
-    virtual std::unique_ptr<IDeviceLink> ToGateway(in_addr address) = 0;
+    // The way to a gateway at an address already converted or looked up;
+    // observer: who is told of its traffic where the link is not an
+    // endpoint's that tells its own (a stand-in's).
+    virtual std::unique_ptr<IDeviceLink> ToGateway(in_addr address, ITrafficObserver* observer) = 0;
     // The way to a serial port at a speed (8E1); its traffic told to
     // observer, which may be another thread's.
     virtual std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,

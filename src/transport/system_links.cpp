@@ -35,8 +35,8 @@ CClientSock* CSystemLinks::OwnEndpoint()
 #endif
     auto endpoint = std::make_unique<CClientSock>();
     endpoint->SetObserver(m_observer);
-    // Nothing reads what arrives here: the links' own endpoint only sends.
-    if (!endpoint->Create(CClientSock::kLocalPort, CClientSock::Arrivals::Unread)) {
+    // What arrives is read: the devices' answers are a run's evidence of delivery.
+    if (!endpoint->Create(CClientSock::kLocalPort, CClientSock::Arrivals::Read)) {
         m_ownFailure = BindFailureReason(endpoint->LastError(), CClientSock::kLocalPort);
         return nullptr;
     }
@@ -44,7 +44,7 @@ CClientSock* CSystemLinks::OwnEndpoint()
     return m_own.get();
 }
 
-std::unique_ptr<IDeviceLink> CSystemLinks::ToGateway(in_addr address)
+std::unique_ptr<IDeviceLink> CSystemLinks::ToGateway(in_addr address, ITrafficObserver*)
 {
     if (m_ownsEndpoint)
         return std::make_unique<OwnEndpointLink>(*this, address);

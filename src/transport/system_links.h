@@ -18,7 +18,8 @@ public:
     // every gateway link's Open.
     explicit CSystemLinks(ITrafficObserver* observer) : m_observer(observer), m_ownsEndpoint(true) {}
 
-    std::unique_ptr<IDeviceLink> ToGateway(in_addr address) override;
+    // A gateway's traffic is told by the endpoint to its own observer.
+    std::unique_ptr<IDeviceLink> ToGateway(in_addr address, ITrafficObserver* observer) override;
     std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,
                                               ITrafficObserver* observer) override;
     std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,

@@ -68,6 +68,10 @@ struct TrafficReport {
     std::span<const std::uint8_t> bytes{};
     std::size_t written = 0;
     std::string_view note{};
+    // A failure the system reported after the datagram had gone (an ICMP
+    // error: no device at the address, nothing on its port): the device
+    // could not be reached. The log shows it as any failure.
+    bool unreachable = false;
 };
 
 class ITrafficObserver {

@@ -65,7 +65,8 @@ else
 fi
 
 # A gateway: every datagram to its port 8000 as one line of hex digits, written
-# as it arrives (one write a line); it says "ready" once bound.
+# as it arrives (one write a line), and answered with itself as a device
+# answers; it says "ready" once bound.
 cat >"$work/gateway.py" <<'GATEWAY'
 import socket, sys
 peer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -73,7 +74,12 @@ peer.bind((sys.argv[1], 8000))
 print("ready", flush=True)
 with open(sys.argv[2], "a", buffering=1) as out:
     while True:
-        out.write(peer.recv(65536).hex() + "\n")
+        datagram, sender = peer.recvfrom(65536)
+        out.write(datagram.hex() + "\n")
+        try:
+            peer.sendto(datagram, sender)
+        except OSError:
+            pass
 GATEWAY
 gateway() {
   python3 -u "$work/gateway.py" "$1" "$work/at-$1" >"$work/ready-$1" &
@@ -83,7 +89,18 @@ gateway() {
 gateway 192.168.0.8
 gateway 192.168.0.9
 gateway 127.0.0.1
-( cat "$work/far" >"$work/serial" ) &
+# The wired device: what it takes is kept, and each frame answered with itself.
+python3 -u -c '
+import os, sys
+far = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)
+with open(sys.argv[2], "ab", buffering=0) as kept:
+    while True:
+        taken = os.read(far, 4096)
+        if not taken:
+            break
+        kept.write(taken)
+        os.write(far, taken)
+' "$work/far" "$work/serial" &
 pids="$pids $!"
 sleep 0.3
 
@@ -124,7 +141,8 @@ run() {
     "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
     status=$?
   fi
-  out=$(tr -d '\r' <"$work/stdout")
+  # A result line's evidence (its third field) is looked at in rows of its own.
+  out=$(tr -d '\r' <"$work/stdout" | awk -F'\t' 'BEGIN { OFS = "\t" } /^[^\t{]/ && NF == 3 { NF = 2 } { print }')
   [ "$status" = "$want_status" ] || fail "$* -> status $status, wanted $want_status ($(cat "$work/stderr"))"
   [ "$out" = "$want_out" ] || fail "$* -> '$out', wanted '$want_out'"
 }
@@ -210,16 +228,16 @@ run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
   "$@" --log "$work/log.tsv" apply "$work/set.toml" --list "$work/devices.csv" --report "$work/report.csv"
 took "set at .8" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
 took "set at .9" at-192.168.0.9 "0000061404200055ff fc0206 fc0206"
-report=$(tr -d '\r' <"$work/report.csv" | cut -d, -f1-4 | tr '\n' ' ')
-expect "report" "$report" "target,count,mode,result 192.168.0.8,7,응답모드,sent 10.99.0.1,1,4,failed 192.168.0.9,255,연속동작모드,sent "
-expect "log lines: a header, six sent, one failed" "$(tr -d '\r' <"$work/log.tsv" | wc -l | tr -d ' ')" "8"
+report=$(tr -d '\r' <"$work/report.csv" | cut -d, -f1-5 | tr '\n' ' ')
+expect "report" "$report" "target,count,mode,result,evidence 192.168.0.8,7,응답모드,sent,answered 10.99.0.1,1,4,failed,none 192.168.0.9,255,연속동작모드,sent,answered "
+expect "log lines: a header, six sent, six answers, one failed" "$(tr -d '\r' <"$work/log.tsv" | wc -l | tr -d ' ')" "14"
 # The same run recorded as a capture: six datagrams, the two envelopes' CAN frames, the failure as a note.
 run 1 "$(printf '192.168.0.8\tsent\n10.99.0.1\tfailed\n192.168.0.9\tsent')" \
   "$@" --log "$work/log.pcapng" apply "$work/set.toml" --list "$work/devices.csv"
 took "captured run at .8" at-192.168.0.8 "000006140420004507 fc0206 fc0206"
 took "captured run at .9" at-192.168.0.9 "0000061404200055ff fc0206 fc0206"
 capture=$(tshark -r "$work/log.pcapng" -T fields -e frame.protocols 2>/dev/null | sed 's/:.*//' | sort | uniq -c | tr -s ' ' | tr '\n' ' ' | tr -s ' ')
-expect "capture of the run" "$capture" " 2 can 6 ip 1 systemd_journal "
+expect "capture of the run" "$capture" " 2 can 12 ip 1 systemd_journal "
 run 0 "$(printf '%s\tsent' "$serial_target")" "$@" apply "$work/serial.toml" --to "$serial_target"
 # --- --check, --json and --journal: a plan with nothing sent, lines for machines, devices that took the same ---
 mkdir "$work/journal"
@@ -435,8 +453,9 @@ with open(sys.argv[1], "a", buffering=1) as out:
             out.write(peer.recv(65536).hex() + "\n")' "$work/at-any" >"$work/ready-any" &
 any=$!
 for _ in $(seq 100); do [ -s "$work/ready-any" ] && break; sleep 0.05; done
-first=$( ("$@" apply "$work/set.toml" --list "$work/forty.csv" 2>"$work/stderr"; echo "$?" >"$work/head-status") | head -1)
-expect "| head -1: the first line" "$(printf '%s' "$first" | tr -d '\r')" "$(printf '127.0.0.2\tsent')"
+# (These peers do not answer: --answer-wait 0 prints each line as its device is done.)
+first=$( ("$@" apply "$work/set.toml" --list "$work/forty.csv" --answer-wait 0 2>"$work/stderr"; echo "$?" >"$work/head-status") | head -1)
+expect "| head -1: the first line" "$(printf '%s' "$first" | tr -d '\r')" "$(printf '127.0.0.2\tsent\tsilent')"
 expect "| head -1: status" "$(tr -d '\r' <"$work/head-status")" 1
 said "standard output: "
 expect "| head -1: said once" "$(grep -c 'standard output' "$work/stderr")" 1
@@ -518,10 +537,10 @@ FULL
   if [ "$status" = 99 ] || [ "$status" = 98 ]; then
     echo "note: no tmpfs could be mounted here; the full-disk rows were not run" >&2
   else
-    expect "full disk: run 1" "$(tr -d '\r' <"$work/full-1")" "$(printf '127.0.0.1\tsent')"
+    expect "full disk: run 1" "$(tr -d '\r' <"$work/full-1")" "$(printf '127.0.0.1\tsent\tanswered')"
     grep -q "sent, but the journal was not written: .*No space left on device" "$work/full-2" || fail "full disk: run 2 said $(cat "$work/full-2")"
     grep -q "status 1" "$work/full-2" || fail "full disk: run 2's status: $(cat "$work/full-2")"
-    expect "full disk: run 3 sends again" "$(tr -d '\r' <"$work/full-3")" "$(printf '127.0.0.1\tsent')"
+    expect "full disk: run 3 sends again" "$(tr -d '\r' <"$work/full-3")" "$(printf '127.0.0.1\tsent\tanswered')"
     took "full disk: every run sent" at-127.0.0.1 "fc0205 fc0205 fc0206 fc0206 fc0206 fc0206"
   fi
 fi

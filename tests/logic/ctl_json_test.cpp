@@ -55,13 +55,16 @@ TEST_CASE("a run that could not start says why in its summary")
 TEST_CASE("a target's line holds its values, steps, changes and reason")
 {
     CommandSet set;
-    set.steps.push_back(CommandStep{.route = CommandRoute::Gateway, .bytes = {0xFC, 0x02, 0x06}, .copies = 2});
-    const TargetOutcome outcome{"192.168.0.8", {{"count", "7"}}, "sent", &set, {"a \"quoted\" change"}, ""};
+    set.steps.push_back(CommandStep{.route = CommandRoute::Gateway, .bytes = {0xFC, 0x02, 0x06}, .copies = 2, .open = {}});
+    const TargetOutcome outcome{"192.168.0.8", {{"count", "7"}}, "sent", &set, {"a \"quoted\" change"}, "",
+                                Evidence::Answered};
     CHECK(TargetJson(outcome) ==
-          R"({"target": "192.168.0.8", "values": {"count": "7"}, "result": "sent", "steps": [{"route": "gateway", )"
+          R"({"target": "192.168.0.8", "values": {"count": "7"}, "result": "sent", "evidence": "answered", )"
+          R"("steps": [{"route": "gateway", )"
           R"("bytes": "FC 02 06", "copies": 2, "meaning": "CAN 설정: 1M"}], "changes": ["a \"quoted\" change"], )"
           R"("reason": ""})");
-    const TargetOutcome refused{"10.0.0.1", {}, "refused", nullptr, {}, "IP 설정이 잘못되었습니다"};
-    CHECK(TargetJson(refused) == R"({"target": "10.0.0.1", "values": {}, "result": "refused", "steps": [], )"
+    const TargetOutcome refused{"10.0.0.1", {}, "refused", nullptr, {}, "IP 설정이 잘못되었습니다", Evidence::None};
+    CHECK(TargetJson(refused) == R"({"target": "10.0.0.1", "values": {}, "result": "refused", "evidence": "none", )"
+                                 R"("steps": [], )"
                                  R"("changes": [], "reason": "IP 설정이 잘못되었습니다"})");
 }

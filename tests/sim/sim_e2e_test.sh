@@ -189,7 +189,7 @@ expect "the device's last command" "$?" 0
 for _ in $(seq 100); do grep -q "has gone away" "$work/faults.err" && break; sleep 0.05; done
 "$ctl" send --to "$work/dev" 80 02 >/dev/null 2>"$work/gone.err"
 expect "a device gone away" "$?" 1
-"$ctl" send --to 192.168.0.10 FC 03 00 >/dev/null 2>&1
+"$ctl" send --to 192.168.0.10 FC 03 00 --answer-wait 0 >/dev/null 2>&1  # not waiting for its answer
 state "$work/faults.toml"
 grep -q '^led' "$work/faults.toml" && fail "a delayed command was taken at once"
 sleep 0.5
@@ -322,6 +322,40 @@ rss=$(awk '/VmHWM/ { print $2 }' "/proc/$sim_pid/status")
 [ "${rss:-0}" -lt 200000 ] || fail "a delay under a flood held ${rss} kB"
 stop flood
 has "$work/flood.toml" '^lost = [1-9]'
+
+# --- evidence of delivery: a gateway that answers, one that stays silent, an address with
+# nothing on port 8000, and one where no device answers address resolution (a veth whose
+# far end has no address); the journal keeps only what reached a device ---
+ip link add morvane-v0 type veth peer name morvane-v1 && ip addr add 10.77.0.1/24 dev morvane-v0 &&
+  ip link set morvane-v0 up && ip link set morvane-v1 up
+# A computer with nothing on port 8000, in a network namespace of its own
+# (here the simulator takes port 8000 on every address).
+unshare --net sleep 600 &
+far=$!
+pids="$pids $far"
+sleep 0.2
+ip link add morvane-p0 type veth peer name morvane-p1 && ip link set morvane-p1 netns "$far" &&
+  ip addr add 10.78.0.1/24 dev morvane-p0 && ip link set morvane-p0 up &&
+  nsenter -t "$far" -n sh -c 'ip addr add 10.78.0.2/24 dev morvane-p1 && ip link set morvane-p1 up && ip link set lo up'
+printf 'target,count\n192.168.0.10,1\n192.168.0.11,2\n10.78.0.2,3\n10.77.0.2,4\n' >"$work/four.csv"
+printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "envelope"\nbytes = "20 00 45 05"\n[step.open]\ncount = "count"\n' >"$work/count.toml"
+mkdir "$work/evidence-journal"
+start evidence --gateway 192.168.0.10-192.168.0.11 --silent 192.168.0.11
+"$ctl" --json apply "$work/count.toml" --list "$work/four.csv" --journal "$work/evidence-journal" >"$work/evidence.out" 2>"$work/evidence.err"
+expect "evidence: status" "$?" 1
+stop evidence
+expect "evidence of each" "$(sed -n 's/.*"target": "\([^"]*\)".*"result": "\([a-z]*\)", "evidence": "\([a-z]*\)".*/\1 \2 \3/p' "$work/evidence.out" | tr '\n' ',')" \
+  "192.168.0.10 sent answered,192.168.0.11 sent silent,10.78.0.2 failed unreachable,10.77.0.2 failed unreachable,"
+has "$work/evidence.out" '"target": "10.78.0.2".*"reason": "could not be reached: Connection refused \(ICMP port unreachable'
+has "$work/evidence.out" '"target": "10.77.0.2".*"reason": "could not be reached: No route to host \(ICMP host unreachable: no device answered address resolution'
+expect "the journal holds what reached a device" "$(ls "$work/evidence-journal" | tr '\n' ' ')" "192.168.0.10.toml 192.168.0.11.toml "
+# --require-answer fails the silent one too; --answer-wait 0 waits for nothing.
+start evidence2 --gateway 192.168.0.10-192.168.0.11 --silent 192.168.0.11
+"$ctl" send --to 192.168.0.10 --to 192.168.0.11 --require-answer FC 03 FF >"$work/require.out" 2>"$work/require.err"
+expect "--require-answer: status" "$?" 1
+expect "--require-answer" "$(tr '\n' ' ' <"$work/require.out")" "$(printf '192.168.0.10\tsent\tanswered 192.168.0.11\tfailed\tsilent ')"
+has "$work/require.err" "192.168.0.11: nothing came back from it within the answer wait \(--require-answer\)"
+stop evidence2
 
 # --- a state file that tries to forge check's lines: escaped ---
 printf 'format = "morvane-command-set"\nversion = 1\n[[step]]\nroute = "gateway"\nbytes = "FC 02 06"\n' >"$work/forge-set.toml"

@@ -1,6 +1,7 @@
 #include "transport/client_sock.h"
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -39,6 +40,11 @@ bool CClientSock::Create(std::uint16_t localPort, Arrivals arrivals)
         m_fd = -1;
         return false;
     }
+    // The system's word on a datagram that reached nobody (an ICMP error for
+    // it, or address resolution that found no device) comes to this socket,
+    // with the address it was sent to, though the socket is not connected.
+    const int sayErrors = 1;
+    setsockopt(m_fd, IPPROTO_IP, IP_RECVERR, &sayErrors, sizeof sayErrors);
     if (arrivals == Arrivals::Read) {
         // Room for bursts while the window is busy (the system caps it at its
         // own maximum), and a count of what still does not fit: the system then
@@ -66,9 +72,16 @@ MORVANE_HOT_PATH int CClientSock::SendTo(const void* data, std::size_t length, s
                                          int flags, CommandRoute route)
 {
     const sockaddr_in remote = PeerAddress(address, port);
-    const ssize_t sent =
+    ssize_t sent =
         m_fd < 0 ? -1 : sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
-    const int error = m_fd < 0 ? -1 : errno;
+    // An earlier datagram's error, left pending on the socket, fails this one
+    // though it never went: that error is read (and told for its own device)
+    // and this datagram sent again.
+    int error = m_fd < 0 ? -1 : errno;
+    if (sent < 0 && IsReportedLater(error) && ReadErrors() > 0) {
+        sent = sendto(m_fd, data, length, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+        error = errno;
+    }
     if (sent < 0)
         m_lastError = error;
     ReportSend(data, length, port, address, route, sent >= 0, error);
@@ -97,10 +110,15 @@ MORVANE_HOT_PATH int CClientSock::SendCopiesTo(const void* data, std::size_t len
             messages[i].msg_hdr.msg_iov = &payload;
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        const int went = sendmmsg(m_fd, messages, static_cast<unsigned>(batch), flags);
+        int went = sendmmsg(m_fd, messages, static_cast<unsigned>(batch), flags);
+        int error = errno;
+        if (went < 0 && IsReportedLater(error) && ReadErrors() > 0) {
+            went = sendmmsg(m_fd, messages, static_cast<unsigned>(batch), flags);
+            error = errno;
+        }
         if (went <= 0) {
             // The batch's first copy failed, and the system said why.
-            m_lastError = went < 0 ? errno : EAGAIN;
+            m_lastError = went < 0 ? error : EAGAIN;
             ReportSend(data, length, port, address, route, false, m_lastError);
             return sent;
         }
@@ -135,10 +153,14 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     message.msg_controllen = sizeof control;
     const ssize_t n = recvmsg(m_fd, &message, flags);
     if (n < 0) {
+        // An error the system reported for a datagram sent (it ends the
+        // read in its place), or nothing waiting: the errors are read.
+        const int error = errno;
+        ReadErrors();
         // Nothing waiting: an arrival carries the count as it was when it was
         // queued, so drops after the last one queued (a burst's end) would
         // wait for an arrival that may never come. The system's count now.
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (error == EAGAIN || error == EWOULDBLOCK) {
             std::uint32_t memory[SK_MEMINFO_VARS] = {};
             socklen_t size = sizeof memory;
             if (getsockopt(m_fd, SOL_SOCKET, SO_MEMINFO, memory, &size) == 0 &&
@@ -162,6 +184,83 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     ReportArrival(from, to, whole, static_cast<std::size_t>(n));
     std::memcpy(buffer, whole, std::min(length, static_cast<std::size_t>(n)));
     return static_cast<int>(std::min(length, static_cast<std::size_t>(n)));
+}
+
+namespace {
+
+std::string Dotted(in_addr address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+// "ICMP port unreachable from 192.168.0.9"; address resolution that found
+// no device is said by this computer itself, as a host unreachable.
+std::string IcmpWords(int type, int code, in_addr offender, in_addr to, std::uint32_t localToIt)
+{
+    constexpr int kDestinationUnreachable = 3;
+    std::string words = "ICMP type " + std::to_string(type) + " code " + std::to_string(code);
+    if (type == kDestinationUnreachable) {
+        switch (code) {
+        case 0: words = "ICMP network unreachable"; break;
+        case 1: words = "ICMP host unreachable"; break;
+        case 3: words = "ICMP port unreachable: nothing takes datagrams on its port 8000"; break;
+        default: words = "ICMP destination unreachable, code " + std::to_string(code); break;
+        }
+    }
+    if (offender.s_addr == to.s_addr)
+        return words + ", from the device's address";
+    if (type == kDestinationUnreachable && code == 1 && localToIt == ntohl(offender.s_addr))
+        return words + ": no device answered address resolution for " + Dotted(to);
+    return words + " from " + Dotted(offender);
+}
+
+}  // namespace
+
+bool CClientSock::IsReportedLater(int error)
+{
+    return error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH || error == EHOSTDOWN;
+}
+
+int CClientSock::ReadErrors()
+{
+    if (m_fd < 0)
+        return 0;
+    int read = 0;
+    for (;;) {
+        sockaddr_in to{};
+        std::uint8_t payload[64];
+        iovec part{payload, sizeof payload};
+        // Room for the error and whatever else the socket asks to be told (the arrival's address).
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in)) +
+                                      CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(std::uint32_t)) + 64];
+        msghdr message{};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof to;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (recvmsg(m_fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+            return read;
+        ++read;
+        for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
+            if (item->cmsg_level != IPPROTO_IP || item->cmsg_type != IP_RECVERR)
+                continue;
+            sock_extended_err error{};
+            std::memcpy(&error, CMSG_DATA(item), sizeof error);
+            std::string why = std::string("could not be reached: ") + std::strerror(static_cast<int>(error.ee_errno));
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
+                sockaddr_in offender{};
+                std::memcpy(&offender, CMSG_DATA(item) + sizeof error, sizeof offender);
+                const std::uint32_t local =
+                    m_localAddresses.For(ntohl(to.sin_addr.s_addr), std::chrono::system_clock::now());
+                why += " (" + IcmpWords(error.ee_type, error.ee_code, offender.sin_addr, to.sin_addr, local) + ")";
+            }
+            ReportUnreachable(to, why);
+        }
+    }
 }
 
 void CClientSock::ReportDroppedUnread(std::uint32_t total)

@@ -98,15 +98,32 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     // One read: the whole datagram for the observer, its head for the caller.
     static char whole[65536];
     sockaddr_in from{};
-    int fromLength = sizeof from;
-    const int n = recvfrom(AsSocket(m_fd), whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (n == SOCKET_ERROR)
-        return -1;
+    int n = SOCKET_ERROR;
+    for (;;) {
+        from = {};
+        int fromLength = sizeof from;
+        n = recvfrom(AsSocket(m_fd), whole, sizeof whole, flags, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n != SOCKET_ERROR)
+            break;
+        // Windows says an ICMP port unreachable for a datagram sent here, on
+        // the next read, with the address it was sent to; it says nothing of
+        // a host that does not answer address resolution.
+        const int error = WSAGetLastError();
+        if (error != WSAECONNRESET)
+            return -1;
+        if (from.sin_addr.s_addr != 0)
+            ReportUnreachable(from, "could not be reached: " + SendFailureReason(error) +
+                                        " (ICMP port unreachable: nothing takes datagrams on its port 8000)");
+    }
     const auto count = static_cast<std::size_t>(n);
     ReportArrival(from, 0, whole, count);
     std::memcpy(buffer, whole, std::min(length, count));
     return static_cast<int>(std::min(length, count));
 }
+
+int CClientSock::ReadErrors() { return 0; }
+
+bool CClientSock::IsReportedLater(int) { return false; }
 
 std::string SendFailureReason(int error)
 {

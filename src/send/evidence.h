@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "send/device.h"
+#include "transport/traffic_observer.h"
+
+// What a device's sending left as evidence that it reached the device:
+//   answered     something came back from the device after its commands
+//                (a datagram from its address, bytes from a wired device);
+//   silent       nothing came back in the wait, and nothing said it failed;
+//   unreachable  the system said the commands reached no device (an ICMP
+//                error for its address, address resolution that found none);
+//   none         nothing was sent (refused, unchanged, planned, failed).
+enum class Evidence : std::uint8_t { None, Answered, Silent, Unreachable };
+std::string_view EvidenceName(Evidence evidence);
+
+// Watches what a run's links report, passing every report on to the next
+// observer (the log, or none), for what came back from each device it was
+// told to expect. A device is expected before its first command goes, so
+// that nothing it says is missed; until something comes, it is silent.
+class CEvidenceWatch : public ITrafficObserver {
+public:
+    using Ticket = std::size_t;
+
+    explicit CEvidenceWatch(ITrafficObserver* next) : m_next(next) {}
+
+    void Record(const TrafficReport& report) override;
+    void NoteArrivalsDroppedUnread(std::uint64_t total) override
+    {
+        if (m_next != nullptr)
+            m_next->NoteArrivalsDroppedUnread(total);
+    }
+
+    // From now on, what comes back from the device is its evidence.
+    Ticket Expect(const Device& device);
+    // Nothing reached the device after all: no evidence is awaited.
+    void Forget(Ticket ticket);
+    Evidence Of(Ticket ticket) const { return m_awaited[ticket].evidence; }
+    // The system's words, for a device that could not be reached.
+    const std::string& Why(Ticket ticket) const { return m_awaited[ticket].why; }
+    // Devices expected that have neither answered nor been found unreachable.
+    std::size_t Outstanding() const { return m_outstanding; }
+
+private:
+    struct Awaited {
+        Evidence evidence = Evidence::Silent;
+        std::string why;
+    };
+    void Settle(std::string key, Evidence evidence, std::string_view why);
+    static std::string KeyOf(const Device& device);
+
+    ITrafficObserver* m_next;
+    std::vector<Awaited> m_awaited;
+    // The device each awaited ticket stands for, by its end: a gateway's
+    // address, a port's COM number or path. Settled tickets leave it.
+    std::unordered_map<std::string, Ticket> m_byEnd;
+    std::size_t m_outstanding = 0;
+};
