@@ -189,9 +189,16 @@ int main(int argc, char** argv)
     const std::vector<std::string> sendFloor{installed + "/ctl_send_floor", "192.168.0.8", "00000614028005"};
     const std::vector<std::string> sendLinked{ctl, "send", "--to", "192.168.0.8", "--envelope", "80", "05"};
     const std::vector<std::string> sendFloorLinked{dir + "/ctl_send_floor", "192.168.0.8", "00000614028005"};
-    const std::vector<std::string> apply{installedCtl, "apply", base + "/set.toml", "--list", base + "/devices.csv"};
+    // The sending timed without the wait for evidence at the end (the sinks
+    // answer nothing, so the run would wait its whole bound); the peak memory
+    // with a wait, when every device's result is held until its evidence is in.
+    const std::vector<std::string> apply{installedCtl, "apply", base + "/set.toml", "--list", base + "/devices.csv",
+                                         "--answer-wait", "0"};
     const std::vector<std::string> applyFloor{installed + "/ctl_apply_floor", std::to_string(kGateways)};
-    const std::vector<std::string> applyMany{installedCtl, "apply", base + "/set.toml", "--list", base + "/many.csv"};
+    const std::vector<std::string> applyHeld{installedCtl, "apply", base + "/set.toml", "--list", base + "/devices.csv",
+                                             "--answer-wait", "0.1"};
+    const std::vector<std::string> applyMany{installedCtl, "apply", base + "/set.toml", "--list", base + "/many.csv",
+                                             "--answer-wait", "0.1"};
 
     std::vector<double> sendMs, sendFloorMs, sendLinkedMs, sendFloorLinkedMs, applyMs, applyFloorMs, applyKb,
         applyFloorKb, manyKb;
@@ -203,7 +210,8 @@ int main(int argc, char** argv)
         const Outcome c = TimeToExit(apply);
         const Outcome d = TimeToExit(applyFloor);
         const Outcome e = TimeToExit(applyMany);
-        if (!a.ok || !b.ok || !c.ok || !d.ok || !e.ok || !linked.ok || !floorLinked.ok) {
+        const Outcome held = TimeToExit(applyHeld);
+        if (!a.ok || !b.ok || !c.ok || !d.ok || !e.ok || !held.ok || !linked.ok || !floorLinked.ok) {
             std::fprintf(stderr, "a run failed: send %d, floor %d, apply %d, floor %d, many %d\n", a.ok, b.ok, c.ok,
                          d.ok, e.ok);
             return 1;
@@ -216,13 +224,15 @@ int main(int argc, char** argv)
         sendFloorLinkedMs.push_back(floorLinked.ms);
         applyMs.push_back(c.ms);
         applyFloorMs.push_back(d.ms);
-        applyKb.push_back(c.peakKb);
+        applyKb.push_back(held.peakKb);
         applyFloorKb.push_back(d.peakKb);
         manyKb.push_back(e.peakKb);
     }
     Report("morvanectl send, start to the datagram at the peer", sendMs, sendFloorMs, "ms", 1.2);
     Report("  the same, both as the linker left them in the build tree", sendLinkedMs, sendFloorLinkedMs, "ms", 1.2);
     Report("morvanectl apply, five steps to 1,000 gateways", applyMs, applyFloorMs, "ms", 1.2);
+    std::printf("  plus the one wait for evidence at the run's end: up to --answer-wait (3.5 s when not given), "
+                "ending once every device has answered or been found unreachable\n");
     std::printf("morvanectl apply, peak memory: median %.0f KiB for 1,000 gateways, %.0f KiB for 10,000 "
                 "(ratio %.3f; flat is 1); the floor's loop %.0f KiB\n",
                 Quantile(applyKb, 0.5), Quantile(manyKb, 0.5), Quantile(manyKb, 0.5) / Quantile(applyKb, 0.5),

@@ -35,9 +35,13 @@ bytes = "20 00 45 05"
 open = { count = "count" }
 SET
 printf '[lines]\n' >"$work/inventory.ini"
-for line in 1 2 3; do
-  # The line's network: its own namespace, held open by a process that sleeps.
-  unshare --net sh -c "ip link set lo up; ip addr add 192.168.0.8/32 dev lo; ip addr add 192.168.0.9/32 dev lo; exec sleep 3600" &
+for line in 1 2 3 4; do
+  # The line's network: its own namespace, held open by a process that sleeps;
+  # beside its gateways a network where no device answers address resolution
+  # (a veth whose far end has no address).
+  unshare --net sh -c "ip link set lo up; ip addr add 192.168.0.8/32 dev lo; ip addr add 192.168.0.9/32 dev lo;
+    ip link add v0 type veth peer name v1 && ip addr add 10.77.0.1/24 dev v0 && ip link set v0 up && ip link set v1 up;
+    exec sleep 3600" &
   holder=$!
   pids="$pids $holder"
   # Its network is set up once it sleeps; before, /proc would name ours.
@@ -46,12 +50,18 @@ for line in 1 2 3; do
   mkdir -p "$work/line$line/journal"
   printf '#!/bin/sh\nexec %s python3 "$@"\n' "$enter" >"$work/line$line/python"
   chmod +x "$work/line$line/python"
-  $enter "$sim" --gateway 192.168.0.8-192.168.0.9 --quiet --state "$work/line$line/state.toml" \
+  silent=""
+  [ "$line" = 4 ] && silent="--silent 192.168.0.9"
+  # shellcheck disable=SC2086
+  $enter "$sim" --gateway 192.168.0.8-192.168.0.9 $silent --quiet --state "$work/line$line/state.toml" \
     2>"$work/line$line/sim.err" &
   pids="$pids $!"
   echo "$!" >"$work/line$line/sim.pid"
   if [ "$line" = 3 ]; then
     printf 'target,count\n192.168.0.8,3\n10.99.0.1,4\n' >"$work/line$line/devices.csv"  # no route to the second
+  elif [ "$line" = 4 ]; then
+    # One that answers, one that stays silent, one nobody is at.
+    printf 'target,count\n192.168.0.8,5\n192.168.0.9,6\n10.77.0.2,7\n' >"$work/line$line/devices.csv"
   else
     printf 'target,count\n192.168.0.8,%s\n192.168.0.9,%s\n' "$line" "$((line + 10))" >"$work/line$line/devices.csv"
   fi
@@ -69,9 +79,11 @@ cat >"$work/commission.yml" <<PLAY
         set: $work/line.toml
         list: "{{ line_dir }}/devices.csv"
         journal: "{{ line_dir }}/journal"
+        require_answer: "{{ require_answer | default(false) }}"
+        force: "{{ force | default(false) }}"
         morvanectl: $ctl
 PLAY
-for _ in $(seq 100); do [ "$(cat "$work"/line*/sim.err | grep -c ready)" = 3 ] && break; sleep 0.05; done
+for _ in $(seq 100); do [ "$(cat "$work"/line*/sim.err | grep -c ready)" = 4 ] && break; sleep 0.05; done
 
 playbook() {
   ANSIBLE_COLLECTIONS_PATH="$work/collections" ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/home" \
@@ -100,6 +112,10 @@ expect "first run: line1" "$(recap line1)" "1 1 0"
 expect "first run: line2" "$(recap line2)" "1 1 0"
 expect "first run: line3" "$(recap line3)" "0 0 1"
 has "$work/run.out" "10.99.0.1"
+# The gateway nobody is at fails its line with the system's reason; the silent one is sent.
+expect "first run: line4" "$(recap line4)" "0 0 1"
+has "$work/run.out" "10.77.0.2: could not be reached: No route to host"
+expect "line4's journal: what reached a device" "$(ls "$work/line4/journal" | tr '\n' ' ')" "192.168.0.8.toml 192.168.0.9.toml "
 for line in 1 2; do
   taken $line >/dev/null
   "$sim" check "$work/line$line/state.toml" "$work/line.toml" "$work/line$line/devices.csv" >"$work/check.out" 2>&1
@@ -114,6 +130,11 @@ expect "second run: line2 ok, unchanged" "$(recap line2)" "1 0 0"
 expect "second run: line3 still fails" "$(recap line3)" "0 0 1"
 expect "the second run sends line1 nothing" "$(taken 1)" "$first1"
 expect "the second run sends line2 nothing" "$(taken 2)" "$first2"
+
+# require_answer fails the gateway that stays silent.
+playbook --limit line4 -e require_answer=true -e force=true
+expect "require_answer: line4" "$(recap line4)" "0 0 1"
+has "$work/run.out" "192.168.0.9: nothing came back from it within the answer wait"
 
 [ "$failures" -eq 0 ] && echo "the plant's playbook: every run as wanted"
 exit "$failures"

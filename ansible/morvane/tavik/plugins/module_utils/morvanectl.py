@@ -20,6 +20,7 @@ LINE_ARGUMENT_SPEC = dict(
     speed=dict(type='int'),
     morvanectl=dict(type='path', default='morvanectl'),
     timeout=dict(type='int', default=DEFAULT_TIMEOUT),
+    require_answer=dict(type='bool', default=False),
 )
 
 DEVICE_RESULTS = ('sent', 'failed', 'refused', 'unchanged', 'planned')
@@ -32,6 +33,8 @@ def line_arguments(params):
         arguments += ['--can-rate', params['can_rate']]
     if params['speed'] is not None:
         arguments += ['--speed', str(params['speed'])]
+    if params.get('require_answer'):
+        arguments.append('--require-answer')
     return arguments
 
 

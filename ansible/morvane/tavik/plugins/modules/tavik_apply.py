@@ -53,6 +53,13 @@ options:
     description: The morvanectl program to run.
     type: path
     default: morvanectl
+  require_answer:
+    description:
+      - Fail a device that stays silent, nothing having come back from it after its commands (C(--require-answer)).
+      - Without it a silent device is C(sent); one the system says nothing is there for (an ICMP error, an address
+        no device answers) fails either way.
+    type: bool
+    default: false
   timeout:
     description:
       - Seconds morvanectl may take. Past them it is asked to stop with SIGTERM (it finishes the device it is
@@ -74,7 +81,9 @@ EXAMPLES = r'''
 RETURN = r'''
 devices:
   description:
-    - One entry per device, its result once; C(changes) names each setting that differs from the journal.
+    - One entry per device, its result once; C(evidence) what came back (C(answered), C(silent),
+      C(unreachable), which fails it, or C(none) when nothing was sent); C(changes) names each setting that
+      differs from the journal.
     - What each device was sent, with its values from the list, is in I(report) (and in C(morvanectl --json)'s
       C(steps) and C(values)), not here, so that a line of many devices costs the controller little.
   returned: always
@@ -83,6 +92,7 @@ devices:
   sample:
     - target: 192.168.0.8
       result: sent
+      evidence: answered
       changes: ["count: 3 \u2192 5"]
       reason: ""
 summary:

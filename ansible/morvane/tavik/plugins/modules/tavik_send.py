@@ -38,6 +38,13 @@ options:
     description: The morvanectl program to run.
     type: path
     default: morvanectl
+  require_answer:
+    description:
+      - Fail a device that stays silent, nothing having come back from it after its commands (C(--require-answer)).
+      - Without it a silent device is C(sent); one the system says nothing is there for (an ICMP error, an address
+        no device answers) fails either way.
+    type: bool
+    default: false
   timeout:
     description:
       - Seconds morvanectl may take. Past them it is asked to stop with SIGTERM (it finishes the device it is
@@ -55,13 +62,16 @@ EXAMPLES = r'''
 
 RETURN = r'''
 devices:
-  description: One entry per target, its result once (C(target), C(result), C(reason)).
+  description:
+    - One entry per target, its result once (C(target), C(result), C(reason)) and its evidence of delivery
+      (C(evidence)), one of C(answered), C(silent), C(unreachable) (failed) or C(none) (nothing sent).
   returned: always
   type: list
   elements: dict
   sample:
     - target: 192.168.0.8
       result: sent
+      evidence: answered
       reason: ""
 summary:
   description: The counts of each result and morvanectl's exit status.
