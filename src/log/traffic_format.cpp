@@ -127,6 +127,9 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
         return "장치 연결 끊김";  // the port itself failed, with no frame
     if (!event.route)
         return "";
+    // The system's word that a datagram reached nobody carries no command to read.
+    if (IsDatagramRoute(*event.route) && event.kind == TrafficKind::Failed && event.length == 0)
+        return "";
     if (IsArrival(event))
         return std::string(phrase::kGatewayReply) + std::to_string(event.length) + std::string(phrase::kBytesClose);
     switch (*event.route) {

@@ -271,6 +271,28 @@ private slots:
         QVERIFY(f.messages.texts.isEmpty());  // the window itself says nothing, as before
     }
 
+    void aGatewayNobodyIsAtGivesAFailedLineOfItsOwn()
+    {
+        // Nothing takes datagrams on port 8000 at this address of the test's
+        // network: the system answers each with an ICMP port unreachable,
+        // which the log shows as it comes, in the system's words.
+        WindowFixture f;
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, "127.0.0.9");
+        f.Click(C::SendRow1);
+        const auto failures = [&f] {
+            int found = 0;
+            for (const QStringList& line : Lines(f))
+                found += line.size() > 7 && line[1] == QString::fromUtf8("오류") &&
+                         line[7].startsWith("could not be reached: Connection refused (ICMP port unreachable");
+            return found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failures() >= 1, 5000);
+        QVERIFY(f.messages.texts.isEmpty());  // the log says it; the window stays quiet
+    }
+
     void refusalsAppearAsRefusedLinesAndNothingGoesOut_data()
     {
         QTest::addColumn<QString>("why");
