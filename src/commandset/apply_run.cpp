@@ -2,6 +2,8 @@
 
 #include "commandset/apply_report.h"
 
+#include <algorithm>
+
 namespace {
 
 // The longest a Poll sends before it gives the window its turn back.
@@ -60,31 +62,73 @@ std::string_view StateWords(CApplyRun::State state)
     return {};
 }
 
-CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud)
+CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
+                     std::chrono::milliseconds answerWait)
     : m_job(std::move(job)),
       m_mode(mode),
       m_links(links),
       m_observer(observer),
       m_serialBaud(serialBaud),
       m_queued(std::make_unique<QueuedObserver>()),
-      m_sender(links, observer)
+      m_answerWait(answerWait),
+      m_watch(observer),
+      m_sender(links, &m_watch)
 {
+    // The gateways' answers and the system's errors reach the watch from the
+    // window's endpoint, whose own observer (the log) is told them already.
+    m_sender.WatchEvidence(&m_watch);
+    m_links.WatchEndpoint(&m_watch.Onlooker());
     for (ApplyDevice& device : m_job.devices) {
         if (const auto dotted = ParseDottedIPv4(device.target.text); dotted && mode == Mode::AllAtOnce)
             m_gateways.emplace(AddressKey(*dotted), m_devices.size());
-        m_devices.push_back({std::move(device), State::Waiting, {}, {}});
+        m_devices.push_back({std::move(device), State::Waiting, {}, {}, Evidence::None, std::nullopt});
     }
     m_job.devices.clear();
 }
 
 CApplyRun::~CApplyRun()
 {
+    m_links.WatchEndpoint(nullptr);
     if (m_serial.valid())
         m_serial.wait();  // the frame being written is finished, never cut
     m_queued->PassOn(m_observer);
 }
 
-bool CApplyRun::Done() const { return !m_busy && m_next == m_devices.size(); }
+bool CApplyRun::Done() const { return !m_busy && m_next == m_devices.size() && !AwaitsEvidence(); }
+
+bool CApplyRun::AwaitsEvidence() const
+{
+    // Evidence in but not yet shown is awaited too: the next Poll shows it.
+    const bool untaken = std::any_of(m_devices.begin(), m_devices.end(), [this](const Device& device) {
+        return device.ticket && device.evidence == Evidence::Silent && m_watch.Of(*device.ticket) != Evidence::Silent;
+    });
+    return untaken ||
+           (m_watch.Outstanding() > 0 && std::chrono::steady_clock::now() < m_lastGatewaySent + m_answerWait);
+}
+
+bool CApplyRun::TakeEvidence()
+{
+    if (m_watch.Outstanding() == 0 && std::none_of(m_devices.begin(), m_devices.end(), [](const Device& device) {
+            return device.ticket && device.evidence == Evidence::Silent;
+        }))
+        return false;
+    m_sender.AwaitEvidence(std::chrono::milliseconds(0));  // reads what waits, without waiting
+    bool changed = false;
+    for (Device& device : m_devices) {
+        if (!device.ticket || device.evidence != Evidence::Silent)
+            continue;
+        const Evidence now = m_watch.Of(*device.ticket);
+        if (now == Evidence::Silent)
+            continue;
+        device.evidence = now;
+        if (now == Evidence::Unreachable) {
+            device.state = State::Failed;
+            device.reason = m_watch.Why(*device.ticket);
+        }
+        changed = true;
+    }
+    return changed;
+}
 
 bool CApplyRun::AwaitsNext() const
 {
@@ -114,6 +158,11 @@ void CApplyRun::Finish(std::size_t index, DeviceSendResult result)
 {
     Device& device = m_devices[index];
     device.state = result.Sent() ? State::Sent : State::Failed;
+    if (result.ticket) {
+        device.ticket = result.ticket;
+        device.evidence = Evidence::Silent;
+        m_lastGatewaySent = std::chrono::steady_clock::now();
+    }
     device.reason = std::move(result.reason);
     device.time = std::chrono::system_clock::now();
     m_busy.reset();
@@ -207,7 +256,7 @@ bool CApplyRun::CollectNames()
 
 bool CApplyRun::Poll()
 {
-    bool changed = false;
+    bool changed = TakeEvidence();
     m_queued->PassOn(m_observer);
     if (m_busy && m_serial.valid() && m_serial.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         m_queued->PassOn(m_observer);

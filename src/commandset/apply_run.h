@@ -32,9 +32,15 @@ public:
         State state = State::Waiting;
         std::string reason;
         std::chrono::system_clock::time_point time{};
+        // What came back from a gateway sent (silent until something comes);
+        // none for a device not sent, or on a serial line.
+        Evidence evidence = Evidence::None;
+        std::optional<std::size_t> ticket;
     };
 
-    CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud);
+    // answerWait: how long the run waits after its last gateway for their evidence.
+    CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
+              std::chrono::milliseconds answerWait = kDefaultAnswerWait);
     ~CApplyRun();
     CApplyRun(const CApplyRun&) = delete;
     CApplyRun& operator=(const CApplyRun&) = delete;
@@ -48,6 +54,7 @@ public:
     // Every device not yet begun is cancelled; one being written finishes its frame.
     void Cancel();
 
+    // Every device done, and the gateways' evidence in or waited for.
     bool Done() const;
     // One at a time: the next device waits for Next().
     bool AwaitsNext() const;
@@ -67,6 +74,9 @@ private:
     bool CollectNames();
     // Sends a device whose gateway name has its answer.
     void SendNamed(std::size_t index, const CHostLookups::Outcome& answer);
+    // What came back since the last look: answered gateways, and unreachable ones failed.
+    bool TakeEvidence();
+    bool AwaitsEvidence() const;
 
     ApplyJob m_job;
     Mode m_mode;
@@ -79,7 +89,10 @@ private:
     std::optional<std::size_t> m_busy;  // the device being sent (serial or a name looked up)
     std::future<DeviceSendResult> m_serial;
     std::unique_ptr<QueuedObserver> m_queued;
+    std::chrono::milliseconds m_answerWait;
+    CEvidenceWatch m_watch;  // passes every report on to the observer
     CDeviceSender m_sender;  // the gateways', on the caller's thread
+    std::chrono::steady_clock::time_point m_lastGatewaySent{};
     CHostLookups m_lookups;
     std::map<std::string, CHostLookups::Outcome> m_answers;  // by name
     // Each gateway's address and the device it belongs to, where the devices

@@ -10,6 +10,21 @@ std::vector<std::string> ApplyColumnTitles(const CApplyRun& run)
     return titles;
 }
 
+namespace {
+
+// What came back from a gateway sent: 응답, or 응답 없음 once the run has
+// waited for it in vain.
+std::string EvidenceWords(const CApplyRun& run, const CApplyRun::Device& device)
+{
+    if (device.state != CApplyRun::State::Sent || device.evidence == Evidence::None)
+        return {};
+    if (device.evidence == Evidence::Answered)
+        return "응답";
+    return run.Done() ? "응답 없음" : "응답 기다리는 중";
+}
+
+}  // namespace
+
 std::string ApplyCell(const CApplyRun& run, std::size_t index, std::size_t column)
 {
     const CApplyRun::Device& device = run.Devices()[index];
@@ -22,7 +37,7 @@ std::string ApplyCell(const CApplyRun& run, std::size_t index, std::size_t colum
     switch (column - values) {
     case 1: return std::string(StateWords(device.state));
     case 2: return done ? ReportTime(device.time) : std::string();
-    case 3: return device.reason;
+    case 3: return device.reason.empty() ? EvidenceWords(run, device) : device.reason;
     default: return {};
     }
 }

@@ -78,6 +78,11 @@ void CEvidenceWatch::Record(const TrafficReport& report)
 {
     if (m_next != nullptr)
         m_next->Record(report);
+    Match(report);
+}
+
+void CEvidenceWatch::Match(const TrafficReport& report)
+{
     if (m_byEnd.empty() || !report.route)
         return;
     const bool datagram = *report.route == CommandRoute::Gateway || *report.route == CommandRoute::Envelope;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,11 @@
 enum class Evidence : std::uint8_t { None, Answered, Silent, Unreachable };
 std::string_view EvidenceName(Evidence evidence);
 
+// How long a run waits, at its end, for the evidence still outstanding when
+// nobody says otherwise: the system reports an address that no device
+// answers about 3 s after the datagram (three probes a second apart).
+inline constexpr std::chrono::milliseconds kDefaultAnswerWait{3500};
+
 // Watches what a run's links report, passing every report on to the next
 // observer (the log, or none), for what came back from each device it was
 // told to expect. A device is expected before its first command goes, so
@@ -31,6 +37,9 @@ public:
     explicit CEvidenceWatch(ITrafficObserver* next) : m_next(next) {}
 
     void Record(const TrafficReport& report) override;
+    // An observer that only looks, passing nothing on: for an endpoint that
+    // tells its own observer (the window's log) already.
+    ITrafficObserver& Onlooker() { return m_onlooker; }
     void NoteArrivalsDroppedUnread(std::uint64_t total) override
     {
         if (m_next != nullptr)
@@ -52,6 +61,15 @@ private:
         Evidence evidence = Evidence::Silent;
         std::string why;
     };
+    class COnlooker : public ITrafficObserver {
+    public:
+        explicit COnlooker(CEvidenceWatch& watch) : m_watch(watch) {}
+        void Record(const TrafficReport& report) override { m_watch.Match(report); }
+
+    private:
+        CEvidenceWatch& m_watch;
+    };
+    void Match(const TrafficReport& report);
     void Settle(std::string key, Evidence evidence, std::string_view why);
     static std::string KeyOf(const Device& device);
 
@@ -61,4 +79,5 @@ private:
     // address, a port's COM number or path. Settled tickets leave it.
     std::unordered_map<std::string, Ticket> m_byEnd;
     std::size_t m_outstanding = 0;
+    COnlooker m_onlooker{*this};
 };

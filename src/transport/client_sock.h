@@ -65,6 +65,9 @@ public:
 
     // Who is told of every datagram sent, failed and received; none by default.
     void SetObserver(ITrafficObserver* observer) { m_observer = observer; }
+    // Who is also told of what arrives and of the system's errors (a run
+    // watching for its devices' evidence); none by default.
+    void SetWatcher(ITrafficObserver* watcher) { m_watcher = watcher; }
 
     // The system's error of the last failed Create or SendTo (-1: there was no socket).
     int LastError() const { return m_lastError; }
@@ -99,6 +102,7 @@ private:
 
     SocketHandle m_fd = kNoSocket;
     ITrafficObserver* m_observer = nullptr;
+    ITrafficObserver* m_watcher = nullptr;
     int m_lastError = 0;
     std::uint16_t m_localPort = 0;
     std::uint32_t m_droppedUnread = 0;

@@ -31,32 +31,38 @@ MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t leng
 
 void CClientSock::ReportArrival(const sockaddr_in& from, std::uint32_t to, const void* data, std::size_t length)
 {
-    if (m_observer == nullptr)
+    if (m_observer == nullptr && m_watcher == nullptr)
         return;
     const auto now = std::chrono::system_clock::now();
-    m_observer->Record(TrafficReport{.time = now,
+    const TrafficReport report{.time = now,
                                      .kind = TrafficKind::Received,
                                      .route = CommandRoute::Gateway,  // an arrival (IsArrival)
                                      .address = ntohl(from.sin_addr.s_addr),
                                      .port = ntohs(from.sin_port),
                                      .local = {to != 0 ? to : m_localAddresses.For(ntohl(from.sin_addr.s_addr), now),
                                                m_localPort},
-                                     .bytes = {static_cast<const std::uint8_t*>(data), length}});
+                                     .bytes = {static_cast<const std::uint8_t*>(data), length}};
+    for (ITrafficObserver* told : {m_observer, m_watcher})
+        if (told != nullptr)
+            told->Record(report);
 }
 
 void CClientSock::ReportUnreachable(const sockaddr_in& to, const std::string& why)
 {
-    if (m_observer == nullptr)
+    if (m_observer == nullptr && m_watcher == nullptr)
         return;
     const auto now = std::chrono::system_clock::now();
-    m_observer->Record(TrafficReport{.time = now,
+    const TrafficReport report{.time = now,
                                      .kind = TrafficKind::Failed,
                                      .route = CommandRoute::Gateway,
                                      .address = ntohl(to.sin_addr.s_addr),
                                      .port = ntohs(to.sin_port),
                                      .local = {m_localAddresses.For(ntohl(to.sin_addr.s_addr), now), m_localPort},
                                      .note = why,
-                                     .unreachable = true});
+                                     .unreachable = true};
+    for (ITrafficObserver* told : {m_observer, m_watcher})
+        if (told != nullptr)
+            told->Record(report);
 }
 
 MORVANE_HOT_PATH sockaddr_in CClientSock::PeerAddress(in_addr address, std::uint16_t port)

@@ -27,6 +27,10 @@ public:
     // observer, which may be another thread's.
     virtual std::unique_ptr<IDeviceLink> ToSerialPort(const SerialPortName& port, int baud,
                                                       ITrafficObserver* observer) = 0;
+    // A second observer of what the gateways' endpoint reads (arrivals and
+    // the system's errors), beside its own; nullptr for none. What a run
+    // that watches for evidence needs where the endpoint is another's.
+    virtual void WatchEndpoint(ITrafficObserver* watcher) { (void)watcher; }
     // The way to the field devices on a CAN bus through an adapter (slcan)
     // on a serial port at a speed (8N1), the bus at a bit rate.
     virtual std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,

@@ -44,6 +44,12 @@ CClientSock* CSystemLinks::OwnEndpoint()
     return m_own.get();
 }
 
+void CSystemLinks::WatchEndpoint(ITrafficObserver* watcher)
+{
+    if (CClientSock* endpoint = m_ownsEndpoint ? OwnEndpoint() : m_endpoint)
+        endpoint->SetWatcher(watcher);
+}
+
 std::unique_ptr<IDeviceLink> CSystemLinks::ToGateway(in_addr address, ITrafficObserver*)
 {
     if (m_ownsEndpoint)

@@ -25,6 +25,8 @@ public:
     std::unique_ptr<IDeviceLink> ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
                                               ITrafficObserver* observer) override;
 
+    void WatchEndpoint(ITrafficObserver* watcher) override;
+
 private:
     class OwnEndpointLink;
     // The own endpoint, bound at the first call: nullptr with the reason when it cannot be.

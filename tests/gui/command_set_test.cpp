@@ -74,7 +74,8 @@ void Commission(WindowFixture& f)
 
 bool WaitDone(ApplySetWindow& window)
 {
-    return QTest::qWaitFor([&] { return window.Run() != nullptr && window.Run()->Done(); }, 5000);
+    // A bound, not a measure: the run waits 3.5 s after its last gateway for their answers.
+    return QTest::qWaitFor([&] { return window.Run() != nullptr && window.Run()->Done(); }, 20000);
 }
 
 QString Cell(ApplySetWindow& window, int row, int column)
@@ -130,6 +131,7 @@ private slots:
         QCOMPARE(second.Collect(), sentByHand);
         QCOMPARE(third.Collect(), sentByHand);
         QCOMPARE(Cell(apply, 0, 1), QString::fromUtf8("보냄"));
+        QCOMPARE(Cell(apply, 0, 3), QString::fromUtf8("응답 없음"));  // these peers take and never answer
         QCOMPARE(Cell(apply, 1, 1), QString::fromUtf8("실패"));
         QVERIFY(Cell(apply, 1, 3).contains("unreachable"));
         QCOMPARE(Cell(apply, 2, 1), QString::fromUtf8("보냄"));

@@ -15,6 +15,7 @@
 
 #include "commandset/apply_job.h"
 #include "commandset/apply_run.h"
+#include "commandset/apply_run_view.h"
 #include "commandset/command_set_file.h"
 #include "ctl/ctl_commands.h"
 #include "link_stand_in.h"
@@ -221,6 +222,94 @@ TEST_CASE("a gateway that cannot be reached: every sender says so and sends noth
     CHECK(run.Devices().front().state == CApplyRun::State::Failed);
     CHECK(run.Devices().front().reason == "unreachable; nothing sent");
     CHECK(links.Sent().empty());
+}
+
+TEST_CASE("what came back: the set runner and morvanectl send give each device the same result and evidence")
+{
+    // The device answers, stays silent, or the system says nobody is there;
+    // or its link cannot even open. Gateway routes in both front ends; the
+    // wired ones in morvanectl (the window's set runner watches gateways only).
+    enum class Device { Answers, Silent, NobodyThere, CannotOpen };
+    const struct {
+        CommandRoute route;
+        Device device;
+        const char* result;
+        Evidence evidence;
+        CApplyRun::State state;  // the window's
+        const char* cell;        // the window's 이유 cell
+    } cases[] = {
+        {CommandRoute::Gateway, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
+        {CommandRoute::Gateway, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Gateway, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+         "could not be reached: Connection refused"},
+        {CommandRoute::Gateway, Device::CannotOpen, "failed", Evidence::None, CApplyRun::State::Failed,
+         "unreachable; nothing sent"},
+        {CommandRoute::Envelope, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
+        {CommandRoute::Envelope, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+         "could not be reached: Connection refused"},
+        {CommandRoute::Serial, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, ""},
+        {CommandRoute::Serial, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, ""},
+        {CommandRoute::Can, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, ""},
+        {CommandRoute::Can, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, ""},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(RouteName(c.route)));
+        CAPTURE(static_cast<int>(c.device));
+        const bool gateway = IsDatagramRoute(c.route);
+        const std::string target = gateway ? kGateway : c.route == CommandRoute::Serial ? kPort : "slcan:COM3";
+        const std::string linkName = c.route == CommandRoute::Can ? "slcan:COM3@500k" : gateway ? kGateway : kPort;
+        const auto play = [&](LinkStandIn& links) {
+            if (c.device == Device::Silent)
+                links.silent.insert(linkName);
+            if (c.device == Device::NobodyThere)
+                links.noDevice.insert(linkName);
+            if (c.device == Device::CannotOpen)
+                links.unreachable.insert(linkName);
+        };
+        // morvanectl send
+        std::vector<std::string> arguments{"--json", "send", "--to", target, "--answer-wait", "0.2"};
+        if (c.route == CommandRoute::Envelope)
+            arguments.push_back("--envelope");
+        if (c.route == CommandRoute::Can)
+            arguments.insert(arguments.end(), {"--can-rate", "500k"});
+        arguments.insert(arguments.end(), {"80", "05"});
+        if (c.route == CommandRoute::Gateway)
+            arguments.back() = "06", arguments[arguments.size() - 2] = "FC 02";
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const CtlParse parse = ParseCtlArguments(arguments, out, err);
+        REQUIRE(parse.request);
+        LinkStandIn ctlLinks;
+        play(ctlLinks);
+        RunCtlRequest(*parse.request, out, err, &ctlLinks);
+        const std::string json = TextOf(out);
+        std::fclose(out);
+        std::fclose(err);
+        CHECK_MESSAGE(json.find(std::string("\"result\": \"") + c.result + "\", \"evidence\": \"" +
+                                std::string(EvidenceName(c.evidence)) + "\"") != std::string::npos,
+                      json);
+        if (!gateway)
+            continue;
+        // the set runner behind the window's "세트 적용"
+        const CommandSetRead set = ReadCommandSet(std::string("format = \"morvane-command-set\"\nversion = 1\n"
+                                                              "[[step]]\nroute = \"") +
+                                                      std::string(RouteName(c.route)) + "\"\nbytes = \"" +
+                                                      (c.route == CommandRoute::Gateway ? "FC 02 06" : "80 05") + "\"\n",
+                                                  "s.toml");
+        REQUIRE(set.set);
+        const std::vector<std::string> targets{target};
+        ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
+        REQUIRE(job.job);
+        LinkStandIn runLinks;
+        play(runLinks);
+        CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, runLinks, nullptr, 9600,
+                      std::chrono::milliseconds(200));
+        RunToEnd(run);
+        const CApplyRun::Device& device = run.Devices().front();
+        CHECK(device.state == c.state);
+        CHECK(device.evidence == c.evidence);
+        CHECK_MESSAGE(ApplyCell(run, 0, 3).starts_with(c.cell), ApplyCell(run, 0, 3));
+    }
 }
 
 TEST_CASE("morvanectl to a CAN adapter: the frame it sends, what it refuses and its exit statuses")

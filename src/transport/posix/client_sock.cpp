@@ -137,7 +137,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
 {
     if (m_fd < 0)
         return -1;
-    if (m_observer == nullptr)
+    if (m_observer == nullptr && m_watcher == nullptr)
         return static_cast<int>(recv(m_fd, buffer, length, flags));
     // One read still: the whole datagram for the observer, its head for the caller.
     static std::uint8_t whole[65536];
@@ -268,7 +268,8 @@ void CClientSock::ReportDroppedUnread(std::uint32_t total)
     if (total <= m_droppedUnread)
         return;
     m_droppedUnread = total;
-    m_observer->NoteArrivalsDroppedUnread(total);
+    if (m_observer != nullptr)
+        m_observer->NoteArrivalsDroppedUnread(total);
 }
 
 std::string SendFailureReason(int error)
