@@ -94,6 +94,7 @@ void CEvidenceWatch::Match(const TrafficReport& report)
             Settle(PortKey(report.com, report.device), Evidence::Answered, {});
         return;
     }
-    if (report.kind == TrafficKind::Failed && report.unreachable && datagram)
-        Settle(GatewayKey(report.address), Evidence::Unreachable, report.note);
+    if (report.kind == TrafficKind::Failed && report.unreachable)
+        Settle(datagram ? GatewayKey(report.address) : PortKey(report.com, report.device), Evidence::Unreachable,
+               report.note);
 }

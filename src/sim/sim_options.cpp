@@ -10,7 +10,8 @@
 const char* const kSimUsage =
     "usage: morvane-sim [--gateway ADDRESS|FIRST-LAST]... [--serial PATH|pty]... [--adapter PATH|pty]...\n"
     "                   [--baud N] [--state FILE] [--loss [TARGET=]PERCENT] [--delay [TARGET=]MS]\n"
-    "                   [--silent TARGET] [--gone TARGET[@N]] [--bell TARGET] [--seed N] [--quiet]\n"
+    "                   [--silent TARGET] [--gone TARGET[@N]] [--bell TARGET] [--no-ack TARGET] [--seed N]\n"
+    "                   [--quiet]\n"
     "       morvane-sim check STATE SET LIST\n"
     "       morvane-sim --help | --version\n"
     "\n"
@@ -25,6 +26,8 @@ const char* const kSimUsage =
     "  --loss       that share of commands never arrives     --delay   each command is taken that late\n"
     "  --silent     the device never answers                 --gone    it goes away after N commands (0)\n"
     "  --bell       the adapter refuses every frame with BELL\n"
+    "  --no-ack     the adapter's bus has no node on it: frames are taken, none acknowledged, and its\n"
+    "               status flags say bus error and error passive\n"
     "Each command is printed as TARGET<TAB>DEVICE<TAB>RESULT<TAB>MEANING, RESULT one of taken, unknown,\n"
     "malformed, elsewhere, lost, gone (and an adapter's own lines: line, refused).\n"
     "check: one line per device of the list, TARGET<TAB>same|differs|missing, with what differs on\n"
@@ -99,7 +102,7 @@ bool AddFault(SimFaultRequest::Kind kind, const std::string& text, SimOptions& o
     SimFaultRequest request;
     request.kind = kind;
     std::string value = text;
-    if (kind == SimFaultRequest::Kind::Silent || kind == SimFaultRequest::Kind::Bell) {
+    if (kind == SimFaultRequest::Kind::Silent || kind == SimFaultRequest::Kind::Bell || kind == SimFaultRequest::Kind::NoAck) {
         request.target = text;
         value.clear();
     } else if (kind == SimFaultRequest::Kind::Gone) {
@@ -194,6 +197,8 @@ SimOptionsRead ReadSimOptions(const std::vector<std::string>& args)
             ok = AddFault(SimFaultRequest::Kind::Gone, value, options, why);
         else if (option == "--bell")
             ok = AddFault(SimFaultRequest::Kind::Bell, value, options, why);
+        else if (option == "--no-ack")
+            ok = AddFault(SimFaultRequest::Kind::NoAck, value, options, why);
         else
             return usage("unknown option '" + option + "'");
         if (!ok)

@@ -7,7 +7,7 @@
 
 // morvane-sim's command line.
 struct SimFaultRequest {
-    enum class Kind { Loss, Delay, Silent, Gone, Bell };
+    enum class Kind { Loss, Delay, Silent, Gone, Bell, NoAck };
     Kind kind = Kind::Loss;
     std::string target;  // a device's target; empty for every device
     std::uint64_t value = 0;  // percent, milliseconds, or commands before going

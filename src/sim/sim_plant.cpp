@@ -252,6 +252,7 @@ std::string CSimPlant::TakeAdapterLine(Adapter& adapter, const CPieceCutter::Pie
         return adapter.faults.silent ? std::string() : std::string(1, kSlcanBell);
     }
     adapter.dialogue.SetBell(adapter.faults.bell);
+    adapter.dialogue.SetNoAck(adapter.faults.noAck);
     const CSimAdapterDialogue::Answer answer = adapter.dialogue.Take(piece.text);
     if (const auto rate = adapter.dialogue.Rate())
         adapter.adapter.Put("can_rate", std::string(CanBitRateName(*rate)));

@@ -19,6 +19,7 @@ struct SimFaults {
     bool silent = false;              // it takes commands and never answers
     std::optional<std::uint64_t> goneAfter;  // it goes away after taking this many commands
     bool bell = false;                // an adapter: refuses every frame with BELL
+    bool noAck = false;               // an adapter: no node on its bus acknowledges a frame
 };
 
 struct SimCounts {

@@ -179,7 +179,7 @@ CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
             return garbled();
         if (!m_open)
             return refuse(answer.words + " (버스가 닫혀 있음)");
-        answer.reply = "F" + Hex2(m_bell ? kBellFlags : 0) + taken;
+        answer.reply = "F" + Hex2(m_bell || m_noAck ? kBellFlags : 0) + taken;
         return answer;
     case 'V':
     case 'N':
@@ -211,6 +211,11 @@ CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
             return refuse(answer.words + " (버스가 닫혀 있음)");
         if (m_bell)
             return refuse(answer.words + " (버스 오류)");
+        if (m_noAck) {
+            answer.status = SimReading::Status::Elsewhere;  // on the bus, taken by no node
+            answer.words += " (응답하는 노드 없음)";
+            return answer;
+        }
         if (!frame->extended && !frame->remote && frame->identifier == tavik::kFieldDeviceCanId)
             answer.command = frame->data;
         else

@@ -76,6 +76,10 @@ public:
     // An adapter with this fault refuses every frame with BELL and reports
     // bus error and error passive in its flags, as with no device on the bus.
     void SetBell(bool bell) { m_bell = bell; }
+    // An adapter with this fault takes every frame, but no node on its bus
+    // acknowledges it: nothing reaches the field device, and its flags say
+    // bus error and error passive, as a real adapter's do.
+    void SetNoAck(bool noAck) { m_noAck = noAck; }
     Answer Take(std::string_view line);
 
     bool Open() const { return m_open; }
@@ -87,5 +91,6 @@ public:
 private:
     bool m_open = false;
     bool m_bell = false;
+    bool m_noAck = false;
     std::optional<CanBitRate> m_rate;
 };

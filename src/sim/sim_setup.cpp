@@ -22,6 +22,7 @@ void Apply(const SimFaultRequest& request, SimFaults& faults)
     case SimFaultRequest::Kind::Silent: faults.silent = true; break;
     case SimFaultRequest::Kind::Gone: faults.goneAfter = request.value; break;
     case SimFaultRequest::Kind::Bell: faults.bell = true; break;
+    case SimFaultRequest::Kind::NoAck: faults.noAck = true; break;
     }
 }
 
@@ -42,10 +43,14 @@ bool ApplySimFaults(const SimOptions& options, CSimPlant& plant, std::string& wh
                 if (!all && request.target != target &&
                     !(kind == Kind::Adapter && AdapterTarget(request.target) == target))
                     continue;
-                if (request.kind == SimFaultRequest::Kind::Bell && kind != Kind::Adapter) {
+                const bool adapterOnly =
+                    request.kind == SimFaultRequest::Kind::Bell || request.kind == SimFaultRequest::Kind::NoAck;
+                if (adapterOnly && kind != Kind::Adapter) {
                     if (all)
                         continue;
-                    why = "--bell " + request.target + ": only an adapter answers BELL";
+                    why = request.kind == SimFaultRequest::Kind::Bell
+                              ? "--bell " + request.target + ": only an adapter answers BELL"
+                              : "--no-ack " + request.target + ": only an adapter has a bus";
                     return false;
                 }
                 Apply(request, plant.Faults(kind, i));

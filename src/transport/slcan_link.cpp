@@ -86,6 +86,7 @@ MORVANE_HOT_PATH bool CSlcanLink::Send(CommandRoute route, std::span<const std::
             break;
     if (!Say(line))
         return false;
+    ++m_framesSinceSettle;
     if (m_acknowledges) {
         Unanswered& waiting = m_unanswered.push_back();
         waiting.Keep(line);
@@ -144,6 +145,10 @@ void CSlcanLink::Refused(std::string_view line, const std::string& flags)
 MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
 {
     const bool flags = answer.kind == SlcanAnswer::Kind::Flags;
+    if (m_unanswered.empty() && flags && m_awaitingFlags) {
+        m_flagsSaid = answer.flags;
+        return;
+    }
     if (m_unanswered.empty()) {
         // Kept only for the set-up dialogue waiting for it; an answer nothing
         // awaits (an adapter that chatters CRs or BELLs) was logged and goes.
@@ -194,8 +199,43 @@ bool CSlcanLink::Settle()
     if (!clean)
         m_port.failure = m_refusals == 1 ? m_refusal
                                          : std::to_string(m_refusals) + " frames refused, the last: " + m_refusal;
+    else if (m_framesSinceSettle > 0)
+        CheckBusAcknowledged();
+    m_framesSinceSettle = 0;
     m_refusals = 0;
     return clean;
+}
+
+void CSlcanLink::CheckBusAcknowledged()
+{
+    // An adapter whose bus has no node on it takes each frame, yet no node
+    // acknowledges any: its status flags say so. That is told as the word
+    // that the frames reached no device; an adapter that gives no flags
+    // within the bound leaves its devices' evidence to what they say.
+    m_flagsSaid.reset();
+    m_awaitingFlags = true;
+    if (Say(kSlcanAskFlags)) {
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+        while (!m_flagsSaid && IsOpen() && !m_port.lost) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0 || (WaitSerialInput(m_port, static_cast<int>(left)) && !ReadSerialInput(m_port)))
+                break;
+        }
+    }
+    m_awaitingFlags = false;
+    if (!m_flagsSaid || (*m_flagsSaid & kNoAcknowledgeFlags) == 0 || m_port.observer == nullptr)
+        return;
+    const std::string note = "could not be reached: no node on the bus acknowledged the frames (the adapter's flags: " +
+                             SlcanFlagWords(*m_flagsSaid) + ")";
+    m_port.observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                          .kind = TrafficKind::Failed,
+                                          .route = m_port.route,
+                                          .com = m_port.number,
+                                          .device = m_port.device,
+                                          .note = note,
+                                          .unreachable = true});
 }
 
 namespace {

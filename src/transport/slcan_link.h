@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "protocol/slcan.h"
@@ -100,4 +101,13 @@ private:
     // frames: its silence means sent, and no frame waits for it again.
     bool m_acknowledges = true;
     bool m_busOpen = false;
+    // Frames since the last Settle(), after which the adapter is asked
+    // whether any node on its bus acknowledged them.
+    std::size_t m_framesSinceSettle = 0;
+    bool m_awaitingFlags = false;
+    std::optional<std::uint8_t> m_flagsSaid;
+    // The status flags that say no node acknowledged a frame: bus error,
+    // error passive, error warning.
+    static constexpr std::uint8_t kNoAcknowledgeFlags = 0xA4;
+    void CheckBusAcknowledged();
 };

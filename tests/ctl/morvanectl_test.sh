@@ -192,7 +192,7 @@ if [ "$kind" = linux ]; then
   expect "closed standard error: the device read" "$(soon "$want" serial_read)" "$want"
 fi
 run 0 "$(printf '%s\tsent' "$can_target")" "$@" send --to "$can_target" --can-rate 500k 80 05
-expect "CAN adapter: bus opened, frame, bus closed" "$(soon "S6 O t61428005 C " can_lines)" "S6 O t61428005 C "
+expect "CAN adapter: bus opened, frame, its flags asked (did a node acknowledge it?), bus closed" "$(soon "S6 O t61428005 F C " can_lines)" "S6 O t61428005 F C "
 : >"$work/can-lines"
 run 1 "$(printf '%s\trefused' "$can_target")" "$@" send --to "$can_target" --can-rate 1M 20 10 01 02 03 04 05 06 07
 run 2 "" "$@" send --to "$can_target" 80 05

@@ -205,6 +205,19 @@ expect "a silent adapter" "$?" 1
 has "$work/mute.err" "no answer to S6 within 300 ms"
 stop mute
 
+# --- evidence behind an adapter: the field device answers; on a bus with no node on it
+# nothing acknowledges the frame and the adapter's flags say so: unreachable ---
+start heard --adapter "$work/heard"
+"$ctl" send --to "slcan:$work/heard" --can-rate 500k 80 05 >"$work/heard-ctl.out" 2>&1
+expect "a field device behind an adapter" "$(cut -f2,3 "$work/heard-ctl.out")" "$(printf 'sent\tanswered')"
+stop heard
+start noack --adapter "$work/noack" --no-ack "slcan:$work/noack"
+"$ctl" send --to "slcan:$work/noack" --can-rate 500k 80 05 >"$work/noack-ctl.out" 2>"$work/noack-ctl.err"
+expect "a bus nobody acknowledges: status" "$?" 1
+expect "a bus nobody acknowledges" "$(cut -f2,3 "$work/noack-ctl.out")" "$(printf 'failed\tunreachable')"
+has "$work/noack-ctl.err" "could not be reached: no node on the bus acknowledged the frames \(the adapter's flags: .*bus error"
+stop noack
+
 # --- a state file that could not be written: refused before anything is taken ---
 timeout 10 "$sim" --gateway 192.168.0.10 --state "$work/no/such/folder/state.toml" >/dev/null 2>"$work/nostate.err"
 expect "a state file in a missing folder" "$?" 2
