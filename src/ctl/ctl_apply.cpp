@@ -203,10 +203,13 @@ public:
             SayOn(m_err, why);
             m_status = kExitSomeFailed;
         }
-        sender.AwaitEvidence(StopRequested() ? std::chrono::milliseconds(0) : m_request.answerWait);
+        const bool allSent = !StopRequested();
+        sender.AwaitEvidence(allSent ? m_request.answerWait : std::chrono::milliseconds(0), [] { return StopRequested(); });
         FlushDone(true);
         if (why.empty() && StopRequested()) {
-            SayOn(m_err, "stopped by a signal; the devices after the last one printed were not sent");
+            SayOn(m_err, allSent ? "stopped by a signal while waiting for what the devices send back; the devices "
+                                   "not heard from yet are silent"
+                                 : "stopped by a signal; the devices after the last one printed were not sent");
             m_status = kExitSomeFailed;
         }
         for (const std::string& failure : {m_report.Failure(), logFile ? logFile->Failure() : std::string()})

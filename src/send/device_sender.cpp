@@ -135,7 +135,7 @@ CDeviceSender::~CDeviceSender()
         link->Close();
 }
 
-void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait)
+void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait, const std::function<bool()>& stopped)
 {
     // Read in short turns: a gateway's answers and errors come to the
     // program's one endpoint, a wired device's bytes to its own port.
@@ -147,7 +147,8 @@ void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait)
         for (const std::unique_ptr<IDeviceLink>& link : m_listening)
             if (link->IsOpen() && !link->Poll())
                 link->Close();
-        if (m_watch == nullptr || m_watch->Outstanding() == 0 || std::chrono::steady_clock::now() >= deadline)
+        if (m_watch == nullptr || m_watch->Outstanding() == 0 || std::chrono::steady_clock::now() >= deadline ||
+            (stopped && stopped()))
             break;
         std::this_thread::sleep_for(kTurn);
     }

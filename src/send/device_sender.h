@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <vector>
 #include <memory>
 #include <optional>
@@ -83,7 +84,8 @@ public:
     // Waits once, up to `wait`, for the evidence still outstanding, reading
     // every link that may bring some; ends early when every device expected
     // has answered or been found unreachable. The ports kept open are closed.
-    void AwaitEvidence(std::chrono::milliseconds wait);
+    // `stopped`, when given, ends the wait early too (a signal to stop).
+    void AwaitEvidence(std::chrono::milliseconds wait, const std::function<bool()>& stopped = {});
 
 private:
     struct KeptLink {
