@@ -98,6 +98,9 @@ bool CApplyRun::Done() const { return !m_busy && m_next == m_devices.size() && !
 
 bool CApplyRun::AwaitsEvidence() const
 {
+    // A cancelled run waits for nothing more: what came back by then is shown.
+    if (m_cancelled)
+        return false;
     // Evidence in but not yet shown is awaited too: the next Poll shows it.
     const bool untaken = std::any_of(m_devices.begin(), m_devices.end(), [this](const Device& device) {
         return device.ticket && device.evidence == Evidence::Silent && m_watch.Of(*device.ticket) != Evidence::Silent;

@@ -476,7 +476,8 @@ TEST_CASE("a recorded set is saved and applied to a device list from 세트 적�
     apply.SetSetPath(setPath);
     apply.SetListPath(listPath);
     SendMessageW(FindWindowExW(apply.Window(), nullptr, L"Button", L"적용"), BM_CLICK, 0, 0);
-    for (int i = 0; i < 300 && (apply.Run() == nullptr || !apply.Run()->Done()); ++i) {
+    // A bound, not a measure: the run waits 3.5 s after its last gateway for what they send back.
+    for (int i = 0; i < 2000 && (apply.Run() == nullptr || !apply.Run()->Done()); ++i) {
         f.Settle();
         Sleep(10);
     }
