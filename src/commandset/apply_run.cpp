@@ -89,6 +89,7 @@ CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObser
 CApplyRun::~CApplyRun()
 {
     m_links.WatchEndpoint(nullptr);
+    m_stopWaiting = true;
     if (m_serial.valid())
         m_serial.wait();  // the frame being written is finished, never cut
     m_queued->PassOn(m_observer);
@@ -149,6 +150,7 @@ bool CApplyRun::Next()
 void CApplyRun::Cancel()
 {
     m_cancelled = true;
+    m_stopWaiting = true;
     for (std::size_t i = m_next; i < m_devices.size(); ++i) {
         m_devices[i].state = State::Cancelled;
         m_devices[i].reason = "취소되어 보내지 않음";
@@ -181,8 +183,17 @@ void CApplyRun::Begin(std::size_t index)
         // An adapter's bus runs at the rate the port settings mark its port with.
         m_serial = std::async(std::launch::async, [this, to = DeviceOf(target, std::nullopt, m_serialBaud, std::nullopt),
                                                    commands = device.device.commands] {
-            CDeviceSender onItsThread(m_links, m_queued.get());
-            return onItsThread.Send(to, commands);
+            CEvidenceWatch watch(m_queued.get());
+            CDeviceSender onItsThread(m_links, &watch);
+            onItsThread.WatchEvidence(&watch);
+            SerialOutcome outcome{onItsThread.Send(to, commands), Evidence::None, {}};
+            onItsThread.AwaitEvidence(m_answerWait, [this] { return m_stopWaiting.load(); });
+            if (outcome.result.ticket) {
+                outcome.evidence = watch.Of(*outcome.result.ticket);
+                outcome.why = watch.Why(*outcome.result.ticket);
+                outcome.result.ticket.reset();  // taken here: the caller's watch knows nothing of it
+            }
+            return outcome;
         });
         return;
     }
@@ -263,7 +274,15 @@ bool CApplyRun::Poll()
     m_queued->PassOn(m_observer);
     if (m_busy && m_serial.valid() && m_serial.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         m_queued->PassOn(m_observer);
-        Finish(*m_busy, m_serial.get());
+        const std::size_t index = *m_busy;
+        SerialOutcome outcome = m_serial.get();
+        Finish(index, std::move(outcome.result));
+        Device& device = m_devices[index];
+        device.evidence = outcome.evidence;
+        if (outcome.evidence == Evidence::Unreachable) {
+            device.state = State::Failed;
+            device.reason = outcome.why;
+        }
         changed = true;
     } else if (m_asking > 0 || m_busy) {
         changed = CollectNames();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -87,7 +88,15 @@ private:
     std::size_t m_next = 0;      // the first device not begun
     std::size_t m_released = 0;  // one at a time: devices Next() has let go
     std::optional<std::size_t> m_busy;  // the device being sent (serial or a name looked up)
-    std::future<DeviceSendResult> m_serial;
+    // A wired device's or an adapter's: its result, and what came back from
+    // it within the wait, which its thread waits out (a device at a time).
+    struct SerialOutcome {
+        DeviceSendResult result;
+        Evidence evidence = Evidence::None;
+        std::string why;
+    };
+    std::future<SerialOutcome> m_serial;
+    std::atomic<bool> m_stopWaiting{false};  // the serial thread's wait ends (취소, the window closes)
     std::unique_ptr<QueuedObserver> m_queued;
     std::chrono::milliseconds m_answerWait;
     CEvidenceWatch m_watch;  // passes every report on to the observer

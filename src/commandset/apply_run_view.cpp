@@ -20,7 +20,8 @@ std::string EvidenceWords(const CApplyRun& run, const CApplyRun::Device& device)
         return {};
     if (device.evidence == Evidence::Answered)
         return "응답";
-    return run.Done() ? "응답 없음" : "응답 기다리는 중";
+    // A wired device's evidence comes with its result, its wait done.
+    return run.Done() || !device.ticket ? "응답 없음" : "응답 기다리는 중";
 }
 
 }  // namespace

@@ -31,14 +31,15 @@ std::optional<CanBitRate> RateOf(const Device& device)
     return device.port.com != 0 ? CanAdapterRateOf(device.port.com) : std::nullopt;
 }
 
-// Whether a kept link was made for this device.
-bool SameEnd(const Device& a, const Device& b)
+// Whether a kept link was made for this device (its rate as asked: the
+// port settings' mark is read when the link is made, not at every send).
+MORVANE_HOT_PATH bool SameEnd(const Device& a, const Device& b)
 {
     if (a.link != b.link)
         return false;
     if (a.link == LinkKind::Gateway)
         return a.address.s_addr == b.address.s_addr;
-    return a.port.com == b.port.com && a.port.path == b.port.path && a.baud == b.baud && RateOf(a) == RateOf(b);
+    return a.port.com == b.port.com && a.baud == b.baud && a.rate == b.rate && a.port.path == b.port.path;
 }
 
 }  // namespace
@@ -99,8 +100,11 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
         return DeviceSendResult::Failed(reason);
     }
     IDeviceLink& link = *Kept(device.link);
-    const std::string name = PortName(device, link);
-    const std::string prefix = name.empty() ? "" : name + ": ";
+    // "COM3 (/dev/ttyUSB0): " before a port's reasons, made only for one.
+    const auto prefix = [&] {
+        const std::string name = PortName(device, link);
+        return name.empty() ? name : name + ": ";
+    };
     DeviceSendResult result;
     // Expected before the first command goes: an answer may come at once.
     std::optional<std::size_t> ticket;
@@ -108,14 +112,14 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
         ticket = m_watch->Expect(device);
     for (std::size_t i = 0; i < commands.size(); ++i)
         if (!SendPlanned(link, commands[i], options.afterFailedCopy)) {
-            result = DeviceSendResult::Failed("step " + std::to_string(i + 1) + ": " + prefix + link.Failure());
+            result = DeviceSendResult::Failed("step " + std::to_string(i + 1) + ": " + prefix() + link.Failure());
             if (options.afterFailedCopy == AfterFailedCopy::Stop)
                 break;
         }
     if (options.closeAfter && device.link != LinkKind::Gateway) {
         // What the device refused after the send went on (an adapter's answers) fails it too.
         if (!link.Settle() && result.Sent())
-            result = DeviceSendResult::Failed(prefix + link.Failure());
+            result = DeviceSendResult::Failed(prefix() + link.Failure());
         if (m_watch != nullptr && result.Sent() && !link.Lost())
             m_listening.push_back(std::move(m_kept[Index(device.link)].link));
         else

@@ -96,9 +96,11 @@ private:
             const bool datagram = route == CommandRoute::Gateway || route == CommandRoute::Envelope;
             if (m_links.noDevice.contains(m_name)) {
                 m_observer->Record(TrafficReport{.kind = TrafficKind::Failed,
-                                                 .route = CommandRoute::Gateway,
+                                                 .route = datagram ? CommandRoute::Gateway : route,
                                                  .address = m_peer.address,
-                                                 .port = 8000,
+                                                 .port = datagram ? std::uint16_t{8000} : std::uint16_t{0},
+                                                 .com = m_peer.com,
+                                                 .device = m_peer.path,
                                                  .note = "could not be reached: Connection refused",
                                                  .unreachable = true});
             } else if (!m_links.silent.contains(m_name)) {

@@ -227,8 +227,7 @@ TEST_CASE("a gateway that cannot be reached: every sender says so and sends noth
 TEST_CASE("what came back: the set runner and morvanectl send give each device the same result and evidence")
 {
     // The device answers, stays silent, or the system says nobody is there;
-    // or its link cannot even open. Gateway routes in both front ends; the
-    // wired ones in morvanectl (the window's set runner watches gateways only).
+    // or its link cannot even open.
     enum class Device { Answers, Silent, NobodyThere, CannotOpen };
     const struct {
         CommandRoute route;
@@ -247,10 +246,12 @@ TEST_CASE("what came back: the set runner and morvanectl send give each device t
         {CommandRoute::Envelope, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
         {CommandRoute::Envelope, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
          "could not be reached: Connection refused"},
-        {CommandRoute::Serial, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, ""},
-        {CommandRoute::Serial, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, ""},
-        {CommandRoute::Can, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, ""},
-        {CommandRoute::Can, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, ""},
+        {CommandRoute::Serial, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
+        {CommandRoute::Serial, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Can, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
+        {CommandRoute::Can, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Can, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+         "could not be reached"},
     };
     for (const auto& c : cases) {
         CAPTURE(std::string(RouteName(c.route)));
@@ -288,9 +289,10 @@ TEST_CASE("what came back: the set runner and morvanectl send give each device t
         CHECK_MESSAGE(json.find(std::string("\"result\": \"") + c.result + "\", \"evidence\": \"" +
                                 std::string(EvidenceName(c.evidence)) + "\"") != std::string::npos,
                       json);
-        if (!gateway)
+        // the set runner behind the window's "세트 적용" (an adapter's bus rate
+        // there is the port settings' mark, which this table leaves alone)
+        if (c.route == CommandRoute::Can)
             continue;
-        // the set runner behind the window's "세트 적용"
         const CommandSetRead set = ReadCommandSet(std::string("format = \"morvane-command-set\"\nversion = 1\n"
                                                               "[[step]]\nroute = \"") +
                                                       std::string(RouteName(c.route)) + "\"\nbytes = \"" +

@@ -153,10 +153,12 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     message.msg_controllen = sizeof control;
     const ssize_t n = recvmsg(m_fd, &message, flags);
     if (n < 0) {
-        // An error the system reported for a datagram sent (it ends the
-        // read in its place), or nothing waiting: the errors are read.
+        // An error the system reported for a datagram sent ends the read in
+        // its place: the errors it queued are read. Nothing waiting costs no
+        // more than the read.
         const int error = errno;
-        ReadErrors();
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            ReadErrors();
         // Nothing waiting: an arrival carries the count as it was when it was
         // queued, so drops after the last one queued (a burst's end) would
         // wait for an arrival that may never come. The system's count now.
