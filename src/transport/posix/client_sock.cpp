@@ -17,6 +17,24 @@
 
 
 
+namespace {
+
+// A read's message: the peer's address, one part of payload, room for what
+// the system says beside it.
+msghdr MessageFor(sockaddr_in& peer, iovec& part, void* control, std::size_t controlSize)
+{
+    msghdr message{};
+    message.msg_name = &peer;
+    message.msg_namelen = sizeof peer;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = controlSize;
+    return message;
+}
+
+}  // namespace
+
 CClientSock::~CClientSock()
 {
     if (m_fd >= 0)
@@ -144,13 +162,7 @@ int CClientSock::Receive(void* buffer, std::size_t length, int flags)
     sockaddr_in from{};
     iovec part{whole, sizeof whole};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t)) + CMSG_SPACE(sizeof(in_pktinfo))];
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_namelen = sizeof from;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    msghdr message = MessageFor(from, part, control, sizeof control);
     const ssize_t n = recvmsg(m_fd, &message, flags);
     if (n < 0) {
         // An error the system reported for a datagram sent ends the read in
@@ -237,13 +249,7 @@ int CClientSock::ReadErrors()
         // Room for the error and whatever else the socket asks to be told (the arrival's address).
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in)) +
                                       CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(std::uint32_t)) + 64];
-        msghdr message{};
-        message.msg_name = &to;
-        message.msg_namelen = sizeof to;
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        msghdr message = MessageFor(to, part, control, sizeof control);
         if (recvmsg(m_fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
             return read;
         ++read;
