@@ -147,7 +147,6 @@ struct FinishedDevice {
     TargetOutcome outcome;
     std::unique_ptr<CommandSet> composed;  // outcome.steps points here
     DeviceSendResult result;
-    std::vector<std::string> values;
     std::string journalPath;  // the entry to write once the evidence says the device took them
     std::string deviceName;   // the journal's name for the device
 };
@@ -230,7 +229,6 @@ private:
         FinishedDevice done;
         TargetOutcome& outcome = done.outcome;
         outcome.target = device.target.text;
-        done.values = device.values;
         for (std::size_t c = 0; c < m_columns.size() && c < device.values.size(); ++c)
             outcome.values.emplace_back(m_columns[c], device.values[c]);
         done.composed = std::make_unique<CommandSet>();
@@ -319,7 +317,7 @@ private:
         }
         std::string why;
         if (!done.journalPath.empty() &&
-            !WriteJournal(done.journalPath, {ShownAsUtf8(DeviceNameOf(done)), std::string(m_setName), *done.composed},
+            !WriteJournal(done.journalPath, {ShownAsUtf8(done.deviceName), std::string(m_setName), *done.composed},
                           why))
             result.reason = "sent, but the journal was not written: " + why + " (the next run sends it again)";
         outcome.reason = result.reason;
@@ -335,18 +333,20 @@ private:
         }
         // A device sent whose journal could not be written is no failure of
         // the device, but of the run: the reason is said, the status is 1.
-        const bool done_ = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
-        if (!done_ || !result.reason.empty()) {
+        const bool took = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
+        if (!took || !result.reason.empty()) {
             if (!m_request.json)
                 SayOn(m_err, outcome.target + ": " + result.reason);
             m_status = kExitSomeFailed;
         }
-        if (m_report.IsOpen())
-            m_report.Add(ReportRow(outcome.target, done.values, shown, EvidenceName(outcome.evidence),
+        if (m_report.IsOpen()) {
+            std::vector<std::string> values;
+            for (const auto& [column, value] : outcome.values)
+                values.push_back(value);
+            m_report.Add(ReportRow(outcome.target, values, shown, EvidenceName(outcome.evidence),
                                    std::chrono::system_clock::now(), result.reason));
+        }
     }
-
-    std::string DeviceNameOf(const FinishedDevice& done) const { return done.deviceName; }
 
     std::string_view m_setName;
     const std::vector<std::string>& m_columns;
