@@ -45,6 +45,8 @@ public:
         if (m_next != nullptr)
             m_next->NoteArrivalsDroppedUnread(total);
     }
+    // What is sent settles nothing: told only where the log wants it.
+    bool WantsSends() const override { return m_next != nullptr && m_next->WantsSends(); }
 
     // From now on, what comes back from the device is its evidence.
     Ticket Expect(const Device& device);

@@ -8,7 +8,7 @@
 MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port,
                                               in_addr address, CommandRoute route, bool sent, int error)
 {
-    if (m_observer != nullptr)
+    if (m_observer != nullptr && m_observer->WantsSends())
         ReportSend(data, length, port, address, route, sent, error, std::chrono::system_clock::now());
 }
 
@@ -16,7 +16,7 @@ MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t leng
                                               in_addr address, CommandRoute route, bool sent, int error,
                                               std::chrono::system_clock::time_point now)
 {
-    if (m_observer == nullptr)
+    if (m_observer == nullptr || !m_observer->WantsSends())
         return;
     const std::string failure = sent ? std::string() : SendFailureReason(error);
     m_observer->Record(TrafficReport{.time = now,

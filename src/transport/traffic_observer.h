@@ -82,6 +82,9 @@ public:
     // the endpoint opened (its receive buffer was full), where the system
     // counts them; said with each arrival.
     virtual void NoteArrivalsDroppedUnread(std::uint64_t total) { (void)total; }
+    // Whether it is told of what is sent at all: one that only watches what
+    // comes back (a run's evidence with no log) spares every send its report.
+    virtual bool WantsSends() const { return true; }
 };
 
 // A datagram that arrived on the program's own port.

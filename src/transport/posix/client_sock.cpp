@@ -140,7 +140,7 @@ MORVANE_HOT_PATH int CClientSock::SendCopiesTo(const void* data, std::size_t len
             ReportSend(data, length, port, address, route, false, m_lastError);
             return sent;
         }
-        if (m_observer != nullptr) {
+        if (m_observer != nullptr && m_observer->WantsSends()) {
             const auto now = std::chrono::system_clock::now();
             for (int i = 0; i < went; ++i)
                 ReportSend(data, length, port, address, route, true, 0, now);
