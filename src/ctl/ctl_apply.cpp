@@ -280,6 +280,15 @@ private:
         outcome.result = result.Sent() ? "sent" : "failed";
         if (!result.Sent())
             done.journalPath.clear();
+        // Held until its evidence is in: its steps only where they are still
+        // to be printed (--json) or kept (the journal), so that a run to many
+        // silent devices holds little of each.
+        if (!m_request.json && done.journalPath.empty()) {
+            done.composed.reset();
+            outcome.steps = nullptr;
+        }
+        if (done.journalPath.empty())
+            done.deviceName.clear();
         return done;
     }
 

@@ -1,5 +1,7 @@
 #include "send/evidence.h"
 
+#include <cstdio>
+
 #include "net_api.h"
 
 std::string_view EvidenceName(Evidence evidence)
@@ -15,7 +17,14 @@ std::string_view EvidenceName(Evidence evidence)
 
 namespace {
 
-std::string GatewayKey(std::uint32_t hostOrderAddress) { return "gateway " + std::to_string(hostOrderAddress); }
+// Short enough to be kept inside the string itself: a run to many gateways
+// allocates nothing for their keys.
+std::string GatewayKey(std::uint32_t hostOrderAddress)
+{
+    char key[12];
+    std::snprintf(key, sizeof key, "g%08x", hostOrderAddress);
+    return key;
+}
 
 std::string PortKey(int com, std::string_view device)
 {
