@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "transport/hot_path.h"
+
 namespace {
 
 constexpr std::array<LinkKindRow, 3> kLinkKinds{{
@@ -12,17 +14,17 @@ constexpr std::array<LinkKindRow, 3> kLinkKinds{{
 
 }  // namespace
 
-const LinkKindRow& LinkKindOf(LinkKind kind) { return kLinkKinds[static_cast<std::size_t>(kind)]; }
+MORVANE_HOT_PATH const LinkKindRow& LinkKindOf(LinkKind kind) { return kLinkKinds[static_cast<std::size_t>(kind)]; }
 
-LinkKind LinkKindOf(CommandRoute route)
-{
+// The switch of LinkKindOf(CommandRoute) and the table say the same.
+static_assert([] {
     for (const LinkKindRow& row : kLinkKinds)
-        if (row.gatewayRoute == route || row.fieldDeviceRoute == route)
-            return row.kind;
-    return LinkKind::Gateway;
-}
+        if (LinkKindOf(row.fieldDeviceRoute) != row.kind || (row.gatewayRoute && LinkKindOf(*row.gatewayRoute) != row.kind))
+            return false;
+    return true;
+}());
 
-std::optional<CommandRoute> RouteOn(LinkKind kind, bool forTheGateway)
+MORVANE_HOT_PATH std::optional<CommandRoute> RouteOn(LinkKind kind, bool forTheGateway)
 {
     const LinkKindRow& row = LinkKindOf(kind);
     return forTheGateway ? row.gatewayRoute : std::optional<CommandRoute>(row.fieldDeviceRoute);

@@ -25,8 +25,17 @@ struct LinkKindRow {
 };
 
 const LinkKindRow& LinkKindOf(LinkKind kind);
-// The kind of link a route's bytes go on.
-LinkKind LinkKindOf(CommandRoute route);
+// The kind of link a route's bytes go on (the table's rows read back).
+constexpr LinkKind LinkKindOf(CommandRoute route)
+{
+    switch (route) {
+    case CommandRoute::Gateway:
+    case CommandRoute::Envelope: return LinkKind::Gateway;
+    case CommandRoute::Serial: return LinkKind::SerialPort;
+    case CommandRoute::Can: return LinkKind::CanAdapter;
+    }
+    return LinkKind::Gateway;
+}
 // The route a command takes on the kind of link: the gateway's own, or a
 // field device's. None where the link reaches no gateway.
 std::optional<CommandRoute> RouteOn(LinkKind kind, bool forTheGateway);

@@ -118,7 +118,7 @@ MORVANE_HOT_PATH void CRowSender::SendRow(int row)
 // The window's connection choice (m_nLinkMode) turned into the kind of link
 // and its route, here alone: a serial port carries CAN frames where the port
 // settings mark it as an adapter's, which the port's opening decides.
-std::optional<CommandRoute> CRowSender::ChosenRoute(int row) const
+MORVANE_HOT_PATH std::optional<CommandRoute> CRowSender::ChosenRoute(int row) const
 {
     const bool gateway = m_state.m_nProductKind == CWorkingState::kProductGateway;
     const bool fieldDevice = m_state.m_nProductKind == CWorkingState::kProductFieldDevice;
