@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,7 +25,15 @@ struct LinkKindRow {
     std::string_view words;                    // "a gateway": how messages name a target of the kind
 };
 
-const LinkKindRow& LinkKindOf(LinkKind kind);
+// The table, in LinkKind's order. Kept in the header, so that the send path
+// reads it where it is inlined.
+inline constexpr std::array<LinkKindRow, 3> kLinkKinds{{
+    {LinkKind::Gateway, CommandRoute::Gateway, CommandRoute::Envelope, false, "a gateway"},
+    {LinkKind::SerialPort, std::nullopt, CommandRoute::Serial, true, "a serial port"},
+    {LinkKind::CanAdapter, std::nullopt, CommandRoute::Can, true, "a CAN adapter"},
+}};
+
+constexpr const LinkKindRow& LinkKindOf(LinkKind kind) { return kLinkKinds[static_cast<std::size_t>(kind)]; }
 // The kind of link a route's bytes go on (the table's rows read back).
 constexpr LinkKind LinkKindOf(CommandRoute route)
 {
@@ -36,7 +45,19 @@ constexpr LinkKind LinkKindOf(CommandRoute route)
     }
     return LinkKind::Gateway;
 }
+// The switch and the table say the same.
+static_assert([] {
+    for (const LinkKindRow& row : kLinkKinds)
+        if (LinkKindOf(row.fieldDeviceRoute) != row.kind || (row.gatewayRoute && LinkKindOf(*row.gatewayRoute) != row.kind))
+            return false;
+    return true;
+}());
+
 // The route a command takes on the kind of link: the gateway's own, or a
 // field device's. None where the link reaches no gateway.
-std::optional<CommandRoute> RouteOn(LinkKind kind, bool forTheGateway);
+constexpr std::optional<CommandRoute> RouteOn(LinkKind kind, bool forTheGateway)
+{
+    const LinkKindRow& row = LinkKindOf(kind);
+    return forTheGateway ? row.gatewayRoute : std::optional<CommandRoute>(row.fieldDeviceRoute);
+}
 inline bool LinkCarries(LinkKind kind, CommandRoute route) { return LinkKindOf(route) == kind; }
