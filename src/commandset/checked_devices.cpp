@@ -54,7 +54,11 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
     if (!checker->Finish(why))
         return std::nullopt;
 
-    auto sending = CDeviceChecker::Make(set, columns, where, why);
+    // The second reading looks for no target named twice: the check did, and
+    // every row must match what was checked.
+    ApplySource again = where;
+    again.sharedTargets = true;
+    auto sending = CDeviceChecker::Make(set, columns, again, why);
     if (!sending)
         return std::nullopt;
     const std::string sourceName = typed ? "the targets" : std::string(where.listName);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <deque>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -20,6 +19,7 @@
 #include "ctl/ctl_commands.h"
 #include "ctl/ctl_json.h"
 #include "ctl/ctl_output.h"
+#include "ctl/held_devices.h"
 #include "protocol/meaning_words.h"
 #include "capture/traffic_file_writer.h"
 #include "protocol/send_policy.h"
@@ -141,16 +141,6 @@ void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
         PrintFields(out, {"", "change", change});
 }
 
-// A device whose commands are done, kept until its evidence is in: then it
-// is printed, reported and, where its commands reached it, journalled.
-struct FinishedDevice {
-    TargetOutcome outcome;
-    std::unique_ptr<CommandSet> composed;  // outcome.steps points here
-    DeviceSendResult result;
-    std::string journalPath;  // the entry to write once the evidence says the device took them
-    std::string deviceName;   // the journal's name for the device
-};
-
 // Devices one after another, as the source gives them; each one's line on
 // out, its reason on err and its report row once its evidence is in, in the
 // devices' order. The run waits once, at its end, for the evidence still
@@ -159,7 +149,7 @@ class CJobRun {
 public:
     CJobRun(std::string_view setName, const std::vector<std::string>& columns, const CtlRequest& request,
             std::FILE* out, std::FILE* err)
-        : m_setName(setName), m_columns(columns), m_request(request), m_out(out), m_err(err)
+        : m_setName(setName), m_columns(columns), m_request(request), m_out(out), m_err(err), m_finished(columns)
     {
     }
 
@@ -189,7 +179,12 @@ public:
 
         ApplyDevice device;
         while (!StopRequested() && nextDevice(device, why)) {
-            m_finished.push_back(Do(sender, addresses, device));
+            FinishedDevice done = Do(sender, addresses, device);
+            // Held only behind a device that still waits, or while it waits itself.
+            if (m_finished.Empty() && !Awaits(done.result.ticket))
+                Finish(done);
+            else
+                m_finished.Push(done);
             // Answers read now and then, so the endpoint's room never fills.
             if (++m_sinceRead == kDevicesBetweenReads) {
                 sender.AwaitEvidence(std::chrono::milliseconds(0));
@@ -229,8 +224,10 @@ private:
         FinishedDevice done;
         TargetOutcome& outcome = done.outcome;
         outcome.target = device.target.text;
-        for (std::size_t c = 0; c < m_columns.size() && c < device.values.size(); ++c)
-            outcome.values.emplace_back(m_columns[c], device.values[c]);
+        // The values are printed only in JSON and the report.
+        if (m_request.json || m_report.IsOpen())
+            for (std::size_t c = 0; c < m_columns.size() && c < device.values.size(); ++c)
+                outcome.values.emplace_back(m_columns[c], device.values[c]);
         done.composed = std::make_unique<CommandSet>();
         for (const WireCommand& command : device.commands) {
             CommandStep step;
@@ -292,21 +289,20 @@ private:
         return done;
     }
 
-    // Whether the device waits for its evidence still.
-    bool Awaiting(const FinishedDevice& done) const
+    // Whether a device sent waits for its evidence still.
+    bool Awaits(std::optional<std::size_t> ticket) const
     {
         // --answer-wait 0 waits for nothing: each line goes as its device is done.
-        return m_request.answerWait.count() > 0 && done.result.ticket &&
-               m_watch->Of(*done.result.ticket) == Evidence::Silent;
+        return m_request.answerWait.count() > 0 && ticket && m_watch->Of(*ticket) == Evidence::Silent;
     }
 
     // Prints, reports and journals the devices in order, as far as their
     // evidence is in; at the end every one, the silent ones as silent.
     void FlushDone(bool end)
     {
-        while (!m_finished.empty() && (end || !Awaiting(m_finished.front()))) {
-            Finish(m_finished.front());
-            m_finished.pop_front();
+        while (!m_finished.Empty() && (end || !Awaits(m_finished.FrontTicket()))) {
+            FinishedDevice done = m_finished.Pop();
+            Finish(done);
         }
     }
 
@@ -364,7 +360,7 @@ private:
     std::FILE* m_err;
     CReportFile m_report;
     CEvidenceWatch* m_watch = nullptr;
-    std::deque<FinishedDevice> m_finished;
+    CHeldDevices m_finished;
     std::size_t m_sinceRead = 0;
     int m_status = kExitAllSent;
     std::map<std::string, std::uint64_t> m_results;

@@ -128,7 +128,7 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
     if (ticket && result.Sent())
         result.ticket = ticket;
     else if (ticket)
-        m_watch->Forget(*ticket);
+        m_watch->Forget(*ticket, device);
     return result;
 }
 

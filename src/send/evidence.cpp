@@ -17,15 +17,6 @@ std::string_view EvidenceName(Evidence evidence)
 
 namespace {
 
-// Short enough to be kept inside the string itself: a run to many gateways
-// allocates nothing for their keys.
-std::string GatewayKey(std::uint32_t hostOrderAddress)
-{
-    char key[12];
-    std::snprintf(key, sizeof key, "g%08x", hostOrderAddress);
-    return key;
-}
-
 std::string PortKey(int com, std::string_view device)
 {
     return com != 0 ? "COM" + std::to_string(com) : "port " + std::string(device);
@@ -40,46 +31,64 @@ bool HeardOnTheBus(std::span<const std::uint8_t> line)
 
 }  // namespace
 
-std::string CEvidenceWatch::KeyOf(const Device& device)
-{
-    if (device.link == LinkKind::Gateway)
-        return GatewayKey(ntohl(device.address.s_addr));
-    return PortKey(device.port.com, device.port.path);
-}
-
 CEvidenceWatch::Ticket CEvidenceWatch::Expect(const Device& device)
 {
-    const Ticket ticket = m_awaited.size();
-    m_awaited.push_back({});
-    const auto [place, added] = m_byEnd.insert_or_assign(KeyOf(device), ticket);
-    (void)place;
-    (void)added;
+    const Ticket ticket = m_evidence.size();
+    m_evidence.push_back(Evidence::Silent);
+    if (device.link == LinkKind::Gateway)
+        m_byGateway.Put(ntohl(device.address.s_addr), ticket);
+    else
+        m_byPort.insert_or_assign(PortKey(device.port.com, device.port.path), ticket);
     ++m_outstanding;
     return ticket;
 }
 
-void CEvidenceWatch::Forget(Ticket ticket)
+void CEvidenceWatch::Forget(Ticket ticket, const Device& device)
 {
-    Awaited& awaited = m_awaited[ticket];
-    if (awaited.evidence == Evidence::Silent)
+    if (m_evidence[ticket] == Evidence::Silent)
         --m_outstanding;
-    awaited.evidence = Evidence::None;
-    for (auto it = m_byEnd.begin(); it != m_byEnd.end(); ++it)
-        if (it->second == ticket) {
-            m_byEnd.erase(it);
-            break;
-        }
+    m_evidence[ticket] = Evidence::None;
+    const std::optional<Ticket> awaited = device.link == LinkKind::Gateway
+                                              ? m_byGateway.Take(ntohl(device.address.s_addr))
+                                              : TakePort(PortKey(device.port.com, device.port.path));
+    // A later device at the same end keeps its place.
+    if (awaited && *awaited != ticket) {
+        if (device.link == LinkKind::Gateway)
+            m_byGateway.Put(ntohl(device.address.s_addr), *awaited);
+        else
+            m_byPort.insert_or_assign(PortKey(device.port.com, device.port.path), *awaited);
+    }
 }
 
-void CEvidenceWatch::Settle(std::string key, Evidence evidence, std::string_view why)
+const std::string& CEvidenceWatch::Why(Ticket ticket) const
 {
-    const auto found = m_byEnd.find(key);
-    if (found == m_byEnd.end())
+    static const std::string kNone;
+    const auto found = m_why.find(ticket);
+    return found != m_why.end() ? found->second : kNone;
+}
+
+std::optional<CEvidenceWatch::Ticket> CEvidenceWatch::TakeGateway(std::uint32_t hostOrderAddress)
+{
+    return m_byGateway.Take(hostOrderAddress);
+}
+
+std::optional<CEvidenceWatch::Ticket> CEvidenceWatch::TakePort(const std::string& key)
+{
+    const auto found = m_byPort.find(key);
+    if (found == m_byPort.end())
+        return std::nullopt;
+    const Ticket ticket = found->second;
+    m_byPort.erase(found);
+    return ticket;
+}
+
+void CEvidenceWatch::Settle(std::optional<Ticket> ticket, Evidence evidence, std::string_view why)
+{
+    if (!ticket)
         return;
-    Awaited& awaited = m_awaited[found->second];
-    awaited.evidence = evidence;
-    awaited.why.assign(why);
-    m_byEnd.erase(found);
+    m_evidence[*ticket] = evidence;
+    if (!why.empty())
+        m_why[*ticket].assign(why);
     --m_outstanding;
 }
 
@@ -92,18 +101,16 @@ void CEvidenceWatch::Record(const TrafficReport& report)
 
 void CEvidenceWatch::Match(const TrafficReport& report)
 {
-    if (m_byEnd.empty() || !report.route)
+    if (m_outstanding == 0 || !report.route)
         return;
     const bool datagram = *report.route == CommandRoute::Gateway || *report.route == CommandRoute::Envelope;
+    const auto end = [&] { return datagram ? TakeGateway(report.address) : TakePort(PortKey(report.com, report.device)); };
     if (report.kind == TrafficKind::Received) {
         // A datagram from a gateway's address, or a wired device's bytes.
-        if (datagram)
-            Settle(GatewayKey(report.address), Evidence::Answered, {});
-        else if (*report.route == CommandRoute::Serial || HeardOnTheBus(report.bytes))
-            Settle(PortKey(report.com, report.device), Evidence::Answered, {});
+        if (datagram || *report.route == CommandRoute::Serial || HeardOnTheBus(report.bytes))
+            Settle(end(), Evidence::Answered, {});
         return;
     }
     if (report.kind == TrafficKind::Failed && report.unreachable)
-        Settle(datagram ? GatewayKey(report.address) : PortKey(report.com, report.device), Evidence::Unreachable,
-               report.note);
+        Settle(end(), Evidence::Unreachable, report.note);
 }

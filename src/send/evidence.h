@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "send/address_tickets.h"
 #include "send/device.h"
 #include "transport/traffic_observer.h"
 
@@ -51,18 +53,14 @@ public:
     // From now on, what comes back from the device is its evidence.
     Ticket Expect(const Device& device);
     // Nothing reached the device after all: no evidence is awaited.
-    void Forget(Ticket ticket);
-    Evidence Of(Ticket ticket) const { return m_awaited[ticket].evidence; }
+    void Forget(Ticket ticket, const Device& device);
+    Evidence Of(Ticket ticket) const { return m_evidence[ticket]; }
     // The system's words, for a device that could not be reached.
-    const std::string& Why(Ticket ticket) const { return m_awaited[ticket].why; }
+    const std::string& Why(Ticket ticket) const;
     // Devices expected that have neither answered nor been found unreachable.
     std::size_t Outstanding() const { return m_outstanding; }
 
 private:
-    struct Awaited {
-        Evidence evidence = Evidence::Silent;
-        std::string why;
-    };
     class COnlooker : public ITrafficObserver {
     public:
         explicit COnlooker(CEvidenceWatch& watch) : m_watch(watch) {}
@@ -72,14 +70,20 @@ private:
         CEvidenceWatch& m_watch;
     };
     void Match(const TrafficReport& report);
-    void Settle(std::string key, Evidence evidence, std::string_view why);
-    static std::string KeyOf(const Device& device);
+    // The ticket awaited from a gateway's address or a port, if any; taken
+    // out of the awaited ends.
+    std::optional<Ticket> TakeGateway(std::uint32_t hostOrderAddress);
+    std::optional<Ticket> TakePort(const std::string& key);
+    void Settle(std::optional<Ticket> ticket, Evidence evidence, std::string_view why);
 
     ITrafficObserver* m_next;
-    std::vector<Awaited> m_awaited;
+    // A byte a device: a run to many gateways holds little of each.
+    std::vector<Evidence> m_evidence;
+    std::unordered_map<Ticket, std::string> m_why;  // of the unreachable ones
     // The device each awaited ticket stands for, by its end: a gateway's
-    // address, a port's COM number or path. Settled tickets leave it.
-    std::unordered_map<std::string, Ticket> m_byEnd;
+    // address, a port's COM number or path. Settled tickets leave them.
+    CAddressTickets m_byGateway;
+    std::unordered_map<std::string, Ticket> m_byPort;
     std::size_t m_outstanding = 0;
     COnlooker m_onlooker{*this};
 };
