@@ -54,7 +54,8 @@ const std::string kFrame = BuildSerialFrame({0x20, 0x00, 0x05, 0x00});
 void BM_PlainWriteLoop(benchmark::State& state)
 {
     DrainedPty device;
-    const int fd = open(device.Path().c_str(), O_RDWR | O_NOCTTY);
+    // Opened as the program opens a port: writes that never block.
+    const int fd = open(device.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     termios raw{};
     tcgetattr(fd, &raw);
     cfmakeraw(&raw);

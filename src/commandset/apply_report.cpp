@@ -35,25 +35,20 @@ std::string ReportTime(std::chrono::system_clock::time_point time)
     return text;
 }
 
-std::string ReportHeader(std::span<const std::string> columns, bool evidence)
+std::string ReportHeader(std::span<const std::string> columns)
 {
     std::string line = "target";
     for (const std::string& column : columns)
         line += "," + CsvField(column);
-    return line + (evidence ? ",result,evidence,time,reason\r\n" : ",result,time,reason\r\n");
-}
-
-std::string ReportRow(std::string_view target, std::span<const std::string> values, std::string_view result,
-                      std::chrono::system_clock::time_point time, std::string_view reason)
-{
-    std::string line = CsvField(target);
-    for (const std::string& value : values)
-        line += "," + CsvField(value);
-    return line + "," + std::string(result) + "," + ReportTime(time) + "," + CsvField(reason) + "\r\n";
+    return line + ",result,evidence,time,reason\r\n";
 }
 
 std::string ReportRow(std::string_view target, std::span<const std::string> values, std::string_view result,
                       std::string_view evidence, std::chrono::system_clock::time_point time, std::string_view reason)
 {
-    return ReportRow(target, values, std::string(result) + "," + std::string(evidence), time, reason);
+    std::string line = CsvField(target);
+    for (const std::string& value : values)
+        line += "," + CsvField(value);
+    return line + "," + std::string(result) + "," + std::string(evidence) + "," + ReportTime(time) + "," +
+           CsvField(reason) + "\r\n";
 }

@@ -310,7 +310,8 @@ std::string CApplyRun::Report() const
         const std::string_view result = device.state == State::Sent     ? "sent"
                                         : device.state == State::Failed ? "failed"
                                                                         : "cancelled";
-        report += ReportRow(device.device.target.text, device.device.values, result, device.time, device.reason);
+        report += ReportRow(device.device.target.text, device.device.values, result, EvidenceName(device.evidence),
+                            device.time, device.reason);
     }
     return report;
 }

@@ -159,7 +159,7 @@ public:
         std::string why;
         // A check writes no file at all: the report and log of the last real run stay as they were.
         if (!m_request.check && !m_request.report.empty() &&
-            !m_report.Open(m_request.report, ReportHeader(m_columns, true), why))
+            !m_report.Open(m_request.report, ReportHeader(m_columns), why))
             return Usage(m_err, why);
         // Made only when asked for: a send without --log pays nothing for a log.
         std::unique_ptr<CTrafficFileWriter> logFile;

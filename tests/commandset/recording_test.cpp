@@ -83,10 +83,10 @@ TEST_CASE("two sets compared setting by setting, in the window's words")
 
 TEST_CASE("a report row keeps its columns whatever a value holds")
 {
-    CHECK(ReportHeader(std::vector<std::string>{"new address", "a,b"}) == "target,new address,\"a,b\",result,time,reason\r\n");
+    CHECK(ReportHeader(std::vector<std::string>{"new address", "a,b"}) == "target,new address,\"a,b\",result,evidence,time,reason\r\n");
     const auto time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1765894265123));
-    CHECK(ReportRow("gw", std::vector<std::string>{"=cmd()", "x\"y"}, "failed", time, "step 1: no route, sorry") ==
-          "gw,'=cmd(),\"x\"\"y\",failed,2025-12-16T14:11:05.123Z,\"step 1: no route, sorry\"\r\n");
+    CHECK(ReportRow("gw", std::vector<std::string>{"=cmd()", "x\"y"}, "failed", "none", time, "step 1: no route, sorry") ==
+          "gw,'=cmd(),\"x\"\"y\",failed,none,2025-12-16T14:11:05.123Z,\"step 1: no route, sorry\"\r\n");
 }
 
 }  // namespace

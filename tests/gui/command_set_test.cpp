@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -41,6 +42,18 @@ public:
             qFatal("cannot bind %s:8000", address);
     }
     ~GatewayAt() { close(m_fd); }
+    int Descriptor() const { return m_fd; }
+
+    // A gateway that answers: each datagram taken goes back to its sender.
+    void AnswerEach()
+    {
+        char buffer[2048];
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        for (ssize_t n; (n = recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size)) >= 0;
+             size = sizeof from)
+            sendto(m_fd, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<const sockaddr*>(&from), size);
+    }
 
     QList<QByteArray> Collect(int milliseconds = 150)
     {
@@ -141,11 +154,11 @@ private slots:
         QFile report(reportPath);
         QVERIFY(report.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = report.readAll().split('\n');
-        QCOMPARE(lines.value(0), QByteArray("target,result,time,reason\r"));
-        QVERIFY(lines.value(1).startsWith("192.168.0.9,sent,"));
-        QVERIFY(lines.value(2).startsWith("10.99.0.1,failed,"));
+        QCOMPARE(lines.value(0), QByteArray("target,result,evidence,time,reason\r"));
+        QVERIFY(lines.value(1).startsWith("192.168.0.9,sent,silent,"));
+        QVERIFY(lines.value(2).startsWith("10.99.0.1,failed,none,"));
         QVERIFY(lines.value(2).contains("Network is unreachable"));
-        QVERIFY(lines.value(3).startsWith("192.168.0.10,sent,"));
+        QVERIFY(lines.value(3).startsWith("192.168.0.10,sent,silent,"));
         // Every datagram of the application is in the traffic log, the failure too.
         const auto events = f.Window().TrafficLog().Snapshot();
         QCOMPARE(std::count_if(events.begin(), events.end(),
@@ -154,6 +167,77 @@ private slots:
         QCOMPARE(std::count_if(events.begin(), events.end(),
                                [](const TrafficEvent& e) { return e.kind == TrafficKind::Failed; }),
                  1);
+    }
+
+    void eachGatewaysCellsSayWhatCameBackFromIt()
+    {
+        // Four gateways: one answers each datagram, one takes them and says
+        // nothing, one address has nothing on port 8000 (the system answers
+        // with ICMP port unreachable), and one is on a network where nobody
+        // answers address resolution (a veth whose far end has no address;
+        // its probes a tenth of a second apart, so that it fails at once).
+        QTemporaryDir dir;
+        GatewayAt answering("192.168.0.11");
+        GatewayAt silent("192.168.0.12");
+        QProcess::execute(QStringLiteral("ip"), {"addr", "add", "192.168.0.13/32", "dev", "lo"});
+        for (const QStringList& command :
+             {QStringList{"link", "add", "mv0", "type", "veth", "peer", "name", "mv1"},
+              QStringList{"addr", "add", "10.77.0.1/24", "dev", "mv0"}, QStringList{"link", "set", "mv0", "up"},
+              QStringList{"link", "set", "mv1", "up"}})
+            QCOMPARE(QProcess::execute(QStringLiteral("ip"), command), 0);
+        QFile probes(QStringLiteral("/proc/sys/net/ipv4/neigh/mv0/retrans_time_ms"));
+        QVERIFY(probes.open(QIODevice::WriteOnly));
+        probes.write("100\n");
+        probes.close();
+        QSocketNotifier answers(answering.Descriptor(), QSocketNotifier::Read);
+        connect(&answers, &QSocketNotifier::activated, [&answering] { answering.AnswerEach(); });
+
+        WindowFixture f;
+        const QString setPath = dir.filePath("rate.toml");
+        WriteFile(setPath, "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"gateway\"\n"
+                           "bytes = \"FC 02 06\"\n");
+        const QString listPath = dir.filePath("line.csv");
+        WriteFile(listPath, "target\n192.168.0.11\n192.168.0.12\n192.168.0.13\n10.77.0.2\n");
+        ApplySetWindow& apply = f.Window().ShowApplySet();
+        apply.SetSetPath(setPath);
+        apply.SetListPath(listPath);
+        QVERIFY(apply.Start());
+        QVERIFY(WaitDone(apply));
+        QCOMPARE(Cell(apply, 0, 1), QString::fromUtf8("보냄"));
+        QCOMPARE(Cell(apply, 0, 3), QString::fromUtf8("응답"));
+        QCOMPARE(Cell(apply, 1, 1), QString::fromUtf8("보냄"));
+        QCOMPARE(Cell(apply, 1, 3), QString::fromUtf8("응답 없음"));
+        QCOMPARE(Cell(apply, 2, 1), QString::fromUtf8("실패"));
+        QVERIFY2(Cell(apply, 2, 3).contains("ICMP port unreachable"), qPrintable(Cell(apply, 2, 3)));
+        QCOMPARE(Cell(apply, 3, 1), QString::fromUtf8("실패"));
+        QVERIFY2(Cell(apply, 3, 3).contains("could not be reached"), qPrintable(Cell(apply, 3, 3)));
+
+        const QString reportPath = dir.filePath("report.csv");
+        QVERIFY(apply.SaveReport(reportPath));
+        QFile report(reportPath);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = report.readAll().split('\n');
+        QVERIFY(lines.value(1).startsWith("192.168.0.11,sent,answered,"));
+        QVERIFY(lines.value(2).startsWith("192.168.0.12,sent,silent,"));
+        QVERIFY(lines.value(3).startsWith("192.168.0.13,failed,unreachable,"));
+        QVERIFY(lines.value(4).startsWith("10.77.0.2,failed,unreachable,"));
+
+        // The same gateway from the main window's row: its failure is a line of the log.
+        apply.close();
+        f.Click(C::GatewayButton);
+        f.Click(C::CanSetButton);
+        f.Clear(C::TargetAddr);
+        f.Type(C::TargetAddr, "10.77.0.2");
+        const std::size_t before = f.Window().TrafficLog().Size();
+        f.Click(C::SendRow1);
+        const auto failed = [&] {
+            const auto events = f.Window().TrafficLog().Snapshot();
+            return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
+                               [](const TrafficEvent& e) { return e.kind == TrafficKind::Failed; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failed(), 5000);
+        QVERIFY(f.messages.texts.isEmpty());
+        QProcess::execute(QStringLiteral("ip"), {"link", "del", "mv0"});
     }
 
     void aSetRecordedOnACableGoesToAnotherPortWithItsOwnValue()
