@@ -12,7 +12,7 @@
 #include "bench/bench_main.h"
 #include "bench/full_log.h"
 #include "bench/silent_gateway.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "protocol/gateway_commands.h"
 #include "fuzz/fuzz_check.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

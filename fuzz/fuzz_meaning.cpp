@@ -11,7 +11,7 @@
 #include "protocol/protocol_lines.h"
 #include "fuzz/fuzz_check.h"
 #include "protocol/command_meaning.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "protocol/frames.h"
 
 namespace {

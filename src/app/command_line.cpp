@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "protocol/frames.h"
 #include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "protocol/gateway_commands.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "commandset/toml_nesting.h"
 #include "commandset/toml_text.h"
 

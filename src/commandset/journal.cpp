@@ -14,7 +14,7 @@
 #include "commandset/toml_text.h"
 #include "protocol/meaning_words.h"
 #include "protocol/send_policy.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

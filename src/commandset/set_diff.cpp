@@ -4,7 +4,7 @@
 
 #include "protocol/command_settings.h"
 #include "protocol/meaning_words.h"
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 #include "transport/host_lookup.h"
 #include "transport/serial_port.h"
 

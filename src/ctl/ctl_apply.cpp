@@ -24,7 +24,7 @@
 #include "capture/traffic_file_writer.h"
 #include "protocol/send_policy.h"
 #include "base/utf8.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "transport/host_lookup.h"
 #include "transport/system_links.h"
 #ifndef _WIN32

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "protocol/setting_lists.h"
+
 namespace {
 
 using K = ControlKind;
@@ -10,22 +12,19 @@ using H = HandlerId;
 using V = View;
 using P = Place;
 
-constexpr std::array<std::string_view, 7> kCanSpeeds{"25K", "50K", "100K", "125K", "250K", "500K", "1M"};
-constexpr std::array<std::string_view, 2> kLedValues{"0", "0xFF"};
-constexpr std::array<std::string_view, 10> kChannelBauds{"9600",   "14400",  "19200",  "38400",  "57600",
-                                                         "115200", "230400", "460800", "921600", "2,25M"};
-constexpr std::array<std::string_view, 7> kModes{"Gateway Mode 1", "Gateway Mode 2", "Gateway Mode 3", "응답모드",
-                                                 "연속동작모드",   "엔코더모드",     "SSI모드"};
-constexpr std::array<std::string_view, 6> kCategories{"통신설정",     "수신주소설정", "송신데이터설정",
-                                                      "송신주소설정", "송신주기설정", "CAN설정"};
-constexpr std::array<std::string_view, 3> kResponseKinds{"응답모드", "자동응답", "자동송신"};
-constexpr std::array<std::string_view, 2> kFrameFormats{"2.0A", "2.0B"};
+using setting_items::kCanSpeeds;
+using setting_items::kLedValues;
+using setting_items::kChannelBauds;
+using setting_items::kModes;
+using setting_items::kCategories;
+using setting_items::kResponseKinds;
+using setting_items::kFrameFormats;
 constexpr std::array<std::string_view, 4> kModels{"Tavik-520", "Tavik-530", "Tavik-540", "제품선택"};
 constexpr std::array<std::string_view, 3> kRoutes{"Tavik-510", "직접연결", "(연결방법)"};
 constexpr std::array<std::string_view, 6> kSerialBauds{"9600", "14400", "19200", "38400", "57600", "115200"};
 constexpr std::array<std::string_view, 12> kSerialPorts{"COM1", "COM2", "COM3",  "COM4",  "COM5",  "COM6",
                                                         "COM7", "COM8", "COM9", "COM10", "COM11", "COM12"};
-constexpr std::array<std::string_view, 4> kDataTypes{"ASCII", "HEX", "NONE", "데이터형결정"};
+using setting_items::kDataTypes;
 constexpr std::array<std::string_view, 2> kPackings{"ASCII", "HEX"};
 
 // Where each control stands in the views after the start view.

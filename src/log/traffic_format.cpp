@@ -6,11 +6,11 @@
 #include <span>
 #include <string_view>
 
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 #include "protocol/command_meaning.h"
 #include "protocol/meaning_phrases.h"
-#include "transport/codec.h"
-#include "transport/diagnostic_text.h"
+#include "base/codec.h"
+#include "base/diagnostic_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 std::uint8_t ChannelByte(int modeNumber, int baudIndex)
 {
@@ -59,7 +59,7 @@ std::string ValueCommand(std::int32_t value)
 
 CommandMeaning DecodeChannelCommand(std::span<const std::uint8_t> b)
 {
-    using C = ControlId;
+    using C = SettingList;
     using Kind = CommandMeaning::Kind;
     if (b.size() < 2)
         return {};

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <charconv>
 
-#include "form/layout.h"
+#include "protocol/setting_lists.h"
 #include "protocol/channel_commands.h"
 #include "protocol/config_record.h"
 #include "protocol/gateway_commands.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct SettingRule {
     std::size_t slot = 0;
     int min = 0;
     int max = 0;
-    ControlId list = ControlId::None;
+    SettingList list = SettingList::None;
     int firstItemCode = 0;  // the code the list's first item sends; the others count on from it
 };
 
@@ -38,20 +38,20 @@ constexpr int kLedCodes[]{tavik::kLedOff, tavik::kLedOn};
 constexpr int kCanRateMax = 6;
 
 constexpr SettingRule kGatewayAddress[]{{"address", Form::Address}};
-constexpr SettingRule kGatewayCanRate[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed}};
-constexpr SettingRule kGatewayLed[]{{"led", Form::List, 0, tavik::kLedOff, tavik::kLedOn, ControlId::Led}};
-constexpr SettingRule kCommunication[]{{"can_rate", Form::List, 0, 0, kCanRateMax, ControlId::CanSpeed},
-                                       {"frame_format", Form::List, 1, 0, 1, ControlId::FrameFormat},
-                                       {"reply_mode", Form::List, 2, 2, 4, ControlId::ResponseKind, 2}};
+constexpr SettingRule kGatewayCanRate[]{{"can_rate", Form::List, 0, 0, kCanRateMax, SettingList::CanSpeed}};
+constexpr SettingRule kGatewayLed[]{{"led", Form::List, 0, tavik::kLedOff, tavik::kLedOn, SettingList::Led}};
+constexpr SettingRule kCommunication[]{{"can_rate", Form::List, 0, 0, kCanRateMax, SettingList::CanSpeed},
+                                       {"frame_format", Form::List, 1, 0, 1, SettingList::FrameFormat},
+                                       {"reply_mode", Form::List, 2, 2, 4, SettingList::ResponseKind, 2}};
 constexpr SettingRule kReceiveAddress[]{{"receive_address", Form::Bytes, 0, 4, 4}};
 constexpr SettingRule kSendAddress[]{{"send_address", Form::Bytes, 0, 4, 4}};
 constexpr SettingRule kSendData[]{
     {"send_data", Form::Bytes, 0, 0, static_cast<int>(tavik::kConfigSendDataShown)}};
 constexpr SettingRule kSendPeriod[]{{"period", Form::Number, 0, 0, 65535}};
-constexpr SettingRule kModeBaud[]{{"mode", Form::List, 0, 1, 7, ControlId::Mode, 1},
-                                  {"baud", Form::List, 1, 0, 9, ControlId::ChannelBaud},
+constexpr SettingRule kModeBaud[]{{"mode", Form::List, 0, 1, 7, SettingList::Mode, 1},
+                                  {"baud", Form::List, 1, 0, 9, SettingList::ChannelBaud},
                                   {"count", Form::Number, 2, 0, 255}};
-constexpr SettingRule kDataType[]{{"data_type", Form::List, 0, 1, 3, ControlId::DataType, 1},
+constexpr SettingRule kDataType[]{{"data_type", Form::List, 0, 1, 3, SettingList::DataType, 1},
                                   {"value", Form::Number, 1, 0, 255}};
 constexpr SettingRule kValue[]{{"value", Form::Number, 0, 0, tavik::kValueMax}};
 constexpr SettingRule kProtocolLine[]{{"data", Form::Bytes, 0, 0, static_cast<int>(tavik::kProtocolLineBytes)}};
@@ -88,7 +88,7 @@ const SettingRule* FindRule(Kind kind, std::string_view name)
 // The code an item of a list sends (the LED list sends 00 and FF).
 int ItemCode(const SettingRule& rule, std::size_t index)
 {
-    if (rule.list == ControlId::Led)
+    if (rule.list == SettingList::Led)
         return kLedCodes[index];
     return rule.firstItemCode + static_cast<int>(index);
 }
@@ -96,7 +96,7 @@ int ItemCode(const SettingRule& rule, std::size_t index)
 // The LED takes only its two codes; every other list any code in its range.
 bool CodeAllowed(const SettingRule& rule, int code)
 {
-    if (rule.list == ControlId::Led)
+    if (rule.list == SettingList::Led)
         return code == tavik::kLedOff || code == tavik::kLedOn;
     return code >= rule.min && code <= rule.max;
 }
@@ -126,14 +126,14 @@ std::string Quoted(std::string_view value) { return "\"" + std::string(value) + 
 std::string ListChoices(const SettingRule& rule)
 {
     std::string choices;
-    const auto items = ItemList(rule.list);
+    const auto items = ItemsOf(rule.list);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int code = ItemCode(rule, i);
         if (!CodeAllowed(rule, code))
             continue;
         choices += (choices.empty() ? "" : ", ") + std::string(items[i]);
     }
-    return choices + " or a code " + std::to_string(rule.min) + (rule.list == ControlId::Led ? " or " : " to ") +
+    return choices + " or a code " + std::to_string(rule.min) + (rule.list == SettingList::Led ? " or " : " to ") +
            std::to_string(rule.max);
 }
 
@@ -167,7 +167,7 @@ std::string PutSetting(CommandMeaning& meaning, const SettingRule& rule, std::st
         }
         return refused + "a number " + std::to_string(rule.min) + " to " + std::to_string(rule.max);
     case Form::List: {
-        const auto items = ItemList(rule.list);
+        const auto items = ItemsOf(rule.list);
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i] == value && CodeAllowed(rule, ItemCode(rule, i))) {
                 meaning.values[rule.slot] = ItemCode(rule, i);
@@ -266,7 +266,7 @@ std::optional<std::string> SettingValue(const CommandMeaning& meaning, std::stri
     case Form::Number: return std::to_string(meaning.values[rule->slot]);
     case Form::List: {
         const int code = meaning.values[rule->slot];
-        const auto items = ItemList(rule->list);
+        const auto items = ItemsOf(rule->list);
         for (std::size_t i = 0; i < items.size(); ++i)
             if (ItemCode(*rule, i) == code)
                 return std::string(items[i]);

@@ -6,7 +6,7 @@
 #include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ std::string FormatConfigRecord(const ConfigRecord& record, int category)
 
 CommandMeaning DecodeConfigRecord(std::span<const std::uint8_t> b)
 {
-    using C = ControlId;
+    using C = SettingList;
     using Kind = CommandMeaning::Kind;
     if (b.size() < 2 || b[0] != tavik::kConfigRecord)
         return {};

@@ -1,10 +1,10 @@
 #include "protocol/gateway_commands.h"
 
-#include "form/layout.h"
+#include "protocol/setting_lists.h"
 #include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 std::vector<std::int32_t> ParseAddressNumbers(std::string_view text)
 {
@@ -68,11 +68,11 @@ CommandMeaning DecodeGatewayCommand(std::span<const std::uint8_t> b)
                            std::string(phrase::kGatewayAddress) + std::to_string(b[2]) + "." + std::to_string(b[3]) + "." +
                                std::to_string(b[4]) + "." + std::to_string(b[5]));
     }
-    if (b[1] == tavik::kGatewayCanRate && b.size() == 3 && b[2] < ItemList(ControlId::CanSpeed).size())
-        return MakeMeaning(Kind::GatewayCanRate, {b[2]}, {}, std::string(phrase::kGatewayCanRate) + ListItemText(ControlId::CanSpeed, b[2]));
+    if (b[1] == tavik::kGatewayCanRate && b.size() == 3 && b[2] < ItemsOf(SettingList::CanSpeed).size())
+        return MakeMeaning(Kind::GatewayCanRate, {b[2]}, {}, std::string(phrase::kGatewayCanRate) + ListItemText(SettingList::CanSpeed, b[2]));
     if (b[1] == tavik::kGatewayLed && b.size() == 3 && (b[2] == tavik::kLedOff || b[2] == tavik::kLedOn))
         return MakeMeaning(Kind::GatewayLed, {b[2]}, {},
-                           std::string(phrase::kGatewayLed) + ListItemText(ControlId::Led, b[2] == tavik::kLedOff ? 0 : 1));
+                           std::string(phrase::kGatewayLed) + ListItemText(SettingList::Led, b[2] == tavik::kLedOff ? 0 : 1));
     return {};
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "form/layout.h"
+#include "protocol/setting_lists.h"
 #include "protocol/meaning_phrases.h"
 
-std::string ListItemText(ControlId list, int index, int code)
+std::string ListItemText(SettingList list, int index, int code)
 {
-    const auto items = ItemList(list);
+    const auto items = ItemsOf(list);
     if (index >= 0 && static_cast<std::size_t>(index) < items.size())
         return std::string(items[static_cast<std::size_t>(index)]);
     return std::string(phrase::kCode) + std::to_string(code);
@@ -15,7 +15,7 @@ std::string ListItemText(ControlId list, int index, int code)
 
 std::string BaudText(int code)
 {
-    const auto items = ItemList(ControlId::ChannelBaud);
+    const auto items = ItemsOf(SettingList::ChannelBaud);
     if (code >= 0 && static_cast<std::size_t>(code) < items.size())
         return std::string(items[static_cast<std::size_t>(code)]) + std::string(phrase::kBps);
     return std::string(phrase::kCode) + std::to_string(code);

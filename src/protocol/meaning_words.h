@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "form/control_id.h"
+#include "protocol/setting_lists.h"
 #include "protocol/command_meaning.h"
 
 // The pieces a command's meaning is written with, in the window's own words:
@@ -13,8 +13,8 @@
 
 // The item of a list by index, or "코드 N" with the code as sent where the
 // list has no such item.
-std::string ListItemText(ControlId list, int index, int code);
-inline std::string ListItemText(ControlId list, int index) { return ListItemText(list, index, index); }
+std::string ListItemText(SettingList list, int index, int code);
+inline std::string ListItemText(SettingList list, int index) { return ListItemText(list, index, index); }
 
 // A baud code: the rate of the baud list's item with "bps", or "코드 N"
 // where the list has none (no rate, so no "bps").

@@ -5,7 +5,7 @@
 #include "protocol/meaning_phrases.h"
 #include "protocol/meaning_words.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 std::vector<std::uint8_t> SendProtocolBytes(std::string_view text, int packing)
 {

@@ -4,7 +4,7 @@
 #include "protocol/gateway_commands.h"
 #include "protocol/slcan.h"
 #include "protocol/tavik_protocol.h"
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 namespace {
 
@@ -82,14 +82,3 @@ PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command)
     return {SendPlan{route, WireBytes(route, command), CopiesOn(route, command)}, {}};
 }
 
-MORVANE_HOT_PATH bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
-{
-    const int sent = link.SendCopies(plan.route, plan.wire, plan.copies);
-    if (sent >= plan.copies)
-        return true;
-    // Copy `sent` failed; the window still tries each after it.
-    if (after == AfterFailedCopy::GoOn)
-        for (int copy = sent + 1; copy < plan.copies; ++copy)
-            link.Send(plan.route, plan.wire);
-    return false;
-}

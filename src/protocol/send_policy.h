@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "protocol/command_route.h"
-#include "transport/device_link.h"
 
 // What goes on the wire for a command on its route, how many times, and
 // what is refused, in the same words, for the window's send buttons, the
@@ -58,6 +57,3 @@ std::vector<std::uint8_t> CommandOfWire(CommandRoute route, std::span<const std:
 // tries each (each is a line of the log the user watches); a set stops the
 // device at its first failure, which its report then names.
 enum class AfterFailedCopy { GoOn, Stop };
-// The plan on a link: its copies back to back, each told to the link's
-// observer as sent or failed. False when one failed; the link says why.
-bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 #include "transport/serial_port.h"
 
 namespace {
@@ -21,6 +21,20 @@ constexpr std::array<LinkMaker, 3> kLinkMakers{
         return links.ToCanAdapter(device.port, device.baud, rate, observer);
     },
 };
+
+// The plan on a link: its copies back to back, each told to the link's
+// observer as sent or failed. False when one failed; the link says why.
+MORVANE_HOT_PATH bool SendPlanned(IDeviceLink& link, const SendPlan& plan, AfterFailedCopy after)
+{
+    const int sent = link.SendCopies(plan.route, plan.wire, plan.copies);
+    if (sent >= plan.copies)
+        return true;
+    // Copy `sent` failed; the window still tries each after it.
+    if (after == AfterFailedCopy::GoOn)
+        for (int copy = sent + 1; copy < plan.copies; ++copy)
+            link.Send(plan.route, plan.wire);
+    return false;
+}
 
 // The bus rate an adapter's link runs at: the one asked for, else the one the
 // port settings mark its COM port with.

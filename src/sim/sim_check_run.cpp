@@ -4,7 +4,7 @@
 #include "commandset/device_list.h"
 #include "commandset/text_file.h"
 #include "sim/sim_check.h"
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 #include "sim/sim_run.h"
 #include "sim/sim_state_file.h"
 

@@ -1,6 +1,6 @@
 #include "sim/sim_plant.h"
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 #include "protocol/tavik_protocol.h"
 

@@ -2,7 +2,7 @@
 #include "protocol/tavik_protocol.h"
 #include "protocol/send_policy.h"
 #include "state/channel_panel.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

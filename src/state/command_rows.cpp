@@ -1,6 +1,6 @@
 #include "form/layout.h"
 #include "state/morvane_dlg.h"
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 // A row's text as the form holds it after every change: typed by the user,
 // or written by a handler through CWindowView::ShowRow (whose text the form

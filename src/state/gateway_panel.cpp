@@ -1,6 +1,6 @@
 #include "protocol/gateway_commands.h"
 #include "state/gateway_panel.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

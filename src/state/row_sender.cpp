@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 #include "protocol/gateway_commands.h"
-#include "transport/codec.h"
-#include "transport/diagnostic_text.h"
+#include "base/codec.h"
+#include "base/diagnostic_text.h"
 #include "transport/gateway_link.h"
 #include "transport/host_lookup.h"
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 #include "transport/serial_port.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "net_api.h"
 #include "transport/client_sock.h"
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t length, std::uint16_t port,
                                               in_addr address, CommandRoute route, bool sent, int error)

@@ -1,6 +1,6 @@
 #include "transport/gateway_link.h"
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 MORVANE_HOT_PATH bool CGatewayLink::Open()
 {

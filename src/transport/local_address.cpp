@@ -2,7 +2,7 @@
 
 #include "net_api.h"
 #include "net_types.h"
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 #ifdef _WIN32
 #include <winsock2.h>
 #else

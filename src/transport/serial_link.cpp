@@ -1,6 +1,6 @@
 #include "transport/serial_link.h"
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 CSerialLink::CSerialLink(const SerialPortName& port, int baud, ITrafficObserver* observer) : m_baud(baud)
 {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "transport/diagnostic_text.h"
-#include "transport/hot_path.h"
+#include "base/diagnostic_text.h"
+#include "base/hot_path.h"
 #include "transport/serial_platform.h"
 #include "transport/serial_port.h"
 

@@ -1,6 +1,6 @@
 #include "transport/slcan_link.h"
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 #include "transport/serial_platform.h"
 
 CSlcanLink::CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer)

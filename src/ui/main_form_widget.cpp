@@ -15,7 +15,7 @@
 #include <QWindow>
 
 #include "form/dialog_units.h"
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 #include "ui/about_box.h"
 #include "ui/look.h"
 #include "ui/message_box.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "form/layout.h"
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 #include "win32/about_box.h"
 #include "win32/dialog_template.h"
 #include "win32/wide_text.h"

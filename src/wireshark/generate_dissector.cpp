@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "form/control_id.h"
-#include "form/layout.h"
+#include "protocol/setting_lists.h"
 #include "protocol/meaning_phrases.h"
 #include "protocol/tavik_protocol.h"
 
@@ -28,11 +27,11 @@ std::string LuaString(std::string_view text)
 }
 
 // A list of the window, by item index from 0.
-std::string LuaList(ControlId list)
+std::string LuaList(SettingList list)
 {
     std::string text = "{";
     int index = 0;
-    for (std::string_view item : ItemList(list))
+    for (std::string_view item : ItemsOf(list))
         text += "[" + std::to_string(index++) + "] = " + LuaString(item) + ", ";
     return text + "}";
 }
@@ -44,11 +43,11 @@ std::string Tables()
     out << "  list = {\n";
     const struct {
         const char* name;
-        ControlId id;
-    } lists[] = {{"can_speed", ControlId::CanSpeed},       {"led", ControlId::Led},
-                 {"category", ControlId::ConfigCategory}, {"frame_format", ControlId::FrameFormat},
-                 {"reply_mode", ControlId::ResponseKind}, {"mode", ControlId::Mode},
-                 {"baud", ControlId::ChannelBaud},        {"data_type", ControlId::DataType}};
+        SettingList id;
+    } lists[] = {{"can_speed", SettingList::CanSpeed},       {"led", SettingList::Led},
+                 {"category", SettingList::ConfigCategory}, {"frame_format", SettingList::FrameFormat},
+                 {"reply_mode", SettingList::ResponseKind}, {"mode", SettingList::Mode},
+                 {"baud", SettingList::ChannelBaud},        {"data_type", SettingList::DataType}};
     for (const auto& list : lists)
         out << "    " << list.name << " = " << LuaList(list.id) << ",\n";
     out << "  },\n  phrase = {\n";

@@ -8,7 +8,7 @@
 #include "commandset/command_set.h"
 #include "commandset/set_diff.h"
 #include "protocol/frames.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "steps.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "commandset/apply_job.h"
 #include "commandset/command_set_file.h"
 #include "commandset/device_list.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "steps.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "protocol/command_settings.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

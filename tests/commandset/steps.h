@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "commandset/command_set.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 // A step as the window records it: its route, its command row's bytes, the
 // window's copies, the settings it leaves open.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/codec.h"
+#include "base/codec.h"
 
 namespace {
 

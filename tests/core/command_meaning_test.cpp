@@ -11,7 +11,7 @@
 #include "protocol/config_record.h"
 #include "protocol/protocol_lines.h"
 #include "protocol/command_meaning.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "protocol/frames.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "protocol/config_record.h"
 #include "protocol/protocol_lines.h"
 #include "form/dialog_units.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "protocol/frames.h"
 
 namespace {

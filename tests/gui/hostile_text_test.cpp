@@ -11,7 +11,7 @@
 #include "gui/test_main.h"
 #include "gui/udp_peer.h"
 #include "gui/window_fixture.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 using C = ControlId;
 

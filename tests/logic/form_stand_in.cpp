@@ -4,7 +4,7 @@
 
 #include "form/dialog_units.h"
 #include "form/layout.h"
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 
 namespace {
 

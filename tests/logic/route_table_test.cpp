@@ -21,7 +21,7 @@
 #include "link_stand_in.h"
 #include "logic_fixture.h"
 #include "protocol/frames.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 #include "transport/posix/port_mapping.h"
 
 using C = ControlId;

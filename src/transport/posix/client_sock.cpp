@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "transport/hot_path.h"
+#include "base/hot_path.h"
 
 
 

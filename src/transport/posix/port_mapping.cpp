@@ -9,7 +9,7 @@
 #include <cstring>
 #include <cstdint>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 #include "transport/posix/atomic_file.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "transport/diagnostic_text.h"
-#include "transport/hot_path.h"
+#include "base/diagnostic_text.h"
+#include "base/hot_path.h"
 #include "transport/posix/device_holders.h"
 #include "transport/posix/port_mapping.h"
 #include "transport/posix/serial_custom_rate.h"

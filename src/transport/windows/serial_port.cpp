@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 #include "transport/serial_platform.h"
 #include "transport/windows/can_adapter_ports.h"
 #include "transport/windows/system_error_text.h"

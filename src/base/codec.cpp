@@ -1,8 +1,8 @@
-#include "transport/codec.h"
+#include "base/codec.h"
 
 #include <limits>
 
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 std::uint8_t HexDigitValue(char c)
 {

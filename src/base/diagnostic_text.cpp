@@ -1,9 +1,9 @@
-#include "transport/diagnostic_text.h"
+#include "base/diagnostic_text.h"
 
 #include <cstdio>
 
 #include "base/utf8.h"
-#include "transport/codec.h"
+#include "base/codec.h"
 
 std::string EscapeControlCharacters(std::string_view text)
 {

@@ -1,4 +1,4 @@
-#include "form/utf8_prefix.h"
+#include "base/utf8_prefix.h"
 
 std::string Utf8Prefix(std::string_view text, std::size_t maxBytes)
 {
