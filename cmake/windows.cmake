@@ -12,6 +12,7 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
   src/transport/windows/client_sock.cpp
   src/transport/windows/file_identity.cpp
   src/transport/windows/serial_port.cpp
+  src/transport/windows/tcp_stream.cpp
   src/transport/windows/system_error_text.cpp
   src/transport/windows/utf16_text.cpp
   src/transport/windows/wake_signal.cpp

@@ -12,7 +12,7 @@ PACKAGES="
   iproute2 util-linux socat xvfb xauth
   clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev
   desktop-file-utils appstream lintian dpkg-dev file
-  tshark python3-can can-utils ansible-core
+  tshark python3-can can-utils ansible-core ser2net
 "
 if [ "${1:-}" = "windows" ]; then
   PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64"
@@ -32,3 +32,13 @@ as_root() {
 echo "Installing:$missing"
 as_root apt-get update -q
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+# ser2net is here for the tests, which run their own servers: the daemon its
+# package starts (serving /dev/ttyS0 and others on localhost) is stopped and
+# left off when this run is what installed it.
+case " $missing " in
+  *" ser2net "*)
+    if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+      as_root systemctl disable --now ser2net.service >/dev/null 2>&1 || true
+    fi
+    ;;
+esac

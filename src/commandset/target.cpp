@@ -11,6 +11,7 @@
 #include "base/diagnostic_text.h"
 #include "transport/host_lookup.h"
 #include "transport/serial_port.h"
+#include "transport/serial_server_name.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TargetRead ParseTarget(std::string_view text)
         TargetRead onPort = ParseTarget(port);
         if (!onPort.target || onPort.target->link != LinkKind::SerialPort)
             return {std::nullopt, "target \"" + target.text + "\": a CAN adapter is slcan: and its serial port "
-                                                            "(slcan:COM3, slcan:/dev/ttyACM0)"};
+                                                            "(slcan:COM3, slcan:/dev/ttyACM0, slcan:tcp://HOST:PORT)"};
         target.link = LinkKind::CanAdapter;
         target.com = onPort.target->com;
         return {target, {}};
@@ -154,6 +155,14 @@ TargetRead ParseTarget(std::string_view text)
         return {target, {}};
     }
     if (IsDevicePath(text)) {
+        target.link = LinkKind::SerialPort;
+        return {target, {}};
+    }
+    // A serial line on a serial device server, reached over TCP.
+    if (NamesSerialServer(text)) {
+        std::string why;
+        if (!ParseSerialServerName(text, why))
+            return {std::nullopt, "target \"" + target.text + "\": " + why};
         target.link = LinkKind::SerialPort;
         return {target, {}};
     }
@@ -186,6 +195,12 @@ namespace {
 std::string PortDevice(const Target& target)
 {
     const std::string path = target.com != 0 ? SerialDeviceName(target.com) : SerialPortOf(target).path;
+    // A server's line is one line whatever the name's case and protocol.
+    if (NamesSerialServer(path)) {
+        std::string why;
+        const auto server = ParseSerialServerName(path, why);
+        return server ? "server " + Lower(server->host) + ":" + std::to_string(server->port) : Lower(path);
+    }
 #ifdef _WIN32
     return Lower(path);
 #else

@@ -8,8 +8,8 @@
 
 #include "transport/serial_port.h"
 
-// What the serial link's shared part (serial_write.cpp) asks of each
-// platform's port.
+// What the serial link's shared part (serial_write.cpp, serial_line.cpp)
+// asks of each platform's port.
 
 // The time one frame (with the end of a frame cut short before it) may take.
 struct SerialWriteBudget {
@@ -21,6 +21,18 @@ struct SerialWriteBudget {
 // Writes as much of text as the line takes within the budget. The count
 // written, with why it stopped short (empty when all went).
 std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why);
+
+// A line of this computer (a serial port, a USB adapter, a pseudo-terminal):
+// each platform's own, behind the serial port's functions of the same names
+// (serial_port.h), which take a serial device server's line elsewhere.
+int OpenLocalLine(SerialPort& record);
+int SetLocalLineParams(SerialPort& record, int baud);
+int SetLocalLineTimeouts(SerialPort& record);
+void CloseLocalLine(SerialPort& record);
+std::size_t WriteLocalLineWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
+                                 std::string& why);
+bool WaitLocalLineInput(SerialPort& record, int ms);
+bool ReadLocalLineInput(SerialPort& record);
 
 // Tells the port's observer of a frame written or failed, or of bytes read.
 void ReportSerialEvent(SerialPort& record, TrafficKind kind, std::string_view bytes, std::size_t written,

@@ -110,7 +110,7 @@ private slots:
             << QByteArray("COM4294967297=/dev/pwned\n") << "line 1: COM4294967297 is not a port of the list (COM1 to COM12)";
         QTest::newRow("port 0") << QByteArray("COM2=/dev/ttyUSB1\nCOM0=/dev/ttyUSB0\n")
                                 << "line 2: COM0 is not a port of the list (COM1 to COM12)";
-        QTest::newRow("not a path") << QByteArray("COM2=ttyUSB0\n") << "line 1: a device path starts with /";
+        QTest::newRow("not a path") << QByteArray("COM2=ttyUSB0\n") << "line 1: a device path starts with / (or is a serial device server: tcp://HOST:PORT, rfc2217://HOST:PORT)";
         QTest::newRow("no number") << QByteArray("COM=/dev/ttyUSB0\n") << "line 1: not a COM<n>=<device> setting";
         QTest::newRow("an escape in a path")
             << QByteArray("COM3=/dev/tty\x1b[2JUSB0\n")

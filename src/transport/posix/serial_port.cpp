@@ -150,7 +150,7 @@ std::optional<CanBitRate> CanAdapterRateOf(int portNumber)
     return std::nullopt;
 }
 
-int OpenSerialDevice(SerialPort& record)
+int OpenLocalLine(SerialPort& record)
 {
     record.failure.clear();
     record.lost = false;
@@ -228,7 +228,7 @@ speed_t StandardSpeed(int baud)
     }
 }
 
-int SetSerialParams(SerialPort& record, int baud)
+int SetLocalLineParams(SerialPort& record, int baud)
 {
     termios current{};
     if (record.hPort < 0 || tcgetattr(record.hPort, &current) != 0)
@@ -268,7 +268,7 @@ int SetSerialParams(SerialPort& record, int baud)
     return 0;
 }
 
-int SetSerialTimeouts(SerialPort& record)
+int SetLocalLineTimeouts(SerialPort& record)
 {
     // Reads never wait and writes carry their own deadline; all that is left
     // to check is that the port still answers.
@@ -278,7 +278,7 @@ int SetSerialTimeouts(SerialPort& record)
     return Fail(record, std::string("the port does not answer: ") + std::strerror(errno));
 }
 
-void CloseSerialPort(SerialPort& record)
+void CloseLocalLine(SerialPort& record)
 {
     if (record.hPort < 0)
         return;
@@ -297,7 +297,7 @@ void ReleaseAllSerialPorts()
     OpenPorts().clear();
 }
 
-MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
+MORVANE_HOT_PATH std::size_t WriteLocalLineWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
                                                std::string& why)
 {
     using Clock = SerialWriteBudget::Clock;
@@ -327,7 +327,7 @@ MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_v
     return written;
 }
 
-bool WaitSerialInput(SerialPort& record, int ms)
+bool WaitLocalLineInput(SerialPort& record, int ms)
 {
     if (record.hPort < 0)
         return false;
@@ -335,7 +335,7 @@ bool WaitSerialInput(SerialPort& record, int ms)
     return poll(&ready, 1, std::max(ms, 0)) > 0;
 }
 
-bool ReadSerialInput(SerialPort& record)
+bool ReadLocalLineInput(SerialPort& record)
 {
     char buffer[4096];
     while (record.hPort >= 0) {

@@ -52,7 +52,7 @@ std::optional<CanBitRate> CanAdapterRateOf(int portNumber)
     return marked->second;
 }
 
-int OpenSerialDevice(SerialPort& record)
+int OpenLocalLine(SerialPort& record)
 {
     record.failure.clear();
     record.unsentRest.clear();
@@ -67,7 +67,7 @@ int OpenSerialDevice(SerialPort& record)
     return 0;
 }
 
-int SetSerialParams(SerialPort& record, int baud)
+int SetLocalLineParams(SerialPort& record, int baud)
 {
     DCB settings{};
     settings.DCBlength = sizeof settings;
@@ -113,7 +113,7 @@ int SetSerialParams(SerialPort& record, int baud)
                             SystemErrorText(error));
 }
 
-int SetSerialTimeouts(SerialPort& record)
+int SetLocalLineTimeouts(SerialPort& record)
 {
     COMMTIMEOUTS timeouts{};
     if (!GetCommTimeouts(AsHandle(record.hPort), &timeouts))
@@ -128,7 +128,7 @@ int SetSerialTimeouts(SerialPort& record)
     return 0;
 }
 
-void CloseSerialPort(SerialPort& record)
+void CloseLocalLine(SerialPort& record)
 {
     if (record.hPort == kNoSerialHandle)
         return;
@@ -148,7 +148,7 @@ void ReleaseAllSerialPorts()
 
 // The driver bounds each write by the port's timeouts (10 ms a character
 // plus 50 ms), so a write here is one blocking call.
-std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
+std::size_t WriteLocalLineWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget, std::string& why)
 {
     DWORD written = 0;
     if (!WriteFile(AsHandle(record.hPort), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
@@ -166,7 +166,7 @@ std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialW
 // count of waiting bytes is asked first, so the read's own timeouts never
 // come into play and a frame being sent is never held up by a read. A port
 // whose device went away (an adapter pulled) fails the question.
-bool WaitSerialInput(SerialPort& record, int ms)
+bool WaitLocalLineInput(SerialPort& record, int ms)
 {
     // A COM port offers nothing to wait on without overlapped reads: the
     // input queue is looked at every few milliseconds instead.
@@ -183,7 +183,7 @@ bool WaitSerialInput(SerialPort& record, int ms)
     return false;
 }
 
-bool ReadSerialInput(SerialPort& record)
+bool ReadLocalLineInput(SerialPort& record)
 {
     char buffer[4096];
     while (record.hPort != kNoSerialHandle) {

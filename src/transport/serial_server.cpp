@@ -1,0 +1,215 @@
+#include "transport/serial_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "base/diagnostic_text.h"
+#include "transport/tcp_stream.h"
+
+namespace {
+
+int Fail(SerialPort& record, std::string reason)
+{
+    record.failure = std::move(reason);
+    return -1;
+}
+
+}  // namespace
+
+int CSerialServerLine::Open(SerialPort& record)
+{
+    record.failure.clear();
+    record.unsentRest.clear();
+    record.lost = false;
+    const TcpConnection connection = ConnectTcp(m_name.host, m_name.port, kServerConnectMs);
+    if (connection.socket == kNoSocket)
+        return Fail(record, "the serial device server cannot be reached: " + connection.failure);
+    record.hPort = static_cast<SerialHandle>(connection.socket);
+    m_telnet = CTelnetReader();
+    if (Rfc2217()) {
+        std::string why;
+        if (!SendCommands(record, TelnetGreeting(), why)) {
+            const int failed = Fail(record, "the serial device server took no greeting: " + why);
+            Close(record);
+            return failed;
+        }
+    }
+    return 0;
+}
+
+int CSerialServerLine::SetParams(SerialPort& record, int baud)
+{
+    if (baud <= 0)
+        return Fail(record, "settings refused: speed " + std::to_string(baud));
+    if (!Rfc2217())
+        return 0;
+    std::string why;
+    if (!SendCommands(record, ComPortSettings(baud, record.evenParity), why))
+        return Fail(record, "the line's settings could not be sent: " + why);
+    // The confirmations, until all are in or the bound is over; what the
+    // device sent meanwhile belongs to no send of this program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerSettingsMs);
+    const auto confirmed = [this] {
+        const ComPortState& state = m_telnet.ComPort();
+        return state.refused || (state.baud && state.dataSize && state.parity && state.stopSize && state.control);
+    };
+    std::string discarded;
+    while (!confirmed()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        if (WaitTcp(static_cast<SocketHandle>(record.hPort), false, static_cast<int>(left)) && !Drain(record, discarded))
+            return -1;  // the connection ended; the record says why
+    }
+    const ComPortState& state = m_telnet.ComPort();
+    if (!state.heardTelnet)
+        return Fail(record, "the serial device server says nothing in Telnet, as an RFC 2217 server does; "
+                            "a server in raw TCP mode is tcp://");
+    if (state.refused)
+        return Fail(record, "the serial device server does not take RFC 2217 (it refused the COM port option); "
+                            "a server in raw TCP mode is tcp://");
+    if (state.baud && *state.baud != static_cast<std::uint32_t>(baud))
+        return Fail(record, "settings refused: speed " + std::to_string(baud) + " (the server set " +
+                                std::to_string(*state.baud) + ")");
+    if (state.dataSize && *state.dataSize != 8)
+        return Fail(record, "settings refused: 8 data bits (the server set " + std::to_string(*state.dataSize) + ")");
+    if (state.stopSize && *state.stopSize != 1)
+        return Fail(record, "settings refused: one stop bit (the server set code " + std::to_string(*state.stopSize) + ")");
+    const std::uint8_t parity = record.evenParity ? telnet::kParityEven : telnet::kParityNone;
+    if (state.parity && *state.parity != parity) {
+        if (!record.evenParity)
+            return Fail(record, "settings refused: no parity (the server set code " + std::to_string(*state.parity) + ")");
+        ReportOnStderr(record.device + ": the server does not hold even parity; frames go out without parity");
+    }
+    // Flow control is not among them: a server on a pseudo-terminal (ser2net)
+    // confirms no modem-control request.
+    std::string unconfirmed;
+    for (const auto& [given, what] : {std::pair{state.baud.has_value(), "speed"}, {state.dataSize.has_value(), "data bits"},
+                                      {state.parity.has_value(), "parity"}, {state.stopSize.has_value(), "stop bits"}})
+        if (!given)
+            unconfirmed += (unconfirmed.empty() ? "" : ", ") + std::string(what);
+    if (!unconfirmed.empty())
+        ReportOnStderr(record.device + ": the server did not confirm the line's " + unconfirmed +
+                       "; it runs as the server has it set");
+    return 0;
+}
+
+bool CSerialServerLine::SendCommands(SerialPort& record, std::string_view commands, std::string& why)
+{
+    SerialWriteBudget budget{kServerSettingsMs, std::nullopt};
+    return Send(record, commands, budget, why) == commands.size();
+}
+
+std::size_t CSerialServerLine::Send(SerialPort& record, std::string_view wire, SerialWriteBudget& budget,
+                                    std::string& why)
+{
+    using Clock = SerialWriteBudget::Clock;
+    const auto socket = static_cast<SocketHandle>(record.hPort);
+    std::size_t sent = 0;
+    while (sent < wire.size()) {
+        const TcpResult result = SendTcp(socket, wire.substr(sent));
+        if (result.status == TcpStatus::Done) {
+            sent += result.count;
+            continue;
+        }
+        if (result.status == TcpStatus::Failed) {
+            why = "write failed: " + result.failure;
+            record.lost = true;
+            break;
+        }
+        // The bound's clock starts only when the server first pushes back.
+        if (!budget.deadline)
+            budget.deadline = Clock::now() + std::chrono::milliseconds(budget.boundMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*budget.deadline - Clock::now()).count();
+        if (left <= 0) {
+            why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
+            break;
+        }
+        WaitTcp(socket, true, static_cast<int>(left));
+    }
+    return sent;
+}
+
+std::size_t CSerialServerLine::WriteWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
+                                           std::string& why)
+{
+    // Over RFC 2217 a 255 of the line goes as two; the count returned is of the line's characters.
+    const bool escape = Rfc2217() && text.find('\xff') != std::string_view::npos;
+    if (!escape)
+        return Send(record, text, budget, why);
+    const std::string escaped = TelnetEscaped(text);
+    const std::size_t sent = Send(record, escaped, budget, why);
+    const auto socket = static_cast<SocketHandle>(record.hPort);
+    // The line's characters whose bytes all went; half of a doubled 255 is
+    // finished now, or the stream would read the next byte as a command.
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    for (char c : text) {
+        const std::size_t size = static_cast<std::uint8_t>(c) == telnet::kIac ? 2 : 1;
+        if (at + size > sent) {
+            if (at < sent && !record.lost && WaitTcp(socket, true, 1000) &&
+                SendTcp(socket, std::string_view(escaped).substr(sent, 1)).count == 1)
+                ++characters;
+            break;
+        }
+        at += size;
+        ++characters;
+    }
+    return characters;
+}
+
+bool CSerialServerLine::Drain(SerialPort& record, std::string& data)
+{
+    const auto socket = static_cast<SocketHandle>(record.hPort);
+    char buffer[4096];
+    for (;;) {
+        const TcpResult result = ReceiveTcp(socket, buffer, sizeof buffer);
+        if (result.status == TcpStatus::NotNow)
+            return true;
+        if (result.status != TcpStatus::Done) {
+            record.failure = result.status == TcpStatus::Closed ? "the serial device server closed the connection"
+                                                                : "read failed: " + result.failure;
+            record.lost = true;
+            return false;
+        }
+        const std::string_view stream(buffer, result.count);
+        if (!Rfc2217()) {
+            data.append(stream);
+        } else {
+            std::string replies;
+            m_telnet.Take(stream, data, replies);
+            if (!replies.empty())
+                SendTcp(socket, replies);  // a few bytes of negotiation: the socket's room takes them
+        }
+        if (result.count < sizeof buffer)
+            return true;
+    }
+}
+
+bool CSerialServerLine::Read(SerialPort& record)
+{
+    if (record.hPort == kNoSerialHandle)
+        return false;
+    std::string data;
+    const bool open = Drain(record, data);
+    if (!data.empty())
+        TakeSerialInput(record, data);
+    return open && record.hPort != kNoSerialHandle;
+}
+
+bool CSerialServerLine::Wait(SerialPort& record, int ms)
+{
+    return record.hPort != kNoSerialHandle && WaitTcp(static_cast<SocketHandle>(record.hPort), false, ms);
+}
+
+void CSerialServerLine::Close(SerialPort& record)
+{
+    if (record.hPort == kNoSerialHandle)
+        return;
+    CloseTcp(static_cast<SocketHandle>(record.hPort));
+    record.hPort = kNoSerialHandle;
+    record.unsentRest.clear();
+    record.lost = false;
+}
