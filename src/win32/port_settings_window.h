@@ -22,6 +22,8 @@ public:
     HWND Window() const { return m_window; }
     // COMn's choice: 0 for a wired device, 1 + the rate's code for an adapter.
     HWND Row(int port) const { return m_rows[static_cast<std::size_t>(port - 1)]; }
+    // The port's serial device server (tcp://HOST:PORT, rfc2217://HOST:PORT); empty for the system's COM port.
+    HWND ServerRow(int port) const { return m_servers[static_cast<std::size_t>(port - 1)]; }
     // Keeps the choices in the file and in this run; a box says why when it cannot.
     bool Save();
 
@@ -35,4 +37,5 @@ private:
     std::wstring m_settingsPath;
     HWND m_window = nullptr;
     std::array<HWND, kPorts> m_rows{};
+    std::array<HWND, kPorts> m_servers{};
 };

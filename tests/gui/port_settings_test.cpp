@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,16 @@ QString ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+
+// Whether something listens on the TCP port of this namespace's loopback.
+bool Listening(int port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QStringLiteral(":%1 00000000:0000 0A").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    return table.readAll().contains(local);
+}
 
 // Opens the row's list and clicks the item, as a user chooses.
 void ChooseItem(QComboBox* row, int index)
@@ -173,6 +184,41 @@ private slots:
 
     // A path pasted with a line break in it would write a line for another
     // port: refused where it was typed, saying why, and the file stays.
+    void aComPortMappedToASerialDeviceServerSendsThere()
+    {
+        // Debian's ser2net serves a line over RFC 2217; COM5 is mapped to it
+        // in the port settings, and a row sent on COM5 reaches the line at
+        // the speed the window chose.
+        PtyDevice line(0);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("ser2net.yaml"), "connection: &line\n  accepter: telnet(rfc2217),tcp,127.0.0.1,4101\n"
+                                                "  connector: serialdev," + line.Path().toUtf8() + ",9600n81,local\n");
+        QProcess server;
+        server.start(QStringLiteral("ser2net"), {"-n", "-c", dir.filePath("ser2net.yaml"), "-P", dir.filePath("pid")});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(Listening(4101), 5000);
+
+        WindowFixture f;
+        PortSettingsWindow& ports = f.Window().ShowPortSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(&ports));
+        ports.Row(5)->setEditText(QStringLiteral("rfc2217://127.0.0.1:4101"));
+        ButtonLabelled(ports, "저장")->click();
+        QVERIFY(f.messages.texts.isEmpty());
+        QVERIFY(ReadFile(SettingsPath()).contains(QStringLiteral("\nCOM5=rfc2217://127.0.0.1:4101\n")));
+        ports.close();
+
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 1);
+        f.Choose(C::SerialPortList, 4);
+        f.Choose(C::SerialBaud, 5);  // 115200
+        f.Click(C::SendRow2);
+        QCOMPARE(line.Read(1000), QByteArray("$000006140#"));
+        QCOMPARE(line.Speed(), 115200);
+        QVERIFY(f.messages.texts.isEmpty());
+        server.terminate();
+        server.waitForFinished();
+    }
+
     void aPastedLineBreakForgesNoOtherPort()
     {
         WriteFile(SettingsPath(), "COM1=/dev/ttyUSB0\n");

@@ -17,6 +17,7 @@
 #include "log/traffic_format.h"
 #include "transport/serial_port.h"
 #include "transport/windows/can_adapter_ports.h"
+#include "win32/port_settings_window.h"
 #include "win32/app.h"
 #include "win32/main_window.h"
 #include "win32/set_files.h"
@@ -229,6 +230,27 @@ TEST_CASE("a frame written to COM1" * doctest::skip())
     f.Click(C::SendRow2);
     CHECK(f.messages.empty());
     // The port stays open while the device reads, as it would in a session.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Run by serial_e2e.sh server, which serves a pseudo-terminal with ser2net
+// over RFC 2217 on 127.0.0.1:4201 and reads what arrives at its other end.
+TEST_CASE("a frame written to COM5 that the port settings give a serial device server's line" * doctest::skip())
+{
+    WindowDriver f;
+    Win32PortSettingsWindow& ports = f.window.ShowPortSettings();
+    SetWindowTextW(ports.ServerRow(5), L"rfc2217://127.0.0.1:4201");
+    REQUIRE(ports.Save());
+    CHECK(StoredServerPorts().at(5) == "rfc2217://127.0.0.1:4201");
+    f.Click(C::FieldDeviceButton);
+    f.ChooseWithKeyboard(C::Route, 1);
+    f.ChooseWithKeyboard(C::SerialPortList, 4);
+    f.ChooseWithKeyboard(C::SerialBaud, 5);
+    f.Type(C::CommandRow2, "20 00 05 00");
+    f.Click(C::SendRow2);
+    CHECK(f.messages.empty());
+    CHECK(f.window.Dlg().State().m_bSerialOpen == 1);
+    // The connection stays open while the far end reads, as it would in a session.
     std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "transport/serial_server_name.h"
 #include "transport/windows/system_error_text.h"
 #include "transport/windows/utf16_text.h"
 
@@ -13,6 +14,12 @@ CanAdapterPorts& Stored()
 {
     static auto* const adapters = new CanAdapterPorts;
     return *adapters;
+}
+
+PortMapping& StoredServers()
+{
+    static auto* const servers = new PortMapping;
+    return *servers;
 }
 
 }  // namespace
@@ -25,9 +32,11 @@ std::wstring CanAdapterSettingsPath()
     return base + L"\\Morvane\\ports.conf";
 }
 
-bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem)
+bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem, PortMapping* servers)
 {
     adapters.clear();
+    if (servers != nullptr)
+        servers->clear();
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -51,18 +60,23 @@ bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::s
     }
     text.resize(read);
     std::string damage;
-    ParsePortSettings(text, damage, &adapters);
+    const PortMapping mapping = ParsePortSettings(text, damage, &adapters);
     if (!damage.empty()) {
         adapters.clear();
         problem = Utf8Of(path) + ": " + damage;
         return false;
     }
+    if (servers != nullptr)
+        for (const auto& [port, device] : mapping)
+            if (NamesSerialServer(device))
+                (*servers)[port] = device;
     return true;
 }
 
-bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why)
+bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why,
+                     const PortMapping& servers)
 {
-    const std::string text = FormatPortSettings({}, why, adapters);
+    const std::string text = FormatPortSettings(servers, why, adapters);
     if (!why.empty())
         return false;
     // Each folder on the way made in turn; one already there is as good.
@@ -87,17 +101,25 @@ bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, 
     return false;
 }
 
-void UseStoredCanAdapters(CanAdapterPorts adapters) { Stored() = std::move(adapters); }
+void UseStoredCanAdapters(CanAdapterPorts adapters, PortMapping servers)
+{
+    Stored() = std::move(adapters);
+    StoredServers() = std::move(servers);
+}
 
 const CanAdapterPorts& StoredCanAdapters() { return Stored(); }
+
+const PortMapping& StoredServerPorts() { return StoredServers(); }
 
 void LoadStoredCanAdaptersOrReport()
 {
     CanAdapterPorts adapters;
+    PortMapping servers;
     std::string problem;
-    if (!LoadCanAdapters(CanAdapterSettingsPath(), adapters, problem)) {
+    if (!LoadCanAdapters(CanAdapterSettingsPath(), adapters, problem, &servers)) {
         std::fprintf(stderr, "port settings ignored: %s\n", problem.c_str());
         adapters.clear();
+        servers.clear();
     }
-    UseStoredCanAdapters(std::move(adapters));
+    UseStoredCanAdapters(std::move(adapters), std::move(servers));
 }

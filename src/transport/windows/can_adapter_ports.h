@@ -5,20 +5,25 @@
 #include "transport/port_settings_text.h"
 
 // The Windows program's port settings: which COM ports are CAN adapters
-// (slcan) and at what bit rate, kept in %APPDATA%\Morvane\ports.conf as
-// "CAN<n>=<rate>" lines (the file format of the Linux program; a COM port
-// needs no device path on Windows, so other lines are read and left out).
+// (slcan) and at what bit rate, and which stand for a serial device server's
+// line, kept in %APPDATA%\Morvane\ports.conf as "CAN<n>=<rate>" and
+// "COM<n>=tcp://HOST:PORT" or "COM<n>=rfc2217://HOST:PORT" lines (the file
+// format of the Linux program; a COM port needs no device path on Windows,
+// so a COM line naming a device path is read and left out).
 std::wstring CanAdapterSettingsPath();
 
 // A missing file holds no mark: true. False with the problem, naming the
 // file and the line, when the file cannot be read or is damaged.
-bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem);
+bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem,
+                     PortMapping* servers = nullptr);
 // Written whole or not at all, its folder made when missing.
-bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why);
+bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why,
+                     const PortMapping& servers = {});
 
-// The marks the serial ports follow in this run.
-void UseStoredCanAdapters(CanAdapterPorts adapters);
+// The marks and servers the serial ports follow in this run.
+void UseStoredCanAdapters(CanAdapterPorts adapters, PortMapping servers = {});
 const CanAdapterPorts& StoredCanAdapters();
+const PortMapping& StoredServerPorts();
 // Loads the user's file into this run; a problem is reported on standard
 // error and the file is then ignored, never fatal.
 void LoadStoredCanAdaptersOrReport();

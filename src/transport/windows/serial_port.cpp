@@ -41,8 +41,15 @@ int Fail(SerialPort& record, std::string reason)
 
 }  // namespace
 
-// COM numbers are the system's own names for its ports.
-std::string SerialDeviceName(int portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
+// COM numbers are the system's own names for its ports, but where the port
+// settings give a port a serial device server's line.
+std::string SerialDeviceName(int portNumber)
+{
+    const auto server = StoredServerPorts().find(portNumber);
+    if (server != StoredServerPorts().end())
+        return server->second;
+    return "\\\\.\\COM" + std::to_string(portNumber);
+}
 
 std::optional<CanBitRate> CanAdapterRateOf(int portNumber)
 {
