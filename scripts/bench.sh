@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCHMARKS=ON
 cmake --build build-bench -j"$(nproc)"
-for bench in gateway_send serial_send adapter_send typing traffic_log capture; do
+for bench in gateway_send serial_send serial_server_send adapter_send typing traffic_log capture; do
   echo "== $bench"
   # Repetitions of the figure and its floor interleave, so a slow moment of the machine falls on both.
   tests/in_netns.sh "build-bench/bench/bench_$bench" --benchmark_color=false --benchmark_enable_random_interleaving=true
