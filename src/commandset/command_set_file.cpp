@@ -197,18 +197,25 @@ std::string WriteCommandSet(const CommandSet& set)
         "# meaning: the command in the window's words; ignored when the set is read.\n"
         "format = \"" + std::string(kFormatName) + "\"\n"
         "version = " + std::to_string(kCommandSetVersion) + "\n";
-    for (const CommandStep& step : set.steps) {
-        out += "\n[[step]]\n";
-        out += "route = \"" + std::string(RouteName(step.route)) + "\"\n";
-        out += "bytes = \"" + HexText(step.bytes) + "\"\n";
-        out += "copies = " + std::to_string(step.copies) + "\n";
-        out += "meaning = " + TomlString(StepMeaning(step)) + "\n";
-        if (!step.open.empty()) {
-            out += "open = { ";
-            for (std::size_t i = 0; i < step.open.size(); ++i)
-                out += (i == 0 ? "" : ", ") + step.open[i].setting + " = " + TomlString(step.open[i].column);
-            out += " }\n";
-        }
+    for (const CommandStep& step : set.steps)
+        out += StepToml(step, StepWords::WithMeaning);
+    return out;
+}
+
+std::string StepToml(const CommandStep& step, StepWords words)
+{
+    std::string out = "\n[[step]]\n";
+    out += "route = \"" + std::string(RouteName(step.route)) + "\"\n";
+    out += "bytes = \"" + HexText(step.bytes) + "\"\n";
+    out += "copies = " + std::to_string(step.copies) + "\n";
+    if (words == StepWords::CommandsOnly)
+        return out;
+    out += "meaning = " + TomlString(StepMeaning(step)) + "\n";
+    if (!step.open.empty()) {
+        out += "open = { ";
+        for (std::size_t i = 0; i < step.open.size(); ++i)
+            out += (i == 0 ? "" : ", ") + step.open[i].setting + " = " + TomlString(step.open[i].column);
+        out += " }\n";
     }
     return out;
 }

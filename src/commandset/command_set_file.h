@@ -36,6 +36,11 @@ struct CommandSetRead {
 
 CommandSetRead ReadCommandSet(std::string_view text, std::string_view fileName);
 std::string WriteCommandSet(const CommandSet& set);
+// One step as a [[step]] table of TOML: its route, bytes and copies, and for
+// a set file its meaning in the window's words and its open settings (the
+// journal keeps only what went).
+enum class StepWords { WithMeaning, CommandsOnly };
+std::string StepToml(const CommandStep& step, StepWords words);
 // Why the set cannot be saved as a file this program reads back (too many
 // steps); empty when it can.
 std::string SetSavingRefusal(const CommandSet& set);

@@ -1,5 +1,7 @@
 #include "commandset/journal.h"
 
+#include "commandset/command_set_file.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +10,7 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
-#include "atomic_file.h"
+#include "transport/atomic_file.h"
 #include "commandset/text_file.h"
 #include "commandset/toml_nesting.h"
 #include "commandset/toml_text.h"
@@ -148,8 +150,7 @@ bool WriteJournal(const std::string& path, const JournalEntry& entry, std::strin
                        "format = \"" + std::string(kFormatName) + "\"\nversion = " + std::to_string(kVersion) +
                        "\ntarget = " + TomlString(entry.target) + "\nset = " + TomlString(entry.set) + "\n";
     for (const CommandStep& step : entry.commands.steps)
-        text += "\n[[step]]\nroute = \"" + std::string(RouteName(step.route)) + "\"\nbytes = \"" + HexText(step.bytes) +
-                "\"\ncopies = " + std::to_string(step.copies) + "\n";
+        text += StepToml(step, StepWords::CommandsOnly);
     // A new temporary file of this run's own beside the entry, never one
     // that is there already (a link planted there leads outside the folder).
     AtomicFileWriter file(path);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "atomic_file.h"
+#include "transport/atomic_file.h"
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>

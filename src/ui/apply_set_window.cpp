@@ -16,7 +16,7 @@
 
 #include "commandset/apply_run_view.h"
 #include "commandset/files_in_use.h"
-#include "transport/posix/atomic_file.h"
+#include "transport/atomic_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "commandset/command_set_file.h"
 #include "commandset/files_in_use.h"
-#include "transport/posix/atomic_file.h"
+#include "transport/atomic_file.h"
 
 bool SaveEventsAsSet(QWidget* parent, const std::vector<TrafficEvent>& events, const QString& path,
                      const CFilesInUse& filesInUse)

@@ -28,7 +28,7 @@
 #include "commandset/files_in_use.h"
 #include "log/traffic_counts.h"
 #include "log/traffic_format.h"
-#include "transport/posix/atomic_file.h"
+#include "transport/atomic_file.h"
 #include "ui/set_saving.h"
 #include "ui/traffic_log_model.h"
 

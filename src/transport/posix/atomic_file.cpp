@@ -1,4 +1,4 @@
-#include "transport/posix/atomic_file.h"
+#include "transport/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,19 +61,19 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {
 
 AtomicFileWriter::~AtomicFileWriter()
 {
-    if (m_fd < 0)
+    if (m_handle < 0)
         return;
-    close(m_fd);
+    close(static_cast<int>(m_handle));
     unlink(m_temporary.c_str());
 }
 
-bool AtomicFileWriter::Failed(const std::string& what, int error, std::string& why)
+bool AtomicFileWriter::Failed(const std::string& what, unsigned long error, std::string& why)
 {
-    why = what + ": " + std::strerror(error);
-    if (m_fd >= 0) {
-        close(m_fd);
+    why = what + ": " + std::strerror(static_cast<int>(error));
+    if (m_handle >= 0) {
+        close(static_cast<int>(m_handle));
         unlink(m_temporary.c_str());
-        m_fd = -1;
+        m_handle = -1;
     }
     return false;
 }
@@ -87,11 +87,11 @@ bool AtomicFileWriter::Open(std::string& why)
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         m_temporary = TemporaryStem(m_path) + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (m_fd >= 0 || errno != EEXIST)
+        m_handle = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_handle >= 0 || errno != EEXIST)
             break;
     }
-    if (m_fd < 0)
+    if (m_handle < 0)
         return Failed(folder, errno, why);
     m_buffer.reserve(kBufferBytes);
     return true;
@@ -101,7 +101,7 @@ bool AtomicFileWriter::Flush(std::string& why)
 {
     std::size_t done = 0;
     while (done < m_buffer.size()) {
-        const ssize_t n = write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        const ssize_t n = write(static_cast<int>(m_handle), m_buffer.data() + done, m_buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -114,7 +114,7 @@ bool AtomicFileWriter::Flush(std::string& why)
 
 bool AtomicFileWriter::Write(std::string_view bytes, std::string& why)
 {
-    if (m_fd < 0) {
+    if (m_handle < 0) {
         why = m_path + ": not open";
         return false;
     }
@@ -124,16 +124,16 @@ bool AtomicFileWriter::Write(std::string_view bytes, std::string& why)
 
 bool AtomicFileWriter::Commit(std::string& why)
 {
-    if (m_fd < 0) {
+    if (m_handle < 0) {
         why = m_path + ": not open";
         return false;
     }
     if (!Flush(why))
         return false;
-    if (fsync(m_fd) != 0)
+    if (fsync(static_cast<int>(m_handle)) != 0)
         return Failed(m_path, errno, why);
-    const int fd = m_fd;
-    m_fd = -1;
+    const int fd = static_cast<int>(m_handle);
+    m_handle = -1;
     if (close(fd) != 0) {
         const int error = errno;
         unlink(m_temporary.c_str());

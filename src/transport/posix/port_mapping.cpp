@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/diagnostic_text.h"
-#include "transport/posix/atomic_file.h"
+#include "transport/atomic_file.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "atomic_file.h"
+#include "transport/atomic_file.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,23 +50,30 @@ void AtomicFileWriter::RemoveLeftovers(const std::string& path)
     FindClose(search);
 }
 
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+constexpr std::intptr_t kNone = -1;  // INVALID_HANDLE_VALUE
+
+}  // namespace
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
-    if (m_file == INVALID_HANDLE_VALUE)
+    if (m_handle == kNone)
         return;
-    CloseHandle(m_file);
-    DeleteFileW(m_temporary.c_str());
+    CloseHandle(AsHandle(m_handle));
+    DeleteFileW(WideOf(m_temporary).c_str());
 }
 
-bool AtomicFileWriter::Failed(const std::string& what, DWORD error, std::string& why)
+bool AtomicFileWriter::Failed(const std::string& what, unsigned long error, std::string& why)
 {
-    why = what + ": " + SystemErrorText(error);
-    if (m_file != INVALID_HANDLE_VALUE) {
-        CloseHandle(m_file);
-        DeleteFileW(m_temporary.c_str());
-        m_file = INVALID_HANDLE_VALUE;
+    why = what + ": " + SystemErrorText(static_cast<DWORD>(error));
+    if (m_handle != kNone) {
+        CloseHandle(AsHandle(m_handle));
+        DeleteFileW(WideOf(m_temporary).c_str());
+        m_handle = kNone;
     }
     return false;
 }
@@ -73,14 +82,18 @@ bool AtomicFileWriter::Open(std::string& why)
 {
     static std::atomic<unsigned> counter{0};
     const std::wstring path = WideOf(m_path);
+    HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temporary = TemporaryStem(path) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-        m_file = CreateFileW(m_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (m_file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+        const std::wstring temporary =
+            TemporaryStem(path) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        m_temporary = Utf8Of(temporary);
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    if (m_file == INVALID_HANDLE_VALUE)
+    m_handle = reinterpret_cast<std::intptr_t>(file);
+    if (file == INVALID_HANDLE_VALUE)
         return Failed(m_path, GetLastError(), why);
     m_buffer.reserve(kBufferBytes);
     return true;
@@ -92,7 +105,7 @@ bool AtomicFileWriter::Flush(std::string& why)
     while (done < m_buffer.size()) {
         DWORD written = 0;
         const DWORD size = static_cast<DWORD>(std::min<std::size_t>(m_buffer.size() - done, 1u << 30));
-        if (!WriteFile(m_file, m_buffer.data() + done, size, &written, nullptr) || written == 0)
+        if (!WriteFile(AsHandle(m_handle), m_buffer.data() + done, size, &written, nullptr) || written == 0)
             return Failed(m_path, GetLastError(), why);
         done += written;
     }
@@ -102,7 +115,7 @@ bool AtomicFileWriter::Flush(std::string& why)
 
 bool AtomicFileWriter::Write(std::string_view bytes, std::string& why)
 {
-    if (m_file == INVALID_HANDLE_VALUE) {
+    if (m_handle == kNone) {
         why = m_path + ": not open";
         return false;
     }
@@ -112,19 +125,20 @@ bool AtomicFileWriter::Write(std::string_view bytes, std::string& why)
 
 bool AtomicFileWriter::Commit(std::string& why)
 {
-    if (m_file == INVALID_HANDLE_VALUE) {
+    if (m_handle == kNone) {
         why = m_path + ": not open";
         return false;
     }
     if (!Flush(why))
         return false;
-    if (!FlushFileBuffers(m_file))
+    if (!FlushFileBuffers(AsHandle(m_handle)))
         return Failed(m_path, GetLastError(), why);
-    CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
-    if (!MoveFileExW(m_temporary.c_str(), WideOf(m_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    CloseHandle(AsHandle(m_handle));
+    m_handle = kNone;
+    const std::wstring temporary = WideOf(m_temporary);
+    if (!MoveFileExW(temporary.c_str(), WideOf(m_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
-        DeleteFileW(m_temporary.c_str());
+        DeleteFileW(temporary.c_str());
         why = m_path + ": " + SystemErrorText(error);
         return false;
     }

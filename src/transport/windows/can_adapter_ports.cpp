@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "transport/atomic_file.h"
 #include "transport/serial_server_name.h"
 #include "transport/windows/system_error_text.h"
 #include "transport/windows/utf16_text.h"
@@ -83,22 +84,8 @@ bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, 
     for (std::size_t slash = path.find_first_of(L"\\/", 3); slash != std::wstring::npos;
          slash = path.find_first_of(L"\\/", slash + 1))
         CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
-    const std::wstring temporary = path + L".writing";
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        why = Utf8Of(path) + ": " + SystemErrorText(GetLastError());
-        return false;
-    }
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size() && FlushFileBuffers(file);
-    const DWORD error = GetLastError();
-    CloseHandle(file);
-    if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    why = Utf8Of(path) + ": " + SystemErrorText(ok ? GetLastError() : error);
-    DeleteFileW(temporary.c_str());
-    return false;
+    AtomicFileWriter file(Utf8Of(path));
+    return file.Open(why) && file.Write(text, why) && file.Commit(why);
 }
 
 void UseStoredCanAdapters(CanAdapterPorts adapters, PortMapping servers)

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include <windows.h>
-
 // A file written whole or not at all: the bytes go to a temporary file
-// beside it, which takes the file's place only once every byte is on disk.
+// beside it, made new (never through a file or a link someone left in its
+// place), which takes the file's place only once every byte is on disk.
 // Until then, and after any failure, the earlier file stays as it was. Each
 // failure says why in the system's words, naming the file ("…: No space left
 // on device"). Writes are buffered; any thread may use its own writer. The
-// temporary file is new (created only where no file is, so never through a
-// link someone left there) and replaces the file, or a link in its place, itself.
+// journal, sets, reports, exports, state files and port settings are all
+// written by it; each platform has its own (posix/, windows/).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path);
@@ -29,10 +29,11 @@ public:
 
 private:
     bool Flush(std::string& why);
-    bool Failed(const std::string& what, DWORD error, std::string& why);
+    // error: the system's code (errno, or Windows' last error).
+    bool Failed(const std::string& what, unsigned long error, std::string& why);
 
     std::string m_path;
-    std::wstring m_temporary;
+    std::string m_temporary;  // UTF-8 on both platforms
     std::string m_buffer;
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::intptr_t m_handle = -1;  // the temporary file's descriptor or handle; -1 for none
 };
