@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/diagnostic_text.h"
+#include "base/option_reader.h"
 
 namespace {
 
@@ -37,15 +38,18 @@ bool IsSet(const char* variable)
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    // One of the two options alone, or nothing: the window takes no other argument.
+    static constexpr OptionSpec kOptions[]{{"--version"}, {"--help"}};
     if (arguments.empty())
         return {};
-    if (arguments.size() == 1 && arguments[0] == "--version")
-        return {CommandLine::Action::PrintVersion, kVersion, 0};
-    if (arguments.size() == 1 && arguments[0] == "--help")
-        return {CommandLine::Action::PrintHelp, kHelp, 0};
+    const OptionsRead read = ReadOptions(arguments, kOptions);
+    if (read.ok() && arguments.size() == 1 && read.items.size() == 1 && !read.items[0].operand)
+        return read.items[0].name == "--version" ? CommandLine{CommandLine::Action::PrintVersion, kVersion, 0}
+                                                 : CommandLine{CommandLine::Action::PrintHelp, kHelp, 0};
     const std::string& first =
-        arguments[0] == "--version" || arguments[0] == "--help" ? arguments[1] : arguments[0];
-    return {CommandLine::Action::Refuse, "morvane: unknown argument '" + EscapeControlCharacters(first) + "'; see 'morvane --help'\n", 2};
+        (arguments[0] == "--version" || arguments[0] == "--help") && arguments.size() > 1 ? arguments[1] : arguments[0];
+    return {CommandLine::Action::Refuse,
+            "morvane: unknown argument '" + EscapeControlCharacters(first) + "'; see 'morvane --help'\n", 2};
 }
 
 std::string ChooseOffscreenWithoutDisplay()

@@ -1,5 +1,6 @@
 #include "ctl/ctl_request.h"
 
+#include "base/option_reader.h"
 #include "ctl/ctl_output.h"
 
 #include <charconv>
@@ -28,14 +29,16 @@ constexpr const char* kHelp =
     "  diff          print what differs between two sets, setting by setting\n"
     "  --to TARGET   a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
     "                port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows\n"
-    "                the window's port mapping), or slcan:COM<n> or slcan:PATH (a USB-CAN adapter\n"
-    "                speaking slcan on that port, 8N1, field devices on its bus); repeat for several\n"
+    "                the window's port mapping), or a serial device server's line: rfc2217://HOST:PORT\n"
+    "                (RFC 2217, the line set from here) or tcp://HOST:PORT (raw TCP), or slcan: and\n"
+    "                such a port (a USB-CAN adapter speaking slcan there, 8N1, field devices on its\n"
+    "                bus); repeat for several\n"
     "  --envelope    send: wrap the command for a field device behind the gateway\n"
     "  --speed BAUD  serial rate in bits per second (default 9600)\n"
     "  --can-rate RATE  the CAN bus's bit rate for slcan: targets, required for them:\n"
     "                10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k or 1M\n"
     "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
-    "  --report FILE apply: a CSV report (target, each value, result, time, reason)\n"
+    "  --report FILE apply: a CSV report (target, each value, result, evidence, time, reason)\n"
     "  --json        one JSON object per target on standard output (its values, result, steps with\n"
     "                bytes and meaning, reason), then a summary object\n"
     "  --check       read and check everything and print the plan, each target's steps in the\n"
@@ -109,80 +112,67 @@ bool AsksFor(const std::vector<std::string>& arguments, std::string_view option)
 bool AsksForJson(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--json"); }
 bool AsksForCheck(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--check"); }
 
+constexpr OptionSpec kOptions[]{
+    {"--help"},          {"-h"},           {"--version"},      {"--envelope"},     {"--json"},
+    {"--check"},         {"--force"},      {"--require-answer"}, {"--to", true},   {"--speed", true},
+    {"--list", true},    {"--report", true}, {"--log", true},  {"--can-rate", true}, {"--journal", true},
+    {"--answer-wait", true},
+};
+
 CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
     CtlRequest request;
     std::string command;
     std::vector<std::string> operands;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        if (optionsEnd || argument.size() < 2 || argument[0] != '-') {
-            (command.empty() ? command : operands.emplace_back()) = argument;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
+    const OptionsRead read = ReadOptions(arguments, kOptions);
+    if (!read.ok())
+        return Refuse(err, read.why);
+    for (const OptionItem& item : read.items) {
+        const std::string& option = item.name;
+        const std::string& value = item.value;
+        if (item.operand) {
+            (command.empty() ? command : operands.emplace_back()) = value;
+        } else if (option == "--help" || option == "-h") {
             std::fputs(kHelp, out);
             return {std::nullopt, 0};
-        }
-        if (argument == "--version") {
+        } else if (option == "--version") {
             std::fputs(kVersion, out);
             return {std::nullopt, 0};
-        }
-        if (argument == "--envelope" || argument == "--json" || argument == "--check" || argument == "--force" ||
-            argument == "--require-answer") {
-            (argument == "--envelope" ? request.envelope
-             : argument == "--json"   ? request.json
-             : argument == "--check"  ? request.check
-             : argument == "--force"  ? request.force
-                                      : request.requireAnswer) = true;
-            continue;
-        }
-        // An option with a value: "--to X" or "--to=X".
-        std::string value;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-            argument.resize(equals);
-        } else if (argument == "--to" || argument == "--speed" || argument == "--list" || argument == "--report" ||
-                   argument == "--log" || argument == "--can-rate" || argument == "--journal" ||
-                   argument == "--answer-wait") {
-            if (i + 1 == arguments.size())
-                return Refuse(err, argument + " needs a value");
-            value = arguments[++i];
-        } else {
-            return Refuse(err, "unknown option " + argument);
-        }
-        if (argument == "--to") {
+        } else if (option == "--envelope") {
+            request.envelope = true;
+        } else if (option == "--json") {
+            request.json = true;
+        } else if (option == "--check") {
+            request.check = true;
+        } else if (option == "--force") {
+            request.force = true;
+        } else if (option == "--require-answer") {
+            request.requireAnswer = true;
+        } else if (option == "--to") {
             request.targets.push_back(value);
-        } else if (argument == "--speed") {
+        } else if (option == "--speed") {
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), request.speed);
             if (error != std::errc() || end != value.data() + value.size() || request.speed < 1 ||
                 request.speed > kMostSpeed)
                 return Refuse(err, "--speed " + value + ": bits per second, 1 to " + std::to_string(kMostSpeed));
-        } else if (argument == "--can-rate") {
+        } else if (option == "--can-rate") {
             request.canRate = CanBitRateNamed(value);
             if (!request.canRate)
                 return Refuse(err, "--can-rate " + value + ": one of " + CanBitRateNames());
-        } else if (argument == "--list") {
+        } else if (option == "--list") {
             request.list = value;
-        } else if (argument == "--report") {
+        } else if (option == "--report") {
             request.report = value;
-        } else if (argument == "--log") {
+        } else if (option == "--log") {
             request.log = value;
-        } else if (argument == "--journal") {
+        } else if (option == "--journal") {
             request.journal = value;
-        } else if (argument == "--answer-wait") {
+        } else if (option == "--answer-wait") {
             const std::optional<std::chrono::milliseconds> wait = SecondsText(value);
             if (!wait)
                 return Refuse(err, "--answer-wait " + value + ": seconds, 0 to " + std::to_string(kMostAnswerWaitS) +
                                        " (3.5 when not given)");
             request.answerWait = *wait;
-        } else {
-            return Refuse(err, "unknown option " + argument);
         }
     }
     if (request.speed == 0)

@@ -1,5 +1,7 @@
 #include "sim/sim_options.h"
 
+#include "base/option_reader.h"
+
 #include <charconv>
 
 #include "commandset/target.h"
@@ -149,17 +151,25 @@ SimOptionsRead ReadSimOptions(const std::vector<std::string>& args)
         options.checkList = args[3];
         return {std::move(options), {}};
     }
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
+    static constexpr OptionSpec kOptions[]{
+        {"--help"},          {"-h"},           {"--quiet"},       {"--gateway", true}, {"--serial", true},
+        {"--adapter", true}, {"--state", true}, {"--baud", true}, {"--seed", true},    {"--loss", true},
+        {"--delay", true},   {"--silent", true}, {"--gone", true}, {"--bell", true},   {"--no-ack", true},
+    };
+    const OptionsRead read = ReadOptions(args, kOptions);
+    if (!read.ok())
+        return usage(read.why);
+    for (const OptionItem& item : read.items) {
+        const std::string& option = item.name;
+        const std::string& value = item.value;
+        if (item.operand)
+            return usage("unknown argument '" + value + "'");
         if (option == "--help" || option == "-h")
             return {std::nullopt, {}, true};
         if (option == "--quiet") {
             options.quiet = true;
             continue;
         }
-        if (i + 1 >= args.size())
-            return usage(option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument '" + option + "'");
-        const std::string& value = args[++i];
         std::string why;
         bool ok = true;
         if (option == "--gateway")
@@ -199,8 +209,6 @@ SimOptionsRead ReadSimOptions(const std::vector<std::string>& args)
             ok = AddFault(SimFaultRequest::Kind::Bell, value, options, why);
         else if (option == "--no-ack")
             ok = AddFault(SimFaultRequest::Kind::NoAck, value, options, why);
-        else
-            return usage("unknown option '" + option + "'");
         if (!ok)
             return usage(option + ": " + why);
     }
