@@ -4,13 +4,21 @@
 # toml++'s headers, copied in alone: a cross build must not see the host's other headers.
 find_path(MORVANE_TOMLPP_ROOT toml++ PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(COPY ${MORVANE_TOMLPP_ROOT}/toml++ DESTINATION ${CMAKE_BINARY_DIR}/third_party)
-# Replaces `old` by `new` in the copied header `file`, where the copy still has it.
+# Replaces `old` by `new` in the copied header `file`. A copy mended by an
+# earlier configure holds `new` already; one that holds neither is another
+# toml++ than the mend was made for, and the build stops rather than go on
+# with the fault it mends.
 function(morvane_mend_copy file old new)
   file(READ ${file} text)
   string(FIND "${text}" "${old}" at)
   if(NOT at EQUAL -1)
     string(REPLACE "${old}" "${new}" text "${text}")
     file(WRITE ${file} "${text}")
+    return()
+  endif()
+  string(FIND "${text}" "${new}" mended)
+  if(mended EQUAL -1)
+    message(FATAL_ERROR "${file}: the text to mend is not there (another toml++ version?); see cmake/commandset.cmake")
   endif()
 endfunction()
 

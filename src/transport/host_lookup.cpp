@@ -7,6 +7,23 @@
 #include <system_error>
 #include <thread>
 
+namespace {
+
+// "5 s", "0.3 s": the bound a request was given, as the reason says it.
+std::string SecondsText(std::chrono::milliseconds bound)
+{
+    const long long ms = bound.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string part = std::to_string(1000 + ms % 1000).substr(1);
+        part.erase(part.find_last_not_of('0') + 1);
+        text += "." + part;
+    }
+    return text + " s";
+}
+
+}  // namespace
+
 // What the worker threads share with the window's side. It lives as long as
 // the last of them: a lookup still running at exit writes into it harmlessly.
 struct CHostLookups::Shared {
@@ -33,7 +50,7 @@ int CHostLookups::WakeHandle() const { return m_shared->wakeFd; }
 
 void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, CommandRoute route)
 {
-    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + kGiveUpAfter, std::move(payload), copies, route});
+    m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + m_giveUpAfter, m_giveUpAfter, std::move(payload), copies, route});
     {
         const std::lock_guard<std::mutex> guard(m_shared->lock);
         if (m_shared->running.count(name) != 0)
@@ -80,8 +97,7 @@ std::vector<CHostLookups::Outcome> CHostLookups::Collect(Clock::time_point now)
                             request.copies, request.route});
         } else if (now >= request.deadline) {
             done.push_back({request.name, std::nullopt,
-                            "no answer from the name server within " +
-                                std::to_string(kGiveUpAfter.count() / 1000) + " s",
+                            "no answer from the name server within " + SecondsText(request.bound),
                             std::move(request.payload), request.copies, request.route});
         } else {
             ++it;

@@ -43,6 +43,8 @@ public:
 
     // The system's resolver unless a test sets another.
     void SetLookupFunction(LookupFunction lookup) { m_lookup = std::move(lookup); }
+    // kGiveUpAfter unless a test sets a shorter bound, for requests made from now on.
+    void SetGiveUpAfter(std::chrono::milliseconds bound) { m_giveUpAfter = bound; }
 
     // Looks the name up once for this datagram, to go out copies times. A
     // name already being looked up is not asked again: the request waits for
@@ -64,6 +66,7 @@ private:
     struct Request {
         std::string name;
         Clock::time_point deadline;
+        std::chrono::milliseconds bound;  // how long it was given
         std::vector<std::uint8_t> payload;
         int copies;
         CommandRoute route;
@@ -71,6 +74,7 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     LookupFunction m_lookup;
+    std::chrono::milliseconds m_giveUpAfter = kGiveUpAfter;
     std::map<std::uint64_t, Request> m_requests;  // by order of making
     std::uint64_t m_nextTicket = 1;
 };

@@ -62,20 +62,28 @@ private slots:
         QCOMPARE(nameServer.Asked(), QStringList{"gw.slow.test"});
     }
 
-    void aSilentNameServerIsGivenUpAfterFiveSeconds()
+    void aSilentNameServerIsGivenUpAtTheBound()
     {
+        // The window's bound is 5 s; given 0.6 s here, which the reason names.
         UdpPeer gateway;
         WindowFixture f;
         const NameServerStandIn nameServer(f.Dlg().Sender().Lookups(), 0, true);
+        f.Dlg().Sender().Lookups().SetGiveUpAfter(std::chrono::milliseconds(600));
         GatewayNamed(f, "gw.silent.test");
         StderrCapture err;
+        QElapsedTimer sent;
+        sent.start();
         QVERIFY(MillisecondsOf([&] { f.Click(C::SendRow1); }) < 200);
-        QVERIFY(gateway.Collect(4700).isEmpty());
-        QVERIFY(!err.Text().contains("gw.silent.test"));
-        QVERIFY(gateway.Collect(800).isEmpty());
-        QVERIFY2(err.Text().contains("gw.silent.test: no answer from the name server within 5 s; nothing sent\n"),
-                 qPrintable(err.Text()));
+        QVERIFY(gateway.Collect(300).isEmpty());
+        // Not given up before its bound (looked at only while the bound is surely not over).
+        if (const bool early = !err.Text().contains("gw.silent.test"); sent.elapsed() < 550)
+            QVERIFY(early);
+        QTRY_VERIFY_WITH_TIMEOUT(err.Text().contains("gw.silent.test: no answer from the name server within 0.6 s; "
+                                                     "nothing sent\n"),
+                                 5000);
+        QVERIFY(gateway.Collect(100).isEmpty());
         QVERIFY(f.messages.texts.isEmpty());
+        QCOMPARE(CHostLookups::kGiveUpAfter, std::chrono::milliseconds(5000));
     }
 
     void theEndButtonDoesNotWaitForALookUp()
