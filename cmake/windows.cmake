@@ -47,6 +47,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 
 if(MORVANE_BUILD_TESTS)
   add_subdirectory(tests/core)
+  add_subdirectory(tests/logic)
   add_subdirectory(tests/commandset)
   add_subdirectory(tests/sim)
   add_subdirectory(tests/win32)

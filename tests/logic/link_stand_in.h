@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net_api.h"
 #include "transport/device_links.h"
 #include "transport/gateway_link.h"
 

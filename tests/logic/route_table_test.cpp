@@ -22,11 +22,29 @@
 #include "logic_fixture.h"
 #include "protocol/frames.h"
 #include "base/codec.h"
+#ifdef _WIN32
+#include "transport/windows/can_adapter_ports.h"
+#else
 #include "transport/posix/port_mapping.h"
+#endif
 
 using C = ControlId;
 using Unit = LinkStandIn::Unit;
 using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// The port settings' adapter marks, as each platform keeps them.
+void MarkAdapters(CanAdapterPorts adapters)
+{
+#ifdef _WIN32
+    UseStoredCanAdapters(std::move(adapters));
+#else
+    UseStoredPortMapping({}, std::move(adapters));
+#endif
+}
+
+}  // namespace
 
 namespace {
 
@@ -366,6 +384,12 @@ TEST_CASE("morvanectl to a CAN adapter: the frame it sends, what it refuses and 
 
 TEST_CASE("a set on the CAN route goes to adapters only, and needs the bus's bit rate")
 {
+    // An adapter by its device's path, as each platform names one.
+#ifdef _WIN32
+    const std::string kAdapterByPath = "slcan:\\\\.\\COM7";
+#else
+    const std::string kAdapterByPath = "slcan:/dev/ttyACM0";
+#endif
     const std::string set = "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"can\"\nbytes = \"80 05\"\n";
     char path[] = "/tmp/morvane-can-set-XXXXXX";
     const int fd = mkstemp(path);
@@ -378,8 +402,8 @@ TEST_CASE("a set on the CAN route goes to adapters only, and needs the bus's bit
         std::size_t units;
         std::string said;
     } cases[] = {
-        {{"apply", path, "--to", "slcan:/dev/ttyACM0", "--can-rate", "125k"}, kExitAllSent, 1, {}},
-        {{"apply", path, "--to", "slcan:/dev/ttyACM0"}, kExitUsage, 0, "--can-rate RATE"},
+        {{"apply", path, "--to", kAdapterByPath, "--can-rate", "125k"}, kExitAllSent, 1, {}},
+        {{"apply", path, "--to", kAdapterByPath}, kExitUsage, 0, "--can-rate RATE"},
         {{"apply", path, "--to", "COM3", "--can-rate", "125k"}, kExitUsage, 0,
          "is a serial port, but step 1 goes by the can route"},
         {{"apply", path, "--to", kGateway, "--can-rate", "125k"}, kExitUsage, 0,
@@ -405,21 +429,21 @@ TEST_CASE("a set on the CAN route goes to adapters only, and needs the bus's bit
 
 TEST_CASE("the window's direct route on a port marked as a CAN adapter sends CAN frames, refused as the others are")
 {
-    UseStoredPortMapping({}, {{3, CanBitRate::k500}});
+    MarkAdapters({{3, CanBitRate::k500}});
     const Outcome sent = FromWindow(CommandRoute::Serial, 1, "20 00 15 00");
     CHECK(sent.units == std::vector<Unit>{Unit{"slcan:COM3@500k", CommandRoute::Can,
                                                Bytes{'t', '6', '1', '4', '4', '2', '0', '0', '0', '1', '5', '0', '0', '\r'}}});
     const Outcome nine = FromWindow(CommandRoute::Serial, 2, "20 10 01 02 03 04 05 06 07");
     CHECK(nine.units.empty());
     CHECK(nine.refusal == "fault (9 bytes, more than the 8 a CAN frame carries)");
-    UseStoredPortMapping({}, {});
+    MarkAdapters({});
     CHECK(FromWindow(CommandRoute::Serial, 1, "20 00 15 00").units ==
           Copies(kPort, CommandRoute::Serial, FrameOf(Hex("20 00 15 00")), 1));
 }
 
 TEST_CASE("the window's set runner takes an adapter's bit rate from the port settings, and without one sends nothing")
 {
-    UseStoredPortMapping({}, {{3, CanBitRate::k250}});
+    MarkAdapters({{3, CanBitRate::k250}});
     const CommandSetRead set = ReadCommandSet(
         "format = \"morvane-command-set\"\nversion = 1\n[[step]]\nroute = \"can\"\nbytes = \"80 05\"\n", "s.toml");
     REQUIRE(set.set);
@@ -433,5 +457,5 @@ TEST_CASE("the window's set runner takes an adapter's bit rate from the port set
     CHECK(links.Sent() ==
           std::vector<Unit>{Unit{"slcan:COM3@250k", CommandRoute::Can, Bytes(frame, frame + std::strlen(frame))}});
     CHECK(run.Devices().at(1).reason.find("no CAN bit rate for the adapter") != std::string::npos);
-    UseStoredPortMapping({}, {});
+    MarkAdapters({});
 }
