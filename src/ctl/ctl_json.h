@@ -10,7 +10,7 @@
 #include "send/evidence.h"
 
 // morvanectl's output for machines (--json): one JSON object a line, each
-// target's as it is done, then a summary. The fields (README, "JSON lines"):
+// target's as it is done, then a summary. The fields (docs/guide.en.md, "JSON lines"):
 //   {"target": "192.168.0.8", "values": {"count": "5"}, "result": "sent", "evidence": "answered",
 //    "steps": [{"route": "envelope", "bytes": "20 00 45 05", "copies": 1,
 //               "meaning": "직렬통신 설정: 응답모드, 115200 bps, 개수 5"}],
