@@ -45,6 +45,7 @@ add_library(morvane_commandset STATIC
   src/commandset/apply_report.cpp
   src/commandset/apply_run.cpp
   src/commandset/apply_run_view.cpp
+  src/commandset/apply_set_controller.cpp
   src/commandset/command_set.cpp
   src/commandset/command_set_file.cpp
   src/commandset/checked_devices.cpp

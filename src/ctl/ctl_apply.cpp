@@ -178,7 +178,12 @@ public:
         m_watch = &watch;
 
         ApplyDevice device;
-        while (!StopRequested() && nextDevice(device, why)) {
+        bool exhausted = false;  // every device of the source was sent
+        while (!StopRequested()) {
+            if (!nextDevice(device, why)) {
+                exhausted = why.empty();
+                break;
+            }
             FinishedDevice done = Do(sender, addresses, device);
             // Held only behind a device that still waits, or while it waits itself.
             if (m_finished.Empty() && !Awaits(done.result.ticket))
@@ -192,12 +197,16 @@ public:
             }
             FlushDone(false);
         }
+        // A signal after the last device was sent stops no sending: only a
+        // device still to come makes the run one cut short (it is read, not sent).
+        if (!exhausted && why.empty() && !nextDevice(device, why))
+            exhausted = why.empty();
         if (!why.empty()) {
             // The list changed on disk between the check and the sending.
             SayOn(m_err, why);
             m_status = kExitSomeFailed;
         }
-        const bool allSent = !StopRequested();
+        const bool allSent = exhausted;
         sender.AwaitEvidence(allSent ? m_request.answerWait : std::chrono::milliseconds(0), [] { return StopRequested(); });
         FlushDone(true);
         if (why.empty() && StopRequested()) {

@@ -16,7 +16,6 @@
 
 #include "commandset/apply_run_view.h"
 #include "commandset/files_in_use.h"
-#include "transport/atomic_file.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ constexpr const char* kSpeeds[] = {"9600", "14400", "19200", "38400", "57600", "
 
 ApplySetWindow::ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_links(links), m_observer(observer), m_filesInUse(filesInUse)
+    : QWidget(parent, Qt::Window), m_controller(links, observer, filesInUse)
 {
     setWindowTitle(QStringLiteral("세트 적용"));
     resize(860, 460);
@@ -118,11 +117,7 @@ ApplySetWindow::ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, 
     UpdateButtons();
 }
 
-ApplySetWindow::~ApplySetWindow()
-{
-    m_filesInUse.Release(kAppliedSetUse);
-    m_filesInUse.Release(kAppliedListUse);
-}
+ApplySetWindow::~ApplySetWindow() = default;
 
 void ApplySetWindow::SetPathChoosers(std::function<QString()> set, std::function<QString()> list,
                                      std::function<QString()> report)
@@ -140,29 +135,21 @@ void ApplySetWindow::SetSerialSpeed(int baud) { m_speed->setCurrentText(QString:
 
 bool ApplySetWindow::Start()
 {
-    if (m_run && !m_run->Done())
+    const CApplySetController::Started started =
+        m_controller.Start({m_setPath->text().toStdString(), m_listPath->text().toStdString(),
+                            m_targets->text().toStdString(), m_oneAtATime->isChecked(), m_speed->currentText().toInt()});
+    if (!started.started) {
+        if (!started.refusal.empty())
+            QMessageBox::warning(this, windowTitle(), Qs(started.refusal));
         return false;
-    const auto refuse = [this](const std::string& why) {
-        QMessageBox::warning(this, windowTitle(), Qs(why) + QStringLiteral("\n\n아무것도 보내지 않았습니다."));
-        return false;
-    };
-    const bool oneAtATime = m_oneAtATime->isChecked();
-    ApplyJobMade job = PrepareApplyJob(m_setPath->text().toStdString(), m_listPath->text().toStdString(),
-                                       m_targets->text().toStdString(), oneAtATime);
-    if (!job.job)
-        return refuse(job.error);
-    m_filesInUse.Hold(kAppliedSetUse, m_setPath->text().toStdString());
-    m_filesInUse.Hold(kAppliedListUse, m_listPath->text().toStdString());
-    m_run = std::make_unique<CApplyRun>(std::move(*job.job),
-                                        oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
-                                        m_links, m_observer, m_speed->currentText().toInt());
+    }
     QStringList headers;
-    for (const std::string& title : ApplyColumnTitles(*m_run))
+    for (const std::string& title : ApplyColumnTitles(*m_controller.Run()))
         headers << Qs(title);
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
-    m_table->setRowCount(static_cast<int>(m_run->Devices().size()));
+    m_table->setRowCount(static_cast<int>(m_controller.Run()->Devices().size()));
     m_poll->start();
     OnPoll();
     return true;
@@ -170,47 +157,45 @@ bool ApplySetWindow::Start()
 
 void ApplySetWindow::NextDevice()
 {
-    if (m_run && m_run->Next())
-        OnPoll();
+    m_controller.Next();
+    OnPoll();
 }
 
 void ApplySetWindow::Cancel()
 {
-    if (!m_run)
-        return;
-    m_run->Cancel();
+    m_controller.Cancel();
     OnPoll();
 }
 
 void ApplySetWindow::OnPoll()
 {
-    if (!m_run)
+    if (!m_controller.Run())
         return;
-    m_run->Poll();
-    ShowDevices();
-    if (m_run->Done())
+    if (!m_controller.Poll())
         m_poll->stop();
+    ShowDevices();
     UpdateButtons();
 }
 
 void ApplySetWindow::ShowDevices()
 {
+    const CApplyRun& run = *m_controller.Run();
     const std::size_t columns = static_cast<std::size_t>(m_table->columnCount());
-    for (std::size_t row = 0; row < m_run->Devices().size(); ++row)
+    for (std::size_t row = 0; row < run.Devices().size(); ++row)
         for (std::size_t column = 0; column < columns; ++column) {
-            const QString text = Qs(ApplyCell(*m_run, row, column));
+            const QString text = Qs(ApplyCell(run, row, column));
             QTableWidgetItem* item = m_table->item(static_cast<int>(row), static_cast<int>(column));
             if (item == nullptr)
                 m_table->setItem(static_cast<int>(row), static_cast<int>(column), new QTableWidgetItem(text));
             else if (item->text() != text)
                 item->setText(text);
         }
-    m_status->setText(Qs(ApplyStatusLine(*m_run)));
+    m_status->setText(Qs(ApplyStatusLine(run)));
 }
 
 void ApplySetWindow::UpdateButtons()
 {
-    const ApplyButtons buttons = ApplyButtonsOf(m_run.get());
+    const ApplyButtons buttons = m_controller.Buttons();
     m_start->setEnabled(buttons.start);
     m_next->setEnabled(buttons.next);
     m_cancel->setEnabled(buttons.cancel);
@@ -219,17 +204,11 @@ void ApplySetWindow::UpdateButtons()
 
 bool ApplySetWindow::SaveReport(const QString& path)
 {
-    if (!m_run)
+    if (!m_controller.Run())
         return false;
-    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
-        QMessageBox::warning(this, windowTitle(), Qs(refusal));
-        return false;
-    }
-    AtomicFileWriter file(path.toStdString());
     std::string why;
-    if (!file.Open(why) || !file.Write(m_run->Report(), why) || !file.Commit(why)) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("%1 에 저장하지 못했습니다: %2").arg(path, Qs(why)));
+    if (!m_controller.SaveReport(path.toStdString(), why)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 에 저장하지 못했습니다: %2").arg(path, Qs(why)));
         return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "commandset/apply_run.h"
+#include "commandset/apply_set_controller.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +51,7 @@ public:
     // use, the set or list among them, is not written over).
     bool SaveReport(const QString& path);
 
-    const CApplyRun* Run() const { return m_run.get(); }
+    const CApplyRun* Run() const { return m_controller.Run(); }
     QTableWidget& Table() { return *m_table; }
     QLabel& Status() { return *m_status; }
 
@@ -60,10 +60,7 @@ private:
     void ShowDevices();
     void UpdateButtons();
 
-    IDeviceLinks& m_links;  // the main window's: its endpoint, the system's serial ports
-    ITrafficObserver* m_observer;
-    CFilesInUse& m_filesInUse;
-    std::unique_ptr<CApplyRun> m_run;
+    CApplySetController m_controller;  // what the window does; the widgets only show it
     std::function<QString()> m_chooseSet;
     std::function<QString()> m_chooseList;
     std::function<QString()> m_chooseReport;

@@ -28,15 +28,13 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
 
 Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer,
                                          CFilesInUse& filesInUse)
-    : m_instance(instance), m_links(links), m_observer(observer), m_filesInUse(filesInUse)
+    : m_instance(instance), m_controller(links, observer, filesInUse)
 {
 }
 
 Win32ApplySetWindow::~Win32ApplySetWindow()
 {
-    m_filesInUse.Release(kAppliedSetUse);
-    m_filesInUse.Release(kAppliedListUse);
-    m_run.reset();  // a serial device being written finishes its frame first
+    m_controller.EndRun();
     if (m_window != nullptr)
         DestroyWindow(m_window);
 }
@@ -118,30 +116,23 @@ std::string Win32ApplySetWindow::FieldText(HWND field) const
 
 bool Win32ApplySetWindow::Start()
 {
-    if (m_run && !m_run->Done())
-        return false;
-    const auto refuse = [this](const std::string& why) {
-        MessageBoxW(m_window, (Wide(why) + L"\n\n아무것도 보내지 않았습니다.").c_str(), L"세트 적용",
-                    MB_OK | MB_ICONWARNING);
-        return false;
-    };
-    const bool oneAtATime = SendMessageW(m_oneAtATime, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    ApplyJobMade job = PrepareApplyJob(FieldText(m_setPath), FieldText(m_listPath), FieldText(m_targets), oneAtATime);
-    if (!job.job)
-        return refuse(job.error);
-    m_filesInUse.Hold(kAppliedSetUse, FieldText(m_setPath));
-    m_filesInUse.Hold(kAppliedListUse, FieldText(m_listPath));
     const int speedIndex = static_cast<int>(SendMessageW(m_speed, CB_GETCURSEL, 0, 0));
     const int speed = std::stoi(std::wstring(kSpeeds[speedIndex < 0 ? 0 : speedIndex]));
-    m_run = std::make_unique<CApplyRun>(std::move(*job.job),
-                                        oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
-                                        m_links, m_observer, speed);
+    const CApplySetController::Started started =
+        m_controller.Start({FieldText(m_setPath), FieldText(m_listPath), FieldText(m_targets),
+                            SendMessageW(m_oneAtATime, BM_GETCHECK, 0, 0) == BST_CHECKED, speed});
+    if (!started.started) {
+        if (!started.refusal.empty())
+            MessageBoxW(m_window, Wide(started.refusal).c_str(), L"세트 적용", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const CApplyRun& run = *m_controller.Run();
     // The columns: the target, each value, the state, the time, the reason.
     while (ListView_DeleteColumn(m_list, 0)) {
     }
     ListView_DeleteAllItems(m_list);
     std::vector<std::wstring> headers;
-    for (const std::string& title : ApplyColumnTitles(*m_run))
+    for (const std::string& title : ApplyColumnTitles(run))
         headers.push_back(Wide(title));
     m_columns = static_cast<int>(headers.size());
     for (int c = 0; c < m_columns; ++c) {
@@ -151,11 +142,11 @@ bool Win32ApplySetWindow::Start()
         entry.cx = c == m_columns - 1 ? 360 : 110;
         ListView_InsertColumn(m_list, c, &entry);
     }
-    for (int row = 0; row < static_cast<int>(m_run->Devices().size()); ++row) {
+    for (int row = 0; row < static_cast<int>(run.Devices().size()); ++row) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = row;
-        std::wstring target = Wide(m_run->Devices()[static_cast<std::size_t>(row)].device.target.text);
+        std::wstring target = Wide(run.Devices()[static_cast<std::size_t>(row)].device.target.text);
         item.pszText = target.data();
         ListView_InsertItem(m_list, &item);
     }
@@ -166,41 +157,38 @@ bool Win32ApplySetWindow::Start()
 
 void Win32ApplySetWindow::NextDevice()
 {
-    if (m_run && m_run->Next())
-        Poll();
+    m_controller.Next();
+    Poll();
 }
 
 void Win32ApplySetWindow::Cancel()
 {
-    if (!m_run)
-        return;
-    m_run->Cancel();
+    m_controller.Cancel();
     Poll();
 }
 
 void Win32ApplySetWindow::Poll()
 {
-    if (!m_run)
+    if (!m_controller.Run())
         return;
-    m_run->Poll();
-    ShowDevices();
-    if (m_run->Done())
+    if (!m_controller.Poll())
         KillTimer(m_window, kPollTimer);
+    ShowDevices();
     UpdateButtons();
 }
 
 void Win32ApplySetWindow::ShowDevices()
 {
-    for (std::size_t row = 0; row < m_run->Devices().size(); ++row)
+    const CApplyRun& run = *m_controller.Run();
+    for (std::size_t row = 0; row < run.Devices().size(); ++row)
         for (int column = 1; column < m_columns; ++column)  // the target, column 0, is the item's own text
-            SetCell(m_list, static_cast<int>(row), column,
-                    Wide(ApplyCell(*m_run, row, static_cast<std::size_t>(column))));
-    SetWindowTextW(m_status, Wide(ApplyStatusLine(*m_run)).c_str());
+            SetCell(m_list, static_cast<int>(row), column, Wide(ApplyCell(run, row, static_cast<std::size_t>(column))));
+    SetWindowTextW(m_status, Wide(ApplyStatusLine(run)).c_str());
 }
 
 void Win32ApplySetWindow::UpdateButtons()
 {
-    const ApplyButtons buttons = ApplyButtonsOf(m_run.get());
+    const ApplyButtons buttons = m_controller.Buttons();
     EnableWindow(m_buttons[2], buttons.start);
     EnableWindow(m_buttons[3], buttons.next);
     EnableWindow(m_buttons[4], buttons.cancel);
@@ -209,13 +197,7 @@ void Win32ApplySetWindow::UpdateButtons()
 
 bool Win32ApplySetWindow::SaveReport(const std::wstring& path, std::string& why) const
 {
-    if (!m_run) {
-        why = "nothing applied yet";
-        return false;
-    }
-    if (why = m_filesInUse.SaveRefusal(Utf8(path)); !why.empty())
-        return false;
-    return ReplaceFileWhole(path, m_run->Report(), why);
+    return m_controller.SaveReport(Utf8(path), why);
 }
 
 LRESULT CALLBACK Win32ApplySetWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

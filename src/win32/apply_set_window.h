@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "commandset/apply_run.h"
+#include "commandset/apply_set_controller.h"
 #include "win32/windows_api.h"
 
 // "세트 적용" on Windows: a command set sent to the devices of a device list
@@ -39,7 +39,7 @@ public:
     // Goes on as far as it can; the timer calls it.
     void Poll();
     bool SaveReport(const std::wstring& path, std::string& why) const;
-    const CApplyRun* Run() const { return m_run.get(); }
+    const CApplyRun* Run() const { return m_controller.Run(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,10 +51,7 @@ private:
     std::string FieldText(HWND field) const;
 
     HINSTANCE m_instance;
-    IDeviceLinks& m_links;  // the main window's: its endpoint, the system's serial ports
-    ITrafficObserver* m_observer;
-    CFilesInUse& m_filesInUse;
-    std::unique_ptr<CApplyRun> m_run;
+    CApplySetController m_controller;  // what the window does; the controls only show it
     HWND m_window = nullptr;
     HWND m_setPath = nullptr;
     HWND m_listPath = nullptr;

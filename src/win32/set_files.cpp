@@ -2,12 +2,10 @@
 
 #include <commdlg.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "commandset/command_set_file.h"
 #include "commandset/files_in_use.h"
+#include "transport/atomic_file.h"
 #include "transport/windows/system_error_text.h"
 #include "win32/wide_text.h"
 
@@ -54,29 +52,16 @@ bool ReplaceFileWhole(const std::wstring& path, const std::string& text, std::st
 bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const PieceWriter&)>& writeAll,
                       std::string& why)
 {
-    const std::wstring partial = path + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"wb");
-    if (file == nullptr) {
-        why = std::strerror(errno);
+    AtomicFileWriter file(Utf8(path));
+    if (!file.Open(why))
+        return false;
+    const bool written = writeAll([&](std::string_view piece) { return file.Write(piece, why); });
+    if (!written) {
+        if (why.empty())
+            why = Utf8(path) + ": not written";
         return false;
     }
-    const bool written = writeAll([file](std::string_view piece) {
-        return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-    });
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        why = std::strerror(!written ? writeError : closeError);
-        DeleteFileW(partial.c_str());
-        return false;
-    }
-    if (!MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        why = SystemErrorText(GetLastError());
-        DeleteFileW(partial.c_str());
-        return false;
-    }
-    return true;
+    return file.Commit(why);
 }
 
 bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path,

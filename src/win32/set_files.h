@@ -16,8 +16,9 @@ std::optional<std::wstring> ChooseFileToSave(HWND owner, const wchar_t* title, c
 std::optional<std::wstring> ChooseFileToOpen(HWND owner, const wchar_t* title, const wchar_t* filter);
 inline constexpr wchar_t kSetFilter[] = L"명령 세트 (*.toml)\0*.toml\0";
 
-// Writes the text beside the file, then puts it in the file's place in one
-// step: a failed write leaves the earlier file as it was. The reason when not.
+// The file written whole or not at all (the platform's one whole-file
+// writer, transport/atomic_file.h): a failed write leaves the earlier file as
+// it was. The reason when not.
 bool ReplaceFileWhole(const std::wstring& path, const std::string& text, std::string& why);
 // The same for a file written in pieces: `writeAll` hands each piece to the
 // writer it is given, and says false when one is refused.

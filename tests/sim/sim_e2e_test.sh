@@ -369,11 +369,12 @@ expect "--require-answer: status" "$?" 1
 expect "--require-answer" "$(tr '\n' ' ' <"$work/require.out")" "$(printf '192.168.0.10\tsent\tanswered 192.168.0.11\tfailed\tsilent ')"
 has "$work/require.err" "192.168.0.11: nothing came back from it within the answer wait \(--require-answer\)"
 # A signal ends the wait: the silent device is printed, and the run says why it stopped.
-# (Signalled once the simulator has taken its datagram: by then it waits.)
+# (Signalled once the simulator has taken both copies of its datagram: by then
+# every device was sent, whether the run is in its wait yet or a moment before.)
 taken_before=$(grep -c '^192.168.0.11' "$work/evidence2.out")
 timeout 30 "$ctl" send --to 192.168.0.11 --answer-wait 600 FC 03 FF >"$work/waiting.out" 2>"$work/waiting.err" &
 waiting=$!
-for _ in $(seq 200); do [ "$(grep -c '^192.168.0.11' "$work/evidence2.out")" -gt "$taken_before" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ "$(grep -c '^192.168.0.11' "$work/evidence2.out")" -ge $((taken_before + 2)) ] && break; sleep 0.05; done
 kill -TERM "$waiting" 2>/dev/null
 wait "$waiting"
 expect "a signal in the wait: status" "$?" 1
