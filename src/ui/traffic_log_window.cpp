@@ -36,15 +36,6 @@ namespace {
 
 QString Qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-bool WriteTrafficFile(const std::string& path, const std::vector<TrafficEvent>& events, std::string& why)
-{
-    AtomicFileWriter file(path);
-    return file.Open(why) &&
-           EncodeTrafficFile(events, TrafficFileFormatOfChosenName(path),
-                             [&](std::string_view piece) { return file.Write(piece, why); }) &&
-           file.Commit(why);
-}
-
 // A file to write, of a type the user picks among the choice's (see
 // NameWithTypeEnding). Empty when cancelled.
 QString ChooseTypedFile(QWidget* parent, const TrafficFileChoice& offered)
@@ -68,7 +59,8 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QW
       m_log(log),
       m_filesInUse(filesInUse),
       m_model(new TrafficLogModel(log, this)),
-      m_view(new QTableView(this))
+      m_view(new QTableView(this)),
+      m_files(log, filesInUse)
 {
     setWindowTitle(QStringLiteral("통신 기록"));
     resize(1100, 480);
@@ -142,44 +134,27 @@ TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QW
     m_chooseSetPath = [this] { return ChooseSetPathToSave(this); };
 }
 
-TrafficLogWindow::~TrafficLogWindow()
-{
-    StopRecording();
-    if (m_saver.joinable())
-        m_saver.join();  // the file is finished, never left half-written
-}
+TrafficLogWindow::~TrafficLogWindow() = default;  // the controller finishes a save and ends a recording
 
 void TrafficLogWindow::UpdateCounts()
 {
     m_counts->setText(Qs(TrafficCountsLine(static_cast<std::size_t>(m_model->rowCount()), m_log, Saving(),
-                                           m_recorder ? std::optional(m_recorder->Events()) : std::nullopt)));
-    if (m_recorder && !m_recorder->Failure().empty()) {
-        // A full disk: what was written stays, the recording ends and says why once.
-        const QString said = Qs(RecordingStoppedText(m_recorder->Failure()));
+                                           m_files.RecordedEvents())));
+    // A full disk: what was written stays, the recording ends and says why once.
+    if (const std::optional<std::string> said = m_files.EndFailedRecording()) {
         StopRecording();
-        QMessageBox::warning(this, windowTitle(), said);
+        QMessageBox::warning(this, windowTitle(), Qs(*said));
     }
 }
 
 bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
 {
     StopRecording();
-    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
-        why = Qs(refusal);
-        return false;
-    }
-    auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
     std::string reason;
-    const std::string file = path.toStdString();
-    if (!recorder->Open(file, reason, TrafficFileFormatOfChosenName(file) == TrafficFileFormat::Pcapng
-                                          ? TrafficFileFormat::Pcapng
-                                          : TrafficFileFormat::Tsv)) {
+    if (!m_files.StartRecording(path.toStdString(), reason)) {
         why = Qs(reason);
         return false;
     }
-    m_recorder = std::move(recorder);
-    m_filesInUse.Hold(kRecordingUse, file);
-    m_log.SetRecorder(m_recorder.get());
     m_recordingTimer->start();
     m_record->setChecked(true);
     m_record->setToolTip(QStringLiteral("기록 중인 파일: %1 (누르면 멈춤)").arg(path));
@@ -189,11 +164,7 @@ bool TrafficLogWindow::StartRecording(const QString& path, QString& why)
 
 void TrafficLogWindow::StopRecording()
 {
-    if (!m_recorder)
-        return;
-    m_log.SetRecorder(nullptr);
-    m_recorder.reset();  // every event recorded is on disk
-    m_filesInUse.Release(kRecordingUse);
+    m_files.StopRecording();
     m_recordingTimer->stop();
     m_record->setChecked(false);
     m_record->setToolTip(QStringLiteral("지금부터 모든 기록을 파일에 바로바로 씁니다"));
@@ -202,7 +173,7 @@ void TrafficLogWindow::StopRecording()
 
 void TrafficLogWindow::OnRecord()
 {
-    if (m_recorder) {
+    if (m_files.Recording()) {
         StopRecording();
         return;
     }
@@ -215,34 +186,29 @@ void TrafficLogWindow::OnRecord()
 
 bool TrafficLogWindow::StartSave(const QString& path)
 {
-    if (Saving())
-        return false;
-    if (const std::string refusal = m_filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
-        QMessageBox::warning(this, windowTitle(), Qs(refusal));
+    m_model->Flush();
+    std::string refusal;
+    const bool started = m_files.StartSave(
+        path.toStdString(),
+        [this] { QMetaObject::invokeMethod(this, [this] { OnSaveDone(); }, Qt::QueuedConnection); }, refusal);
+    if (!started) {
+        if (!refusal.empty())
+            QMessageBox::warning(this, windowTitle(), Qs(refusal));
         return false;
     }
-    m_model->Flush();
     m_save->setEnabled(false);
-    // A copy of the events is taken here, on the window's thread; the
-    // formatting and the writing, which take longer, run beside it.
-    m_saver = std::thread([this, path, events = m_log.Snapshot()] {
-        std::string why;
-        const bool ok = WriteTrafficFile(path.toStdString(), events, why);
-        QMetaObject::invokeMethod(
-            this, [this, path, ok, why = Qs(why)] { OnSaveDone(path, ok, why); }, Qt::QueuedConnection);
-    });
     UpdateCounts();
     return true;
 }
 
-void TrafficLogWindow::OnSaveDone(const QString& path, bool ok, const QString& why)
+void TrafficLogWindow::OnSaveDone()
 {
-    m_saver.join();
+    const CTrafficLogController::SaveEnd end = m_files.FinishSave();
     m_save->setEnabled(true);
     UpdateCounts();
-    if (!ok)
-        QMessageBox::warning(this, windowTitle(), Qs(SaveFailedText(path.toStdString(), why.toStdString())));
-    emit Saved(ok, why);
+    if (!end.ok)
+        QMessageBox::warning(this, windowTitle(), Qs(end.said));
+    emit Saved(end.ok, Qs(end.why));
 }
 
 void TrafficLogWindow::OnSave()

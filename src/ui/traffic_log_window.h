@@ -5,10 +5,10 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "log/traffic_log.h"
+#include "state/traffic_log_controller.h"
 
 class QLabel;
 class QPushButton;
@@ -45,7 +45,7 @@ public:
     // says why. False when a save is already under way, or with a box when
     // the file is one a window is reading or recording to.
     bool StartSave(const QString& path);
-    bool Saving() const { return m_saver.joinable(); }
+    bool Saving() const { return m_files.Saving(); }
     QString SelectedLines() const;
     // Where 디스크에 기록 writes; a file dialog unless a test says otherwise.
     void SetRecordPathChooser(std::function<QString()> choose) { m_chooseRecordPath = std::move(choose); }
@@ -53,7 +53,7 @@ public:
     // anything else the log's text); false with the reason.
     bool StartRecording(const QString& path, QString& why);
     void StopRecording();
-    bool Recording() const { return m_recorder != nullptr; }
+    bool Recording() const { return m_files.Recording(); }
     // Where 세트로 저장 writes; a file dialog unless a test says otherwise.
     void SetSetPathChooser(std::function<QString()> choose) { m_chooseSetPath = std::move(choose); }
     // The events 세트로 저장 takes: the selected lines, or all since the mark.
@@ -75,7 +75,7 @@ private:
     void OnClear();
     void OnSaveSet();
     void OnRecord();
-    void OnSaveDone(const QString& path, bool ok, const QString& why);
+    void OnSaveDone();
     void UpdateCounts();
 
     CTrafficLog& m_log;
@@ -90,6 +90,5 @@ private:
     std::function<QString()> m_choosePath;
     std::function<QString()> m_chooseSetPath;
     std::function<QString()> m_chooseRecordPath;
-    std::unique_ptr<CTrafficFileWriter> m_recorder;
-    std::thread m_saver;
+    CTrafficLogController m_files;  // recording and saving; the window only shows them
 };

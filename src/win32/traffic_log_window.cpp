@@ -41,16 +41,6 @@ LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The events written whole in the format its name's ending asks for, or
-// not at all: a failed save leaves the earlier file as it was.
-bool WriteTrafficFile(const std::wstring& path, const std::vector<TrafficEvent>& events, std::string& why)
-{
-    return ReplaceFileWhole(
-        path,
-        [&](const PieceWriter& write) { return EncodeTrafficFile(events, TrafficFileFormatOfChosenName(Utf8(path)), write); },
-        why);
-}
-
 // A file to write, of a type the user picks among the choice's (see
 // NameWithTypeEnding). Nothing when cancelled.
 std::optional<std::wstring> ChooseTypedFile(HWND owner, const TrafficFileChoice& offered)
@@ -83,16 +73,14 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const TrafficFileChoice&
 }  // namespace
 
 Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse)
-    : m_instance(instance), m_filesInUse(filesInUse), m_log(log)
+    : m_instance(instance), m_filesInUse(filesInUse), m_log(log), m_files(log, filesInUse)
 {
     m_log.SetChangeListener([this] { m_changed = true; });
 }
 
 Win32TrafficLogWindow::~Win32TrafficLogWindow()
 {
-    if (m_saver.joinable())
-        m_saver.join();  // the file is finished, never left half-written
-    StopRecording();
+    // The controller finishes a save under way and ends a recording with the window.
     m_log.SetChangeListener({});
     if (m_window != nullptr)
         DestroyWindow(m_window);
@@ -159,7 +147,7 @@ void Win32TrafficLogWindow::Layout()
 
 void Win32TrafficLogWindow::Refresh()
 {
-    if (m_window == nullptr || (!m_changed && !m_recorder))
+    if (m_window == nullptr || (!m_changed && !m_files.Recording()))
         return;
     m_changed = false;
     const int count = static_cast<int>(m_log.Size());
@@ -171,30 +159,21 @@ void Win32TrafficLogWindow::Refresh()
     InvalidateRect(m_list, nullptr, FALSE);
     if (follow && count > 0)
         ListView_EnsureVisible(m_list, count - 1, FALSE);
-    const std::string text = TrafficCountsLine(static_cast<std::size_t>(count), m_log, Saving(),
-                                               m_recorder ? std::optional(m_recorder->Events()) : std::nullopt);
+    const std::string text =
+        TrafficCountsLine(static_cast<std::size_t>(count), m_log, Saving(), m_files.RecordedEvents());
     SetWindowTextW(m_counts, Wide(text).c_str());
-    if (m_recorder && !m_recorder->Failure().empty()) {
-        // A full disk: what was written stays, the recording ends and says why once.
-        const std::wstring said = Wide(RecordingStoppedText(m_recorder->Failure()));
-        StopRecording();
-        MessageBoxW(m_window, said.c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+    // A full disk: what was written stays, the recording ends and says why once.
+    if (const std::optional<std::string> said = m_files.EndFailedRecording()) {
+        SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
+        MessageBoxW(m_window, Wide(*said).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
     }
 }
 
 bool Win32TrafficLogWindow::StartRecording(const std::wstring& path, std::string& why)
 {
     StopRecording();
-    auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
-    const std::string file = Utf8(path);
-    if (why = m_filesInUse.SaveRefusal(file); !why.empty())
+    if (!m_files.StartRecording(Utf8(path), why))
         return false;
-    const TrafficFileFormat format = TrafficFileFormatOfName(file);
-    if (!recorder->Open(file, why, format))
-        return false;
-    m_recorder = std::move(recorder);
-    m_filesInUse.Hold(kRecordingUse, file);
-    m_log.SetRecorder(m_recorder.get());
     if (m_window != nullptr)
         SendMessageW(m_buttons[1], BM_SETCHECK, BST_CHECKED, 0);
     m_changed = true;
@@ -203,11 +182,9 @@ bool Win32TrafficLogWindow::StartRecording(const std::wstring& path, std::string
 
 void Win32TrafficLogWindow::StopRecording()
 {
-    if (!m_recorder)
+    if (!m_files.Recording())
         return;
-    m_log.SetRecorder(nullptr);
-    m_recorder.reset();
-    m_filesInUse.Release(kRecordingUse);
+    m_files.StopRecording();
     if (m_window != nullptr)
         SendMessageW(m_buttons[1], BM_SETCHECK, BST_UNCHECKED, 0);
     m_changed = true;
@@ -215,7 +192,7 @@ void Win32TrafficLogWindow::StopRecording()
 
 void Win32TrafficLogWindow::OnRecord()
 {
-    if (m_recorder) {
+    if (m_files.Recording()) {
         StopRecording();
         return;
     }
@@ -227,28 +204,19 @@ void Win32TrafficLogWindow::OnRecord()
                     MB_OK | MB_ICONWARNING);
 }
 
-bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
-{
-    if (why = m_filesInUse.SaveRefusal(Utf8(path)); !why.empty())
-        return false;
-    return WriteTrafficFile(path, m_log.Snapshot(), why);
-}
-
 bool Win32TrafficLogWindow::StartSave(const std::wstring& path)
 {
-    if (Saving() || m_window == nullptr)
+    if (m_window == nullptr)
         return false;
-    if (const std::string refusal = m_filesInUse.SaveRefusal(Utf8(path)); !refusal.empty()) {
-        MessageBoxW(m_window, Wide(refusal).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+    const HWND window = m_window;
+    std::string refusal;
+    if (!m_files.StartSave(Utf8(path), [window] { PostMessageW(window, kSaveDone, 0, 0); }, refusal)) {
+        if (!refusal.empty())
+            MessageBoxW(m_window, Wide(refusal).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
         return false;
     }
-    m_savePath = path;
     m_changed = true;  // the counts line says a save is under way
     EnableWindow(m_buttons[0], FALSE);
-    m_saver = std::thread([this, events = m_log.Snapshot()] {
-        m_saveOk = WriteTrafficFile(m_savePath, events, m_saveWhy);
-        PostMessageW(m_window, kSaveDone, 0, 0);
-    });
     return true;
 }
 
@@ -256,12 +224,16 @@ void Win32TrafficLogWindow::OnSaveDone()
 {
     if (!Saving())
         return;
-    m_saver.join();
+    const CTrafficLogController::SaveEnd end = m_files.FinishSave();
     m_changed = true;
     EnableWindow(m_buttons[0], TRUE);
-    if (!m_saveOk)
-        MessageBoxW(m_window, Wide(SaveFailedText(Utf8(m_savePath), m_saveWhy)).c_str(), L"통신 기록",
-                    MB_OK | MB_ICONWARNING);
+    if (!end.ok)
+        MessageBoxW(m_window, Wide(end.said).c_str(), L"통신 기록", MB_OK | MB_ICONWARNING);
+}
+
+bool Win32TrafficLogWindow::SaveTo(const std::wstring& path, std::string& why) const
+{
+    return m_files.SaveNow(Utf8(path), why);
 }
 
 HWND Win32TrafficLogWindow::ShowDetail(int row)

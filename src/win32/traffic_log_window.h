@@ -7,6 +7,7 @@
 
 #include "capture/traffic_file_writer.h"
 #include "log/traffic_log.h"
+#include "state/traffic_log_controller.h"
 #include "win32/windows_api.h"
 
 // The window "통신 기록" on Windows: the traffic log in the platform's list
@@ -44,13 +45,13 @@ public:
     // written while the window goes on; the end is said in a message box
     // on failure. False while a save is under way.
     bool StartSave(const std::wstring& path);
-    bool Saving() const { return m_saver.joinable(); }
+    bool Saving() const { return m_files.Saving(); }
     std::string SelectedLines() const;
     // Records every event from now on to the file (".pcapng": a capture,
     // anything else the log's text); false with the reason.
     bool StartRecording(const std::wstring& path, std::string& why);
     void StopRecording();
-    bool Recording() const { return m_recorder != nullptr; }
+    bool Recording() const { return m_files.Recording(); }
     // The events 세트로 저장 takes: the chosen lines, or all since the mark.
     std::vector<TrafficEvent> EventsForSet() const;
     // The detail view of a line (double-click or Enter on it): every column
@@ -76,11 +77,7 @@ private:
     HWND m_list = nullptr;
     HWND m_counts = nullptr;
     HWND m_buttons[6] = {};
-    std::unique_ptr<CTrafficFileWriter> m_recorder;
     bool m_changed = true;
     std::wstring m_cell;  // the text a list cell asked for, kept while the list draws it
-    std::thread m_saver;
-    std::wstring m_savePath;
-    bool m_saveOk = false;
-    std::string m_saveWhy;  // written by the saver, read once it has ended
+    CTrafficLogController m_files;  // recording and saving; the window only shows them
 };
