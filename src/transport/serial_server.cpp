@@ -49,13 +49,21 @@ int CSerialServerLine::SetParams(SerialPort& record, int baud)
         return Fail(record, "the line's settings could not be sent: " + why);
     // The confirmations, until all are in or the bound is over; what the
     // device sent meanwhile belongs to no send of this program.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerSettingsMs);
-    const auto confirmed = [this] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerSettingsMs);
+    const auto lineConfirmed = [this] {
         const ComPortState& state = m_telnet.ComPort();
-        return state.refused || (state.baud && state.dataSize && state.parity && state.stopSize && state.control);
+        return state.baud && state.dataSize && state.parity && state.stopSize;
     };
+    const auto confirmed = [&] { return m_telnet.ComPort().refused || (lineConfirmed() && m_telnet.ComPort().control); };
+    // Flow control, which many servers never confirm (ser2net on a
+    // pseudo-terminal), is given a moment after the line's settings, not the bound.
+    bool lineSeen = false;
     std::string discarded;
     while (!confirmed()) {
+        if (!lineSeen && lineConfirmed()) {
+            lineSeen = true;
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
