@@ -9,6 +9,7 @@ add_library(morvane_sim STATIC
   src/sim/sim_plant.cpp
   src/sim/sim_reading.cpp
   src/sim/sim_setup.cpp
+  src/sim/sim_delivery.cpp
   src/sim/sim_state_file.cpp
 )
 target_include_directories(morvane_sim SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/third_party)

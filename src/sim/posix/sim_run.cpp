@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -16,11 +17,13 @@
 #include "sim/posix/sim_gateways.h"
 #include "sim/posix/sim_lines.h"
 #include "sim/posix/sim_printer.h"
-#include "sim/sim_held.h"
+#include "sim/sim_delivery.h"
 #include "sim/sim_output.h"
 #include "sim/sim_plant.h"
 #include "sim/sim_setup.h"
-#include "sim/sim_state_file.h"
+
+// The shared delivery reads a datagram's sender port where both platforms keep it.
+static_assert(offsetof(sockaddr_in, sin_port) == 2);
 
 namespace {
 
@@ -101,15 +104,7 @@ private:
 
         if (!m_options.gateways.empty()) {
             std::vector<std::uint32_t> addresses;
-            for (const SimGatewayRequest& g : m_options.gateways) {
-                if (m_plant.GatewayAt(g.address)) {
-                    why = g.name + " is given twice";
-                    return false;
-                }
-                m_plant.AddGateway(g.address, g.name);
-                addresses.push_back(g.address);
-            }
-            if (!m_gateways.Open(addresses, why))
+            if (!AddSimGateways(m_options, m_plant, addresses, why) || !m_gateways.Open(addresses, why))
                 return false;
             Watch(m_gateways.Fd(), kGatewaysTag);
         }
@@ -121,14 +116,7 @@ private:
         for (const std::string& named : m_options.adapters)
             if (!OpenLine(named, false, m_adapters, kAdapterTag, why))
                 return false;
-        return ApplySimFaults(m_options, m_plant, why) && StateCanBeWritten(why);
-    }
-
-    // A state file that could not be written would lose the whole rehearsal
-    // at its end: it is written before the devices take anything.
-    bool StateCanBeWritten(std::string& why) const
-    {
-        return m_options.statePath.empty() || PrepareSimStateFile(m_options.statePath, m_plant, why);
+        return ApplySimFaults(m_options, m_plant, why) && SimStateCanBeWritten(m_options, m_plant, why);
     }
 
     bool OpenLine(const std::string& named, bool tavik, std::vector<SimLine>& lines, std::uint64_t tag, std::string& why)
@@ -231,19 +219,7 @@ private:
             m_plant.TakeStrayDatagram(Dotted(d.to), d.payload);
             return;
         }
-        if (const int delay = m_plant.Faults(Kind::Gateway, *gateway).delayMs; delay > 0) {
-            const auto* sender = reinterpret_cast<const unsigned char*>(&d.from);
-            if (!m_held.Hold(Kind::Gateway, *gateway, delay, d.payload, {sender, sizeof d.from}))
-                m_plant.LoseHeld(Kind::Gateway, *gateway);
-            return;
-        }
-        Deliver(*gateway, d.from, d.payload);
-    }
-
-    void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
-    {
-        if (m_plant.TakeDatagram(gateway, payload) && MayAnswerDatagramFrom(ntohs(from.sin_port)))
-            m_gateways.Answer(m_options.gateways[gateway].address, from, payload);
+        m_delivery.Datagram(*gateway, {reinterpret_cast<const unsigned char*>(&d.from), sizeof d.from}, d.payload);
     }
 
     void ReadLine(Kind kind, std::size_t index)
@@ -259,44 +235,37 @@ private:
             line.hungUp = true;
             return;
         }
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(got));
-        if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
-            if (!m_held.Hold(kind, index, delay, bytes))
-                m_plant.LoseHeld(kind, index);
-            return;
-        }
-        DeliverLine(kind, index, bytes);
+        m_delivery.LineBytes(kind, index, {reinterpret_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(got)});
     }
 
-    void DeliverLine(Kind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+    SimLine& LineOf(Kind kind, std::size_t index) { return (kind == Kind::Adapter ? m_adapters : m_serials)[index]; }
+
+    // What the shared delivery asks of this platform's sockets and lines.
+    SimPlatformCalls PlatformCalls()
     {
-        SimLine& line = (kind == Kind::Adapter ? m_adapters : m_serials)[index];
-        if (line.fd < 0)
-            return;
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        const std::string answer =
-            kind == Kind::Adapter ? m_plant.TakeAdapterBytes(index, text) : m_plant.TakeSerialBytes(index, text);
-        // An answer the program does not read in time is dropped, as a device's would be.
-        if (!answer.empty() && write(line.fd, answer.data(), answer.size()) < 0) {
-        }
-        if (m_plant.Gone(kind, index)) {
-            std::fprintf(stderr, "morvane-sim: %s has gone away\n", line.shown.c_str());
-            epoll_ctl(m_epoll, EPOLL_CTL_DEL, line.fd, nullptr);
-            CloseSimLine(line);
-        }
+        return {
+            [this](std::size_t gateway, std::span<const unsigned char> sender, std::span<const std::uint8_t> answer) {
+                sockaddr_in from{};
+                std::memcpy(&from, sender.data(), std::min(sender.size(), sizeof from));
+                m_gateways.Answer(m_options.gateways[gateway].address, from, answer);
+            },
+            [this](Kind kind, std::size_t index) { return LineOf(kind, index).fd >= 0; },
+            [this](Kind kind, std::size_t index, std::string_view answer) {
+                // An answer the program does not read in time is dropped, as a device's would be.
+                if (write(LineOf(kind, index).fd, answer.data(), answer.size()) < 0) {
+                }
+            },
+            [this](Kind kind, std::size_t index) {
+                SimLine& line = LineOf(kind, index);
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, line.fd, nullptr);
+                CloseSimLine(line);
+            },
+        };
     }
 
     void TakeDue()
     {
-        const Clock::time_point now = Clock::now();
-        while (const auto held = m_held.TakeDue(now)) {
-            if (held->kind == Kind::Gateway) {
-                sockaddr_in from{};
-                std::memcpy(&from, held->sender.data(), sizeof from);
-                Deliver(held->index, from, held->bytes);
-            } else
-                DeliverLine(held->kind, held->index, held->bytes);
-        }
+        m_delivery.TakeDue();
         m_gateways.SendAnswers();
     }
 
@@ -329,7 +298,7 @@ private:
 
     int Timeout() const
     {
-        int timeout = m_held.MsUntilNext(Clock::now());
+        int timeout = m_delivery.MsUntilNext();
         // Output that epoll cannot watch is tried again soon.
         if (m_printer.Waiting() && !m_watchingOutput)
             timeout = timeout < 0 ? kOutputRetryMs : std::min(timeout, kOutputRetryMs);
@@ -340,14 +309,7 @@ private:
         return timeout;
     }
 
-    bool WriteState()
-    {
-        std::string why;
-        if (m_options.statePath.empty() || WriteSimStateFile(m_options.statePath, m_plant, why))
-            return true;
-        std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
-        return false;
-    }
+    bool WriteState() { return WriteSimStateOrSay(m_options, m_plant); }
 
     const SimOptions& m_options;
     CSimPlant m_plant;
@@ -356,7 +318,7 @@ private:
     std::vector<SimLine> m_adapters;
     int m_epoll = -1;
     int m_signals = -1;
-    CSimHeldCommands m_held;
+    CSimDelivery m_delivery{m_plant, PlatformCalls()};
     Clock::time_point m_nextRecheck{};
     CSimPrinter m_printer{STDOUT_FILENO};
     bool m_watchingOutput = false;

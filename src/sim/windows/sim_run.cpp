@@ -9,10 +9,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "sim/sim_held.h"
+#include "sim/sim_delivery.h"
 #include "sim/sim_output.h"
 #include "sim/sim_plant.h"
 #include "sim/sim_setup.h"
@@ -20,6 +21,9 @@
 #include "transport/serial_port.h"
 #include "transport/windows/system_error_text.h"
 #include "transport/windows/utf16_text.h"
+
+// The shared delivery reads a datagram's sender port where both platforms keep it.
+static_assert(offsetof(sockaddr_in, sin_port) == 2);
 
 namespace {
 
@@ -77,7 +81,7 @@ public:
         while (!g_ending) {
             PrintSimOutput(m_plant);
             int wait = kPollMs;
-            if (const int held = m_held.MsUntilNext(Clock::now()); held >= 0 && held < wait)
+            if (const int held = m_delivery.MsUntilNext(); held >= 0 && held < wait)
                 wait = held;
             if (polled.empty())
                 Sleep(static_cast<DWORD>(wait));
@@ -88,15 +92,7 @@ public:
             for (std::size_t i = 0; i < m_lines.size(); ++i)
                 if (m_lines[i].hPort != kNoSerialHandle)
                     ReadSerialInput(m_lines[i]);
-            while (const auto held = m_held.TakeDue(Clock::now())) {
-                if (held->kind == Kind::Gateway) {
-                    sockaddr_in from{};
-                    std::memcpy(&from, held->sender.data(), sizeof from);
-                    Deliver(held->index, from, held->bytes);
-                } else {
-                    DeliverLine(held->kind, held->index, held->bytes);
-                }
-            }
+            m_delivery.TakeDue();
             if (g_writeState.exchange(false))
                 WriteState();
         }
@@ -110,12 +106,10 @@ private:
     {
         m_plant.SetQuiet(m_options.quiet);
         SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+        std::vector<std::uint32_t> addresses;
+        if (!AddSimGateways(m_options, m_plant, addresses, why))
+            return false;
         for (const SimGatewayRequest& g : m_options.gateways) {
-            if (m_plant.GatewayAt(g.address)) {
-                why = g.name + " is given twice";
-                return false;
-            }
-            m_plant.AddGateway(g.address, g.name);
             const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
             sockaddr_in at{};
             at.sin_family = AF_INET;
@@ -140,14 +134,7 @@ private:
         for (const std::string& named : m_options.adapters)
             if (!OpenLine(named, Kind::Adapter, why))
                 return false;
-        return ApplySimFaults(m_options, m_plant, why) && StateCanBeWritten(why);
-    }
-
-    // A state file that could not be written would lose the whole rehearsal
-    // at its end: it is written before the devices take anything.
-    bool StateCanBeWritten(std::string& why) const
-    {
-        return m_options.statePath.empty() || PrepareSimStateFile(m_options.statePath, m_plant, why);
+        return ApplySimFaults(m_options, m_plant, why) && SimStateCanBeWritten(m_options, m_plant, why);
     }
 
     bool OpenLine(const std::string& named, Kind kind, std::string& why)
@@ -169,13 +156,7 @@ private:
         m_lines.push_back(std::move(line));
         SerialPort& kept = m_lines.back();
         kept.input = [this, kind, index](std::string_view bytes) {
-            const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
-                if (!m_held.Hold(kind, index, delay, data))
-                    m_plant.LoseHeld(kind, index);
-                return;
-            }
-            DeliverLine(kind, index, data);
+            m_delivery.LineBytes(kind, index, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
         };
         std::fprintf(stderr, "morvane-sim: %s on %s\n", kind == Kind::Serial ? "a field device" : "a CAN adapter (slcan)",
                      named.c_str());
@@ -206,54 +187,34 @@ private:
                     return;
             }
             const std::span<const std::uint8_t> payload(buffer.data(), got < 0 ? buffer.size() : static_cast<std::size_t>(got));
-            if (const int delay = m_plant.Faults(Kind::Gateway, gateway).delayMs; delay > 0) {
-                if (!m_held.Hold(Kind::Gateway, gateway, delay, payload,
-                                 {reinterpret_cast<const unsigned char*>(&from), sizeof from}))
-                    m_plant.LoseHeld(Kind::Gateway, gateway);
-                continue;
-            }
-            Deliver(gateway, from, payload);
+            m_delivery.Datagram(gateway, {reinterpret_cast<const unsigned char*>(&from), sizeof from}, payload);
         }
     }
 
-    void Deliver(std::size_t gateway, const sockaddr_in& from, std::span<const std::uint8_t> payload)
+    // What the shared delivery asks of this platform's sockets and lines.
+    SimPlatformCalls PlatformCalls()
     {
-        if (m_plant.TakeDatagram(gateway, payload) && MayAnswerDatagramFrom(ntohs(from.sin_port)))
-            sendto(m_sockets[gateway], reinterpret_cast<const char*>(payload.data()), static_cast<int>(payload.size()), 0,
-                   reinterpret_cast<const sockaddr*>(&from), sizeof from);
+        return {
+            [this](std::size_t gateway, std::span<const unsigned char> sender, std::span<const std::uint8_t> answer) {
+                sockaddr_in from{};
+                std::memcpy(&from, sender.data(), std::min(sender.size(), sizeof from));
+                sendto(m_sockets[gateway], reinterpret_cast<const char*>(answer.data()), static_cast<int>(answer.size()),
+                       0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+            },
+            [this](Kind kind, std::size_t index) { return LineOf(kind, index).hPort != kNoSerialHandle; },
+            [this](Kind kind, std::size_t index, std::string_view answer) { WriteSerialFrame(LineOf(kind, index), answer); },
+            [this](Kind kind, std::size_t index) { CloseSerialPort(LineOf(kind, index)); },
+        };
     }
 
-    void DeliverLine(Kind kind, std::size_t index, std::span<const std::uint8_t> bytes)
-    {
-        SerialPort& line = LineOf(kind, index);
-        if (line.hPort == kNoSerialHandle)
-            return;
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        const std::string answer =
-            kind == Kind::Adapter ? m_plant.TakeAdapterBytes(index, text) : m_plant.TakeSerialBytes(index, text);
-        if (!answer.empty())
-            WriteSerialFrame(line, answer);
-        if (m_plant.Gone(kind, index)) {
-            std::fprintf(stderr, "morvane-sim: %s has gone away\n", m_plant.Target(kind, index).c_str());
-            CloseSerialPort(line);
-        }
-    }
-
-    bool WriteState()
-    {
-        std::string why;
-        if (m_options.statePath.empty() || WriteSimStateFile(m_options.statePath, m_plant, why))
-            return true;
-        std::fprintf(stderr, "morvane-sim: %s\n", why.c_str());
-        return false;
-    }
+    bool WriteState() { return WriteSimStateOrSay(m_options, m_plant); }
 
     const SimOptions& m_options;
     CSimPlant m_plant;
     std::vector<SOCKET> m_sockets;  // one per gateway, in the plant's order
     std::vector<SerialPort> m_lines;
     std::vector<std::pair<Kind, std::size_t>> m_lineOf;  // each line's device
-    CSimHeldCommands m_held;
+    CSimDelivery m_delivery{m_plant, PlatformCalls()};
 };
 
 }  // namespace
