@@ -15,7 +15,19 @@
 struct SerialWriteBudget {
     using Clock = std::chrono::steady_clock;
     int boundMs;
-    std::optional<Clock::time_point> deadline;  // set by the platform's writer when it starts counting
+    std::optional<Clock::time_point> deadline;  // set by the writer when it starts counting
+
+    // The line pushed back: milliseconds left to wait for its room (the
+    // bound's clock starts at the first push-back); none left, with why.
+    long long LeftAfterPushBack(std::string& why)
+    {
+        if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        if (left <= 0)
+            why = "write timed out after " + std::to_string(boundMs) + " ms";
+        return left;
+    }
 };
 
 // Writes as much of text as the line takes within the budget. The count

@@ -113,7 +113,6 @@ bool CSerialServerLine::SendCommands(SerialPort& record, std::string_view comman
 std::size_t CSerialServerLine::Send(SerialPort& record, std::string_view wire, SerialWriteBudget& budget,
                                     std::string& why)
 {
-    using Clock = SerialWriteBudget::Clock;
     const auto socket = static_cast<SocketHandle>(record.hPort);
     std::size_t sent = 0;
     while (sent < wire.size()) {
@@ -127,14 +126,9 @@ std::size_t CSerialServerLine::Send(SerialPort& record, std::string_view wire, S
             record.lost = true;
             break;
         }
-        // The bound's clock starts only when the server first pushes back.
-        if (!budget.deadline)
-            budget.deadline = Clock::now() + std::chrono::milliseconds(budget.boundMs);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*budget.deadline - Clock::now()).count();
-        if (left <= 0) {
-            why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
+        const long long left = budget.LeftAfterPushBack(why);
+        if (left <= 0)
             break;
-        }
         WaitTcp(socket, true, static_cast<int>(left));
     }
     return sent;

@@ -300,7 +300,6 @@ void ReleaseAllSerialPorts()
 MORVANE_HOT_PATH std::size_t WriteLocalLineWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
                                                std::string& why)
 {
-    using Clock = SerialWriteBudget::Clock;
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = write(record.hPort, text.data() + written, text.size() - written);
@@ -313,14 +312,9 @@ MORVANE_HOT_PATH std::size_t WriteLocalLineWithin(SerialPort& record, std::strin
             record.lost = true;
             break;
         }
-        // The bound's clock starts only when the line first pushes back.
-        if (!budget.deadline)
-            budget.deadline = Clock::now() + std::chrono::milliseconds(budget.boundMs);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*budget.deadline - Clock::now()).count();
-        if (left <= 0) {
-            why = "write timed out after " + std::to_string(budget.boundMs) + " ms";
+        const long long left = budget.LeftAfterPushBack(why);
+        if (left <= 0)
             break;
-        }
         pollfd ready{record.hPort, POLLOUT, 0};
         poll(&ready, 1, static_cast<int>(left));
     }
