@@ -183,8 +183,8 @@ void CApplyRun::Begin(std::size_t index)
         // An adapter's bus runs at the rate the port settings mark its port with.
         m_serial = std::async(std::launch::async, [this, to = DeviceOf(target, std::nullopt, m_serialBaud, std::nullopt),
                                                    commands = device.device.commands] {
-            CEvidenceWatch watch(m_queued.get());
-            CDeviceSender onItsThread(m_links, &watch);
+            EvidenceWatch watch(m_queued.get());
+            DeviceSender onItsThread(m_links, &watch);
             onItsThread.WatchEvidence(&watch);
             SerialOutcome outcome{onItsThread.Send(to, commands), Evidence::None, {}};
             onItsThread.AwaitEvidence(m_answerWait, [this] { return m_stopWaiting.load(); });

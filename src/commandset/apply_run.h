@@ -99,8 +99,8 @@ private:
     std::atomic<bool> m_stopWaiting{false};  // the serial thread's wait ends (취소, the window closes)
     std::unique_ptr<QueuedObserver> m_queued;
     std::chrono::milliseconds m_answerWait;
-    CEvidenceWatch m_watch;  // passes every report on to the observer
-    CDeviceSender m_sender;  // the gateways', on the caller's thread
+    EvidenceWatch m_watch;  // passes every report on to the observer
+    DeviceSender m_sender;  // the gateways', on the caller's thread
     std::chrono::steady_clock::time_point m_lastGatewaySent{};
     CHostLookups m_lookups;
     std::map<std::string, CHostLookups::Outcome> m_answers;  // by name

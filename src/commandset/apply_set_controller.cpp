@@ -3,13 +3,13 @@
 #include "commandset/apply_job.h"
 #include "transport/atomic_file.h"
 
-CApplySetController::~CApplySetController()
+ApplySetController::~ApplySetController()
 {
     m_filesInUse.Release(kAppliedSetUse);
     m_filesInUse.Release(kAppliedListUse);
 }
 
-CApplySetController::Started CApplySetController::Start(const Request& request)
+ApplySetController::Started ApplySetController::Start(const Request& request)
 {
     if (m_run && !m_run->Done())
         return {};
@@ -24,19 +24,19 @@ CApplySetController::Started CApplySetController::Start(const Request& request)
     return {true, {}};
 }
 
-void CApplySetController::Next()
+void ApplySetController::Next()
 {
     if (m_run)
         m_run->Next();
 }
 
-void CApplySetController::Cancel()
+void ApplySetController::Cancel()
 {
     if (m_run)
         m_run->Cancel();
 }
 
-bool CApplySetController::Poll()
+bool ApplySetController::Poll()
 {
     if (!m_run)
         return false;
@@ -44,7 +44,7 @@ bool CApplySetController::Poll()
     return !m_run->Done();
 }
 
-bool CApplySetController::SaveReport(const std::string& path, std::string& why) const
+bool ApplySetController::SaveReport(const std::string& path, std::string& why) const
 {
     if (!m_run) {
         why = "nothing applied yet";

@@ -12,7 +12,7 @@
 // buttons may be pressed and saves the report. The Qt and the Windows
 // windows bind their widgets to it and paint what it says (ApplyCell,
 // ApplyStatusLine).
-class CApplySetController {
+class ApplySetController {
 public:
     struct Request {
         std::string setPath;
@@ -24,13 +24,13 @@ public:
 
     // The set and the list a run read are held in filesInUse while it is
     // shown, so that no save of the program's lands on them.
-    CApplySetController(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse)
+    ApplySetController(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse)
         : m_links(links), m_observer(observer), m_filesInUse(filesInUse)
     {
     }
-    ~CApplySetController();
-    CApplySetController(const CApplySetController&) = delete;
-    CApplySetController& operator=(const CApplySetController&) = delete;
+    ~ApplySetController();
+    ApplySetController(const ApplySetController&) = delete;
+    ApplySetController& operator=(const ApplySetController&) = delete;
 
     // Reads and checks the set and the devices, then starts. Not started: a
     // run still going (it is not replaced; nothing to say), or a refusal in

@@ -169,11 +169,11 @@ public:
                 return Usage(m_err, why);
         }
         // Every report of the links passes the watch on its way to the log.
-        CEvidenceWatch watch(logFile.get());
+        EvidenceWatch watch(logFile.get());
         // The program's endpoint is bound at the first datagram, not before:
         // a run for serial ports alone leaves port 6500 to others.
         CSystemLinks systemLinks(&watch);
-        CDeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, &watch);
+        DeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, &watch);
         sender.WatchEvidence(&watch);
         m_watch = &watch;
 
@@ -228,7 +228,7 @@ public:
 private:
     static constexpr std::size_t kDevicesBetweenReads = 64;
 
-    FinishedDevice Do(CDeviceSender& sender, CGatewayAddresses& addresses, const ApplyDevice& device)
+    FinishedDevice Do(DeviceSender& sender, CGatewayAddresses& addresses, const ApplyDevice& device)
     {
         FinishedDevice done;
         TargetOutcome& outcome = done.outcome;
@@ -368,8 +368,8 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     CReportFile m_report;
-    CEvidenceWatch* m_watch = nullptr;
-    CHeldDevices m_finished;
+    EvidenceWatch* m_watch = nullptr;
+    HeldDevices m_finished;
     std::size_t m_sinceRead = 0;
     int m_status = kExitAllSent;
     std::map<std::string, std::uint64_t> m_results;

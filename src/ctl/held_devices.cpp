@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kNoTicket = 0xFFFFFFFF;
 }
 
-void CHeldDevices::PutNumber(std::uint64_t number)
+void HeldDevices::PutNumber(std::uint64_t number)
 {
     do {
         const auto low = static_cast<char>(number & 0x7F);
@@ -18,13 +18,13 @@ void CHeldDevices::PutNumber(std::uint64_t number)
     } while (number != 0);
 }
 
-void CHeldDevices::PutText(std::string_view text)
+void HeldDevices::PutText(std::string_view text)
 {
     PutNumber(text.size());
     m_bytes.insert(m_bytes.end(), text.begin(), text.end());
 }
 
-std::uint64_t CHeldDevices::TakeNumber()
+std::uint64_t HeldDevices::TakeNumber()
 {
     std::uint64_t number = 0;
     for (int shift = 0;; shift += 7) {
@@ -36,7 +36,7 @@ std::uint64_t CHeldDevices::TakeNumber()
     }
 }
 
-std::string CHeldDevices::TakeText()
+std::string HeldDevices::TakeText()
 {
     const std::size_t size = TakeNumber();
     std::string text(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(size));
@@ -44,7 +44,7 @@ std::string CHeldDevices::TakeText()
     return text;
 }
 
-void CHeldDevices::Push(const FinishedDevice& done)
+void HeldDevices::Push(const FinishedDevice& done)
 {
     const std::uint32_t ticket = done.result.ticket ? static_cast<std::uint32_t>(*done.result.ticket) : kNoTicket;
     char packed[sizeof ticket];
@@ -73,7 +73,7 @@ void CHeldDevices::Push(const FinishedDevice& done)
     PutText(done.deviceName);
 }
 
-std::optional<std::size_t> CHeldDevices::FrontTicket() const
+std::optional<std::size_t> HeldDevices::FrontTicket() const
 {
     std::uint32_t ticket = kNoTicket;
     char packed[sizeof ticket];
@@ -84,7 +84,7 @@ std::optional<std::size_t> CHeldDevices::FrontTicket() const
     return ticket;
 }
 
-FinishedDevice CHeldDevices::Pop()
+FinishedDevice HeldDevices::Pop()
 {
     FinishedDevice done;
     if (const std::optional<std::size_t> ticket = FrontTicket())

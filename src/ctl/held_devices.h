@@ -28,10 +28,10 @@ struct FinishedDevice {
 // a run to tens of thousands of silent gateways holds some thirty bytes of
 // each and makes no allocation per device that would outlive it (and leave
 // the heap in pieces).
-class CHeldDevices {
+class HeldDevices {
 public:
     // The list's columns: a device's values are kept without their names.
-    explicit CHeldDevices(const std::vector<std::string>& columns) : m_columns(columns) {}
+    explicit HeldDevices(const std::vector<std::string>& columns) : m_columns(columns) {}
 
     void Push(const FinishedDevice& done);
     bool Empty() const { return m_bytes.empty(); }

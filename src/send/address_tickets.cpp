@@ -1,13 +1,13 @@
 #include "send/address_tickets.h"
 
-std::size_t CAddressTickets::Home(std::uint32_t address) const
+std::size_t AddressTickets::Home(std::uint32_t address) const
 {
     // Fibonacci hashing: neighbouring addresses (a plant's numbering) spread over the table.
     const std::uint64_t mixed = static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(mixed >> 32) & (m_slots.size() - 1);
 }
 
-void CAddressTickets::Grow()
+void AddressTickets::Grow()
 {
     std::vector<Slot> old = std::move(m_slots);
     // Never below 64 slots, and at most three eighths full after.
@@ -22,7 +22,7 @@ void CAddressTickets::Grow()
             Put(slot.address, slot.ticket);
 }
 
-void CAddressTickets::Put(std::uint32_t address, Ticket ticket)
+void AddressTickets::Put(std::uint32_t address, Ticket ticket)
 {
     // At most three quarters full: a probe then passes a few slots at most.
     if (4 * (m_claimed + 1) > 3 * m_slots.size())
@@ -51,7 +51,7 @@ void CAddressTickets::Put(std::uint32_t address, Ticket ticket)
     ++m_used;
 }
 
-std::optional<CAddressTickets::Ticket> CAddressTickets::Take(std::uint32_t address)
+std::optional<AddressTickets::Ticket> AddressTickets::Take(std::uint32_t address)
 {
     if (m_used == 0)
         return std::nullopt;

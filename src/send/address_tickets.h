@@ -10,7 +10,7 @@
 // thousands of gateways allocates no node for each and holds some eleven
 // bytes of each. An address is in it once; a later ticket for it replaces the
 // earlier one.
-class CAddressTickets {
+class AddressTickets {
 public:
     using Ticket = std::size_t;
 

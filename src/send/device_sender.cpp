@@ -58,7 +58,7 @@ MORVANE_HOT_PATH bool SameEnd(const Device& a, const Device& b)
 
 }  // namespace
 
-MORVANE_HOT_PATH IDeviceLink* CDeviceSender::LinkFor(const Device& device)
+MORVANE_HOT_PATH IDeviceLink* DeviceSender::LinkFor(const Device& device)
 {
     KeptLink& kept = m_kept[Index(device.link)];
     if (kept.link && SameEnd(kept.made, device))
@@ -81,7 +81,7 @@ MORVANE_HOT_PATH IDeviceLink* CDeviceSender::LinkFor(const Device& device)
     return kept.link.get();
 }
 
-MORVANE_HOT_PATH bool CDeviceSender::Open(const Device& device)
+MORVANE_HOT_PATH bool DeviceSender::Open(const Device& device)
 {
     IDeviceLink* link = LinkFor(device);
     if (link == nullptr)
@@ -94,14 +94,14 @@ MORVANE_HOT_PATH bool CDeviceSender::Open(const Device& device)
     return false;
 }
 
-std::string CDeviceSender::PortName(const Device& device, const IDeviceLink& link)
+std::string DeviceSender::PortName(const Device& device, const IDeviceLink& link)
 {
     if (device.link == LinkKind::Gateway)
         return {};
     return device.port.com != 0 ? device.name + " (" + link.Device() + ")" : link.Device();
 }
 
-MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std::span<const SendPlan> commands,
+MORVANE_HOT_PATH DeviceSendResult DeviceSender::Send(const Device& device, std::span<const SendPlan> commands,
                                                       SendOptions options)
 {
     if (!Open(device)) {
@@ -146,14 +146,14 @@ MORVANE_HOT_PATH DeviceSendResult CDeviceSender::Send(const Device& device, std:
     return result;
 }
 
-CDeviceSender::~CDeviceSender()
+DeviceSender::~DeviceSender()
 {
     CloseAll();
     for (const std::unique_ptr<IDeviceLink>& link : m_listening)
         link->Close();
 }
 
-void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait, const std::function<bool()>& stopped)
+void DeviceSender::AwaitEvidence(std::chrono::milliseconds wait, const std::function<bool()>& stopped)
 {
     // Read in short turns: a gateway's answers and errors come to the
     // program's one endpoint, a wired device's bytes to its own port.
@@ -175,7 +175,7 @@ void CDeviceSender::AwaitEvidence(std::chrono::milliseconds wait, const std::fun
     m_listening.clear();
 }
 
-void CDeviceSender::RecordFailure(const Device& device, std::string_view note, std::optional<CommandRoute> route,
+void DeviceSender::RecordFailure(const Device& device, std::string_view note, std::optional<CommandRoute> route,
                                   std::span<const std::uint8_t> bytes)
 {
     if (m_observer == nullptr)
@@ -190,7 +190,7 @@ void CDeviceSender::RecordFailure(const Device& device, std::string_view note, s
                                      .note = note});
 }
 
-void CDeviceSender::Close(LinkKind kind)
+void DeviceSender::Close(LinkKind kind)
 {
     KeptLink& kept = m_kept[Index(kind)];
     if (kept.link)
@@ -198,7 +198,7 @@ void CDeviceSender::Close(LinkKind kind)
     kept.link.reset();
 }
 
-void CDeviceSender::CloseAll()
+void DeviceSender::CloseAll()
 {
     for (std::size_t i = 0; i < m_kept.size(); ++i)
         Close(static_cast<LinkKind>(i));

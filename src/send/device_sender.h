@@ -28,12 +28,12 @@
 // for: a gateway's while the sends go to its address, a port's while the
 // same port, speed and bus rate are asked for. A set closes a port after each
 // device (Send's closeAfter); the window keeps it open until it is closed.
-class CDeviceSender {
+class DeviceSender {
 public:
-    CDeviceSender(IDeviceLinks& links, ITrafficObserver* observer) : m_links(&links), m_observer(observer) {}
-    ~CDeviceSender();
-    CDeviceSender(const CDeviceSender&) = delete;
-    CDeviceSender& operator=(const CDeviceSender&) = delete;
+    DeviceSender(IDeviceLinks& links, ITrafficObserver* observer) : m_links(&links), m_observer(observer) {}
+    ~DeviceSender();
+    DeviceSender(const DeviceSender&) = delete;
+    DeviceSender& operator=(const DeviceSender&) = delete;
 
     struct SendOptions {
         AfterFailedCopy afterFailedCopy = AfterFailedCopy::Stop;
@@ -80,7 +80,7 @@ public:
     // watch (which must be the observer the links report to), and a port's
     // link stays open after its device, to hear what the device says, until
     // AwaitEvidence.
-    void WatchEvidence(CEvidenceWatch* watch) { m_watch = watch; }
+    void WatchEvidence(EvidenceWatch* watch) { m_watch = watch; }
     // Waits once, up to `wait`, for the evidence still outstanding, reading
     // every link that may bring some; ends early when every device expected
     // has answered or been found unreachable. The ports kept open are closed.
@@ -103,7 +103,7 @@ private:
     ITrafficObserver* m_observer;
     std::array<KeptLink, 3> m_kept;
     std::string m_failure;
-    CEvidenceWatch* m_watch = nullptr;
+    EvidenceWatch* m_watch = nullptr;
     // Ports whose devices were sent, kept open to hear them until AwaitEvidence.
     std::vector<std::unique_ptr<IDeviceLink>> m_listening;
 };

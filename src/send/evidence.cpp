@@ -31,7 +31,7 @@ bool HeardOnTheBus(std::span<const std::uint8_t> line)
 
 }  // namespace
 
-CEvidenceWatch::Ticket CEvidenceWatch::Expect(const Device& device)
+EvidenceWatch::Ticket EvidenceWatch::Expect(const Device& device)
 {
     const Ticket ticket = m_evidence.size();
     m_evidence.push_back(Evidence::Silent);
@@ -43,7 +43,7 @@ CEvidenceWatch::Ticket CEvidenceWatch::Expect(const Device& device)
     return ticket;
 }
 
-void CEvidenceWatch::Forget(Ticket ticket, const Device& device)
+void EvidenceWatch::Forget(Ticket ticket, const Device& device)
 {
     if (m_evidence[ticket] == Evidence::Silent)
         --m_outstanding;
@@ -60,19 +60,19 @@ void CEvidenceWatch::Forget(Ticket ticket, const Device& device)
     }
 }
 
-const std::string& CEvidenceWatch::Why(Ticket ticket) const
+const std::string& EvidenceWatch::Why(Ticket ticket) const
 {
     static const std::string kNone;
     const auto found = m_why.find(ticket);
     return found != m_why.end() ? found->second : kNone;
 }
 
-std::optional<CEvidenceWatch::Ticket> CEvidenceWatch::TakeGateway(std::uint32_t hostOrderAddress)
+std::optional<EvidenceWatch::Ticket> EvidenceWatch::TakeGateway(std::uint32_t hostOrderAddress)
 {
     return m_byGateway.Take(hostOrderAddress);
 }
 
-std::optional<CEvidenceWatch::Ticket> CEvidenceWatch::TakePort(const std::string& key)
+std::optional<EvidenceWatch::Ticket> EvidenceWatch::TakePort(const std::string& key)
 {
     const auto found = m_byPort.find(key);
     if (found == m_byPort.end())
@@ -82,7 +82,7 @@ std::optional<CEvidenceWatch::Ticket> CEvidenceWatch::TakePort(const std::string
     return ticket;
 }
 
-void CEvidenceWatch::Settle(std::optional<Ticket> ticket, Evidence evidence, std::string_view why)
+void EvidenceWatch::Settle(std::optional<Ticket> ticket, Evidence evidence, std::string_view why)
 {
     if (!ticket)
         return;
@@ -92,14 +92,14 @@ void CEvidenceWatch::Settle(std::optional<Ticket> ticket, Evidence evidence, std
     --m_outstanding;
 }
 
-void CEvidenceWatch::Record(const TrafficReport& report)
+void EvidenceWatch::Record(const TrafficReport& report)
 {
     if (m_next != nullptr)
         m_next->Record(report);
     Match(report);
 }
 
-void CEvidenceWatch::Match(const TrafficReport& report)
+void EvidenceWatch::Match(const TrafficReport& report)
 {
     if (m_outstanding == 0 || !report.route)
         return;

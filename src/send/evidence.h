@@ -32,11 +32,11 @@ inline constexpr std::chrono::milliseconds kDefaultAnswerWait{3500};
 // observer (the log, or none), for what came back from each device it was
 // told to expect. A device is expected before its first command goes, so
 // that nothing it says is missed; until something comes, it is silent.
-class CEvidenceWatch : public ITrafficObserver {
+class EvidenceWatch : public ITrafficObserver {
 public:
     using Ticket = std::size_t;
 
-    explicit CEvidenceWatch(ITrafficObserver* next) : m_next(next) {}
+    explicit EvidenceWatch(ITrafficObserver* next) : m_next(next) {}
 
     void Record(const TrafficReport& report) override;
     // An observer that only looks, passing nothing on: for an endpoint that
@@ -63,11 +63,11 @@ public:
 private:
     class COnlooker : public ITrafficObserver {
     public:
-        explicit COnlooker(CEvidenceWatch& watch) : m_watch(watch) {}
+        explicit COnlooker(EvidenceWatch& watch) : m_watch(watch) {}
         void Record(const TrafficReport& report) override { m_watch.Match(report); }
 
     private:
-        CEvidenceWatch& m_watch;
+        EvidenceWatch& m_watch;
     };
     void Match(const TrafficReport& report);
     // The ticket awaited from a gateway's address or a port, if any; taken
@@ -82,7 +82,7 @@ private:
     std::unordered_map<Ticket, std::string> m_why;  // of the unreachable ones
     // The device each awaited ticket stands for, by its end: a gateway's
     // address, a port's COM number or path. Settled tickets leave them.
-    CAddressTickets m_byGateway;
+    AddressTickets m_byGateway;
     std::unordered_map<std::string, Ticket> m_byPort;
     std::size_t m_outstanding = 0;
     COnlooker m_onlooker{*this};

@@ -42,7 +42,7 @@ std::uint16_t SenderPort(std::span<const unsigned char> sender)
 
 }  // namespace
 
-void CSimDelivery::Datagram(std::size_t gateway, std::span<const unsigned char> sender,
+void SimDelivery::Datagram(std::size_t gateway, std::span<const unsigned char> sender,
                             std::span<const std::uint8_t> payload)
 {
     if (const int delay = m_plant.Faults(CSimPlant::DeviceKind::Gateway, gateway).delayMs; delay > 0) {
@@ -53,7 +53,7 @@ void CSimDelivery::Datagram(std::size_t gateway, std::span<const unsigned char> 
     Deliver(gateway, sender, payload);
 }
 
-void CSimDelivery::LineBytes(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+void SimDelivery::LineBytes(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
 {
     if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
         if (!m_held.Hold(kind, index, delay, bytes))
@@ -63,7 +63,7 @@ void CSimDelivery::LineBytes(CSimPlant::DeviceKind kind, std::size_t index, std:
     DeliverLine(kind, index, bytes);
 }
 
-void CSimDelivery::TakeDue()
+void SimDelivery::TakeDue()
 {
     while (const auto held = m_held.TakeDue(SimClock::now())) {
         if (held->kind == CSimPlant::DeviceKind::Gateway)
@@ -73,14 +73,14 @@ void CSimDelivery::TakeDue()
     }
 }
 
-void CSimDelivery::Deliver(std::size_t gateway, std::span<const unsigned char> sender,
+void SimDelivery::Deliver(std::size_t gateway, std::span<const unsigned char> sender,
                            std::span<const std::uint8_t> payload)
 {
     if (m_plant.TakeDatagram(gateway, payload) && MayAnswerDatagramFrom(SenderPort(sender)))
         m_calls.answerDatagram(gateway, sender, payload);
 }
 
-void CSimDelivery::DeliverLine(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+void SimDelivery::DeliverLine(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
 {
     if (!m_calls.lineOpen(kind, index))
         return;  // a device gone: what was held for it goes nowhere

@@ -38,9 +38,9 @@ struct SimPlatformCalls {
     std::function<void(CSimPlant::DeviceKind kind, std::size_t index)> closeLine;
 };
 
-class CSimDelivery {
+class SimDelivery {
 public:
-    CSimDelivery(CSimPlant& plant, SimPlatformCalls calls) : m_plant(plant), m_calls(std::move(calls)) {}
+    SimDelivery(CSimPlant& plant, SimPlatformCalls calls) : m_plant(plant), m_calls(std::move(calls)) {}
 
     // A datagram to a gateway from `sender`: a sockaddr_in's bytes, whose
     // port (network order) follows its two-byte family on both platforms.

@@ -91,7 +91,7 @@ private:
     CSystemLinks m_systemLinks;
     IDeviceLinks* m_links;
     CHostLookups m_lookups;
-    CDeviceSender m_sender;
+    DeviceSender m_sender;
     // The gateway a dotted address text was read as, kept while the text
     // stays: a press of the send button with the address unchanged reads no text.
     std::string m_gatewayText;

@@ -17,14 +17,14 @@ bool WriteTrafficFile(const std::string& path, const std::vector<TrafficEvent>& 
 
 }  // namespace
 
-CTrafficLogController::~CTrafficLogController()
+TrafficLogController::~TrafficLogController()
 {
     if (m_saver.joinable())
         m_saver.join();
     StopRecording();
 }
 
-bool CTrafficLogController::StartRecording(const std::string& path, std::string& why)
+bool TrafficLogController::StartRecording(const std::string& path, std::string& why)
 {
     StopRecording();
     if (why = m_filesInUse.SaveRefusal(path); !why.empty())
@@ -38,7 +38,7 @@ bool CTrafficLogController::StartRecording(const std::string& path, std::string&
     return true;
 }
 
-void CTrafficLogController::StopRecording()
+void TrafficLogController::StopRecording()
 {
     if (!m_recorder)
         return;
@@ -47,12 +47,12 @@ void CTrafficLogController::StopRecording()
     m_filesInUse.Release(kRecordingUse);
 }
 
-std::optional<std::uint64_t> CTrafficLogController::RecordedEvents() const
+std::optional<std::uint64_t> TrafficLogController::RecordedEvents() const
 {
     return m_recorder ? std::optional(m_recorder->Events()) : std::nullopt;
 }
 
-std::optional<std::string> CTrafficLogController::EndFailedRecording()
+std::optional<std::string> TrafficLogController::EndFailedRecording()
 {
     if (!m_recorder || m_recorder->Failure().empty())
         return std::nullopt;
@@ -61,14 +61,14 @@ std::optional<std::string> CTrafficLogController::EndFailedRecording()
     return said;
 }
 
-bool CTrafficLogController::SaveNow(const std::string& path, std::string& why) const
+bool TrafficLogController::SaveNow(const std::string& path, std::string& why) const
 {
     if (why = m_filesInUse.SaveRefusal(path); !why.empty())
         return false;
     return WriteTrafficFile(path, m_log.Snapshot(), why);
 }
 
-bool CTrafficLogController::StartSave(const std::string& path, std::function<void()> done, std::string& refusal)
+bool TrafficLogController::StartSave(const std::string& path, std::function<void()> done, std::string& refusal)
 {
     refusal.clear();
     if (Saving())
@@ -85,7 +85,7 @@ bool CTrafficLogController::StartSave(const std::string& path, std::function<voi
     return true;
 }
 
-CTrafficLogController::SaveEnd CTrafficLogController::FinishSave()
+TrafficLogController::SaveEnd TrafficLogController::FinishSave()
 {
     if (!Saving())
         return {};

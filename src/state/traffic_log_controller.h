@@ -15,13 +15,13 @@
 // to disk as it comes (디스크에 기록), saves the log whole beside the
 // window's thread (저장), and lands on no file the program holds. The Qt and
 // the Windows windows bind their buttons to it and show what it says.
-class CTrafficLogController {
+class TrafficLogController {
 public:
-    CTrafficLogController(CTrafficLog& log, CFilesInUse& filesInUse) : m_log(log), m_filesInUse(filesInUse) {}
+    TrafficLogController(CTrafficLog& log, CFilesInUse& filesInUse) : m_log(log), m_filesInUse(filesInUse) {}
     // A save under way is finished, never left half-written; a recording ends.
-    ~CTrafficLogController();
-    CTrafficLogController(const CTrafficLogController&) = delete;
-    CTrafficLogController& operator=(const CTrafficLogController&) = delete;
+    ~TrafficLogController();
+    TrafficLogController(const TrafficLogController&) = delete;
+    TrafficLogController& operator=(const TrafficLogController&) = delete;
 
     // From now on every event goes to the file too: a capture for
     // ".pcapng", the log's text otherwise. False with why when it cannot.

@@ -16,7 +16,7 @@ int OpenSerialDevice(SerialPort& record)
         record.failure = why;
         return -1;
     }
-    auto line = std::make_shared<CSerialServerLine>(std::move(*name));
+    auto line = std::make_shared<SerialServerLine>(std::move(*name));
     if (line->Open(record) != 0)
         return -1;
     record.server = std::move(line);

@@ -11,7 +11,7 @@
 #include "protocol/slcan.h"
 #include "transport/traffic_observer.h"
 
-class CSerialServerLine;
+class SerialServerLine;
 
 // The serial port in use: the open device's descriptor, or none (-1), the
 // device it names, and why the last open, configuration or write failed
@@ -41,7 +41,7 @@ struct SerialPort {
     // again, and the port is to be closed and opened afresh.
     bool lost = false;
     // The server's line while the device is one.
-    std::shared_ptr<CSerialServerLine> server;
+    std::shared_ptr<SerialServerLine> server;
 };
 
 // Line settings and write bound of the direct connection.

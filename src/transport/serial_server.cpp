@@ -17,7 +17,7 @@ int Fail(SerialPort& record, std::string reason)
 
 }  // namespace
 
-int CSerialServerLine::Open(SerialPort& record)
+int SerialServerLine::Open(SerialPort& record)
 {
     record.failure.clear();
     record.unsentRest.clear();
@@ -26,7 +26,7 @@ int CSerialServerLine::Open(SerialPort& record)
     if (connection.socket == kNoSocket)
         return Fail(record, "the serial device server cannot be reached: " + connection.failure);
     record.hPort = static_cast<SerialHandle>(connection.socket);
-    m_telnet = CTelnetReader();
+    m_telnet = TelnetReader();
     if (Rfc2217()) {
         std::string why;
         if (!SendCommands(record, TelnetGreeting(), why)) {
@@ -38,7 +38,7 @@ int CSerialServerLine::Open(SerialPort& record)
     return 0;
 }
 
-int CSerialServerLine::SetParams(SerialPort& record, int baud)
+int SerialServerLine::SetParams(SerialPort& record, int baud)
 {
     if (baud <= 0)
         return Fail(record, "settings refused: speed " + std::to_string(baud));
@@ -104,13 +104,13 @@ int CSerialServerLine::SetParams(SerialPort& record, int baud)
     return 0;
 }
 
-bool CSerialServerLine::SendCommands(SerialPort& record, std::string_view commands, std::string& why)
+bool SerialServerLine::SendCommands(SerialPort& record, std::string_view commands, std::string& why)
 {
     SerialWriteBudget budget{kServerSettingsMs, std::nullopt};
     return Send(record, commands, budget, why) == commands.size();
 }
 
-std::size_t CSerialServerLine::Send(SerialPort& record, std::string_view wire, SerialWriteBudget& budget,
+std::size_t SerialServerLine::Send(SerialPort& record, std::string_view wire, SerialWriteBudget& budget,
                                     std::string& why)
 {
     const auto socket = static_cast<SocketHandle>(record.hPort);
@@ -134,7 +134,7 @@ std::size_t CSerialServerLine::Send(SerialPort& record, std::string_view wire, S
     return sent;
 }
 
-std::size_t CSerialServerLine::WriteWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
+std::size_t SerialServerLine::WriteWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
                                            std::string& why)
 {
     // Over RFC 2217 a 255 of the line goes as two; the count returned is of the line's characters.
@@ -162,7 +162,7 @@ std::size_t CSerialServerLine::WriteWithin(SerialPort& record, std::string_view 
     return characters;
 }
 
-bool CSerialServerLine::Drain(SerialPort& record, std::string& data)
+bool SerialServerLine::Drain(SerialPort& record, std::string& data)
 {
     const auto socket = static_cast<SocketHandle>(record.hPort);
     char buffer[4096];
@@ -190,7 +190,7 @@ bool CSerialServerLine::Drain(SerialPort& record, std::string& data)
     }
 }
 
-bool CSerialServerLine::Read(SerialPort& record)
+bool SerialServerLine::Read(SerialPort& record)
 {
     if (record.hPort == kNoSerialHandle)
         return false;
@@ -201,12 +201,12 @@ bool CSerialServerLine::Read(SerialPort& record)
     return open && record.hPort != kNoSerialHandle;
 }
 
-bool CSerialServerLine::Wait(SerialPort& record, int ms)
+bool SerialServerLine::Wait(SerialPort& record, int ms)
 {
     return record.hPort != kNoSerialHandle && WaitTcp(static_cast<SocketHandle>(record.hPort), false, ms);
 }
 
-void CSerialServerLine::Close(SerialPort& record)
+void SerialServerLine::Close(SerialPort& record)
 {
     if (record.hPort == kNoSerialHandle)
         return;

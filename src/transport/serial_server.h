@@ -14,9 +14,9 @@ inline constexpr int kServerSettingsMs = 1500;
 
 // The line on a server, behind the serial port's functions: the record's
 // handle is the connection's socket.
-class CSerialServerLine {
+class SerialServerLine {
 public:
-    explicit CSerialServerLine(SerialServerName name) : m_name(std::move(name)) {}
+    explicit SerialServerLine(SerialServerName name) : m_name(std::move(name)) {}
 
     int Open(SerialPort& record);
     // RFC 2217: the speed, 8 data bits, the record's parity, one stop bit, no
@@ -39,5 +39,5 @@ private:
     bool Rfc2217() const { return m_name.protocol == SerialServerName::Protocol::Rfc2217; }
 
     SerialServerName m_name;
-    CTelnetReader m_telnet;
+    TelnetReader m_telnet;
 };

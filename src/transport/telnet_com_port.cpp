@@ -55,14 +55,14 @@ std::string TelnetEscaped(std::string_view data)
     return escaped;
 }
 
-CTelnetReader::CTelnetReader()
+TelnetReader::TelnetReader()
 {
     for (std::uint8_t greeted : {kBinary, kSuppressGoAhead})
         m_willSaid[greeted] = m_doSaid[greeted] = true;
     m_willSaid[kComPort] = true;
 }
 
-void CTelnetReader::Negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies)
+void TelnetReader::Negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies)
 {
     switch (verb) {
     case kDo:
@@ -89,7 +89,7 @@ void CTelnetReader::Negotiate(std::uint8_t verb, std::uint8_t option, std::strin
     }
 }
 
-void CTelnetReader::TakeSubnegotiation()
+void TelnetReader::TakeSubnegotiation()
 {
     if (m_sub.size() < 3 || static_cast<std::uint8_t>(m_sub[0]) != kComPort)
         return;
@@ -111,7 +111,7 @@ void CTelnetReader::TakeSubnegotiation()
     }
 }
 
-void CTelnetReader::Take(std::string_view stream, std::string& data, std::string& replies)
+void TelnetReader::Take(std::string_view stream, std::string& data, std::string& replies)
 {
     for (char c : stream) {
         const auto byte = static_cast<std::uint8_t>(c);

@@ -53,10 +53,10 @@ struct ComPortState {
     bool heardTelnet = false;  // the server has said anything in Telnet at all
 };
 
-class CTelnetReader {
+class TelnetReader {
 public:
     // The greeting said WILL and DO of what the client takes.
-    CTelnetReader();
+    TelnetReader();
     // Takes bytes of the stream as they come: the line's data is appended
     // to data, the answers owed to the server to replies.
     void Take(std::string_view stream, std::string& data, std::string& replies);

@@ -135,7 +135,7 @@ void ApplySetWindow::SetSerialSpeed(int baud) { m_speed->setCurrentText(QString:
 
 bool ApplySetWindow::Start()
 {
-    const CApplySetController::Started started =
+    const ApplySetController::Started started =
         m_controller.Start({m_setPath->text().toStdString(), m_listPath->text().toStdString(),
                             m_targets->text().toStdString(), m_oneAtATime->isChecked(), m_speed->currentText().toInt()});
     if (!started.started) {

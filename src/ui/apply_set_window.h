@@ -60,7 +60,7 @@ private:
     void ShowDevices();
     void UpdateButtons();
 
-    CApplySetController m_controller;  // what the window does; the widgets only show it
+    ApplySetController m_controller;  // what the window does; the widgets only show it
     std::function<QString()> m_chooseSet;
     std::function<QString()> m_chooseList;
     std::function<QString()> m_chooseReport;

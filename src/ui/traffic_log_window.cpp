@@ -203,7 +203,7 @@ bool TrafficLogWindow::StartSave(const QString& path)
 
 void TrafficLogWindow::OnSaveDone()
 {
-    const CTrafficLogController::SaveEnd end = m_files.FinishSave();
+    const TrafficLogController::SaveEnd end = m_files.FinishSave();
     m_save->setEnabled(true);
     UpdateCounts();
     if (!end.ok)

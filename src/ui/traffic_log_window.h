@@ -90,5 +90,5 @@ private:
     std::function<QString()> m_choosePath;
     std::function<QString()> m_chooseSetPath;
     std::function<QString()> m_chooseRecordPath;
-    CTrafficLogController m_files;  // recording and saving; the window only shows them
+    TrafficLogController m_files;  // recording and saving; the window only shows them
 };

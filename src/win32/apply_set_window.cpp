@@ -118,7 +118,7 @@ bool Win32ApplySetWindow::Start()
 {
     const int speedIndex = static_cast<int>(SendMessageW(m_speed, CB_GETCURSEL, 0, 0));
     const int speed = std::stoi(std::wstring(kSpeeds[speedIndex < 0 ? 0 : speedIndex]));
-    const CApplySetController::Started started =
+    const ApplySetController::Started started =
         m_controller.Start({FieldText(m_setPath), FieldText(m_listPath), FieldText(m_targets),
                             SendMessageW(m_oneAtATime, BM_GETCHECK, 0, 0) == BST_CHECKED, speed});
     if (!started.started) {

@@ -51,7 +51,7 @@ private:
     std::string FieldText(HWND field) const;
 
     HINSTANCE m_instance;
-    CApplySetController m_controller;  // what the window does; the controls only show it
+    ApplySetController m_controller;  // what the window does; the controls only show it
     HWND m_window = nullptr;
     HWND m_setPath = nullptr;
     HWND m_listPath = nullptr;

@@ -224,7 +224,7 @@ void Win32TrafficLogWindow::OnSaveDone()
 {
     if (!Saving())
         return;
-    const CTrafficLogController::SaveEnd end = m_files.FinishSave();
+    const TrafficLogController::SaveEnd end = m_files.FinishSave();
     m_changed = true;
     EnableWindow(m_buttons[0], TRUE);
     if (!end.ok)

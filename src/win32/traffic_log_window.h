@@ -79,5 +79,5 @@ private:
     HWND m_buttons[6] = {};
     bool m_changed = true;
     std::wstring m_cell;  // the text a list cell asked for, kept while the list draws it
-    CTrafficLogController m_files;  // recording and saving; the window only shows them
+    TrafficLogController m_files;  // recording and saving; the window only shows them
 };

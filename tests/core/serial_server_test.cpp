@@ -76,7 +76,7 @@ TEST_CASE("the line's settings go as the COM port option's requests, 255 doubled
 TEST_CASE("the server's stream gives the line's data, the answers owed and the settings confirmed")
 {
     using namespace telnet;
-    CTelnetReader reader;
+    TelnetReader reader;
     std::string data;
     std::string replies;
     // ser2net's greeting: the client answers only what it has not said already,
@@ -103,7 +103,7 @@ TEST_CASE("the server's stream gives the line's data, the answers owed and the s
     reader.Take(Bytes({kIac, kDont, kComPort}), data, replies);
     CHECK(reader.ComPort().refused);
     // A subnegotiation that never ends is held to a few bytes, not to memory.
-    CTelnetReader flooded;
+    TelnetReader flooded;
     std::string flood = Bytes({kIac, kSb, kComPort});
     flood += std::string(1 << 20, 'x');
     flooded.Take(flood, data, replies);

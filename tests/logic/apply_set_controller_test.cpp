@@ -28,7 +28,7 @@ std::string Read(const std::filesystem::path& path)
     return text.str();
 }
 
-void PollToEnd(CApplySetController& controller)
+void PollToEnd(ApplySetController& controller)
 {
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          controller.Poll() && std::chrono::steady_clock::now() < until;)
@@ -47,7 +47,7 @@ TEST_CASE("세트 적용's controller starts, refuses in the window's words, and
     const std::string damaged = Write(folder / "damaged.csv", "target\n192.168.0.8\n192.168.0.8\n");
     LinkStandIn links;
     CFilesInUse filesInUse;
-    CApplySetController controller(links, nullptr, filesInUse);
+    ApplySetController controller(links, nullptr, filesInUse);
     std::string why;
 
     // Before any run: only 적용, and no report to save.
@@ -56,7 +56,7 @@ TEST_CASE("세트 적용's controller starts, refuses in the window's words, and
     CHECK_FALSE(controller.SaveReport((folder / "report.csv").string(), why));
 
     // A list that names a device twice: the box's words, nothing sent.
-    CApplySetController::Started started = controller.Start({set, damaged, {}, false, 9600});
+    ApplySetController::Started started = controller.Start({set, damaged, {}, false, 9600});
     CHECK_FALSE(started.started);
     CHECK(started.refusal.find("damaged.csv:3") != std::string::npos);
     CHECK(started.refusal.ends_with("\n\n아무것도 보내지 않았습니다."));
@@ -66,7 +66,7 @@ TEST_CASE("세트 적용's controller starts, refuses in the window's words, and
     REQUIRE(started.started);
     // While it goes on, a second start replaces nothing and says nothing.
     if (controller.Run() != nullptr && !controller.Run()->Done()) {
-        const CApplySetController::Started again = controller.Start({set, list, {}, false, 9600});
+        const ApplySetController::Started again = controller.Start({set, list, {}, false, 9600});
         CHECK_FALSE(again.started);
         CHECK(again.refusal.empty());
     }

@@ -10,7 +10,7 @@
 
 TEST_CASE("the awaited tickets by address agree with a plain map through growth, takes and reuse")
 {
-    CAddressTickets table;
+    AddressTickets table;
     std::unordered_map<std::uint32_t, std::size_t> oracle;
     std::mt19937 random(7);
     // Neighbouring addresses (a plant's numbering) and a few far ones; takes
@@ -39,7 +39,7 @@ TEST_CASE("the awaited tickets by address agree with a plain map through growth,
 TEST_CASE("finished devices come back from the queue as they went in, in order")
 {
     const std::vector<std::string> columns{"count", "mode"};
-    CHeldDevices held(columns);
+    HeldDevices held(columns);
     CHECK(held.Empty());
 
     CommandSet steps;

@@ -37,7 +37,7 @@ TEST_CASE("통신 기록's controller records, saves beside the window and keeps
     std::filesystem::create_directories(folder);
     CTrafficLog log;
     CFilesInUse filesInUse;
-    CTrafficLogController files(log, filesInUse);
+    TrafficLogController files(log, filesInUse);
     std::string why;
 
     Record(log, 0x05);
@@ -65,7 +65,7 @@ TEST_CASE("통신 기록's controller records, saves beside the window and keeps
     for (int i = 0; i < 2000 && !done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     REQUIRE(done);
-    const CTrafficLogController::SaveEnd saved = files.FinishSave();
+    const TrafficLogController::SaveEnd saved = files.FinishSave();
     CHECK(saved.ok);
     CHECK(Read(folder / "all.tsv").find("FC 02 05") != std::string::npos);
 
@@ -74,7 +74,7 @@ TEST_CASE("통신 기록's controller records, saves beside the window and keeps
     REQUIRE(files.StartSave((folder / "missing" / "x.tsv").string(), [&done] { done = true; }, refusal));
     for (int i = 0; i < 2000 && !done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const CTrafficLogController::SaveEnd failed = files.FinishSave();
+    const TrafficLogController::SaveEnd failed = files.FinishSave();
     CHECK_FALSE(failed.ok);
     CHECK_FALSE(failed.why.empty());
     CHECK(failed.said.find("missing") != std::string::npos);

@@ -318,7 +318,7 @@ private:
     std::vector<SimLine> m_adapters;
     int m_epoll = -1;
     int m_signals = -1;
-    CSimDelivery m_delivery{m_plant, PlatformCalls()};
+    SimDelivery m_delivery{m_plant, PlatformCalls()};
     Clock::time_point m_nextRecheck{};
     CSimPrinter m_printer{STDOUT_FILENO};
     bool m_watchingOutput = false;

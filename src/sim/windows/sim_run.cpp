@@ -214,7 +214,7 @@ private:
     std::vector<SOCKET> m_sockets;  // one per gateway, in the plant's order
     std::vector<SerialPort> m_lines;
     std::vector<std::pair<Kind, std::size_t>> m_lineOf;  // each line's device
-    CSimDelivery m_delivery{m_plant, PlatformCalls()};
+    SimDelivery m_delivery{m_plant, PlatformCalls()};
 };
 
 }  // namespace
