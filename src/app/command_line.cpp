@@ -39,7 +39,7 @@ bool IsSet(const char* variable)
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     // One of the two options alone, or nothing: the window takes no other argument.
-    static constexpr OptionSpec kOptions[]{{"--version"}, {"--help"}};
+    static constexpr OptionRule kOptions[]{{"--version"}, {"--help"}};
     if (arguments.empty())
         return {};
     const OptionsRead read = ReadOptions(arguments, kOptions);

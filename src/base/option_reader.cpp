@@ -2,9 +2,9 @@
 
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> options, std::string_view name)
+const OptionRule* Find(std::span<const OptionRule> options, std::string_view name)
 {
-    for (const OptionSpec& option : options)
+    for (const OptionRule& option : options)
         if (option.name == name)
             return &option;
     return nullptr;
@@ -12,7 +12,7 @@ const OptionSpec* Find(std::span<const OptionSpec> options, std::string_view nam
 
 }  // namespace
 
-OptionsRead ReadOptions(const std::vector<std::string>& arguments, std::span<const OptionSpec> options)
+OptionsRead ReadOptions(const std::vector<std::string>& arguments, std::span<const OptionRule> options)
 {
     OptionsRead read;
     const auto refuse = [&read](std::string why) {
@@ -33,15 +33,15 @@ OptionsRead ReadOptions(const std::vector<std::string>& arguments, std::span<con
         }
         const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = Find(options, name);
-        if (spec == nullptr)
+        const OptionRule* rule = Find(options, name);
+        if (rule == nullptr)
             return refuse("unknown option " + name);
         OptionItem item{false, name, {}};
         if (equals != std::string::npos) {
-            if (!spec->takesValue)
+            if (!rule->takesValue)
                 return refuse(name + " takes no value");
             item.value = argument.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (rule->takesValue) {
             if (i + 1 == arguments.size())
                 return refuse(name + " needs a value");
             item.value = arguments[++i];

@@ -10,14 +10,14 @@
 // one rule: "--name VALUE" or "--name=VALUE" for an option that takes a
 // value, "--name" for one that takes none, "--" ends the options, and every
 // other argument (a lone "-" too) is an operand, in its place among them.
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;  // "--to", or a short alias such as "-h"
     bool takesValue = false;
 };
 
 struct OptionItem {
     bool operand = false;
-    std::string name;   // the option as its spec names it; empty for an operand
+    std::string name;   // the option as its rule names it; empty for an operand
     std::string value;  // the option's value, or the operand
 };
 
@@ -27,4 +27,4 @@ struct OptionsRead {
     bool ok() const { return why.empty(); }
 };
 
-OptionsRead ReadOptions(const std::vector<std::string>& arguments, std::span<const OptionSpec> options);
+OptionsRead ReadOptions(const std::vector<std::string>& arguments, std::span<const OptionRule> options);

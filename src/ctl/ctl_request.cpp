@@ -112,7 +112,7 @@ bool AsksFor(const std::vector<std::string>& arguments, std::string_view option)
 bool AsksForJson(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--json"); }
 bool AsksForCheck(const std::vector<std::string>& arguments) { return AsksFor(arguments, "--check"); }
 
-constexpr OptionSpec kOptions[]{
+constexpr OptionRule kOptions[]{
     {"--help"},          {"-h"},           {"--version"},      {"--envelope"},     {"--json"},
     {"--check"},         {"--force"},      {"--require-answer"}, {"--to", true},   {"--speed", true},
     {"--list", true},    {"--report", true}, {"--log", true},  {"--can-rate", true}, {"--journal", true},

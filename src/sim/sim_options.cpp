@@ -151,7 +151,7 @@ SimOptionsRead ReadSimOptions(const std::vector<std::string>& args)
         options.checkList = args[3];
         return {std::move(options), {}};
     }
-    static constexpr OptionSpec kOptions[]{
+    static constexpr OptionRule kOptions[]{
         {"--help"},          {"-h"},           {"--quiet"},       {"--gateway", true}, {"--serial", true},
         {"--adapter", true}, {"--state", true}, {"--baud", true}, {"--seed", true},    {"--loss", true},
         {"--delay", true},   {"--silent", true}, {"--gone", true}, {"--bell", true},   {"--no-ack", true},

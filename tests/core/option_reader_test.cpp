@@ -5,7 +5,7 @@
 
 TEST_CASE("options and operands are read in their order, by one rule")
 {
-    constexpr OptionSpec kOptions[]{{"--json"}, {"-h"}, {"--to", true}};
+    constexpr OptionRule kOptions[]{{"--json"}, {"-h"}, {"--to", true}};
     const struct {
         std::vector<std::string> arguments;
         std::string read;  // each item as name=value or (operand)
