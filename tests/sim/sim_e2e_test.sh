@@ -372,12 +372,17 @@ has "$work/require.err" "192.168.0.11: nothing came back from it within the answ
 # (Signalled once the simulator has taken both copies of its datagram: by then
 # every device was sent, whether the run is in its wait yet or a moment before.)
 taken_before=$(grep -c '^192.168.0.11' "$work/evidence2.out")
-timeout 30 "$ctl" send --to 192.168.0.11 --answer-wait 600 FC 03 FF >"$work/waiting.out" 2>"$work/waiting.err" &
+# morvanectl itself is signalled, once: timeout(1) would pass the signal on
+# to its whole group as well, a second signal, which ends a run at once.
+"$ctl" send --to 192.168.0.11 --answer-wait 600 FC 03 FF >"$work/waiting.out" 2>"$work/waiting.err" &
 waiting=$!
+( sleep 30; kill -KILL "$waiting" 2>/dev/null ) &
+watchdog=$!
 for _ in $(seq 200); do [ "$(grep -c '^192.168.0.11' "$work/evidence2.out")" -ge $((taken_before + 2)) ] && break; sleep 0.05; done
 kill -TERM "$waiting" 2>/dev/null
 wait "$waiting"
 expect "a signal in the wait: status" "$?" 1
+kill "$watchdog" 2>/dev/null
 expect "a signal in the wait: the line" "$(cat "$work/waiting.out")" "$(printf '192.168.0.11\tsent\tsilent')"
 has "$work/waiting.err" "stopped by a signal while waiting for what the devices send back"
 stop evidence2
