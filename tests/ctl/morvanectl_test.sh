@@ -454,8 +454,29 @@ with open(sys.argv[1], "a", buffering=1) as out:
 any=$!
 for _ in $(seq 100); do [ -s "$work/ready-any" ] && break; sleep 0.05; done
 # (These peers do not answer: --answer-wait 0 prints each line as its device is done.)
-first=$( ("$@" apply "$work/set.toml" --list "$work/forty.csv" --answer-wait 0 2>"$work/stderr"; echo "$?" >"$work/head-status") | head -1)
-expect "| head -1: the first line" "$(printf '%s' "$first" | tr -d '\r')" "$(printf '127.0.0.2\tsent\tsilent')"
+# The reader takes one line and closes the pipe, whose room is one page: the
+# JSON lines of forty devices are more than that, so morvanectl still has lines
+# to write once the reader has gone, however the two are scheduled.
+first=$(python3 -c '
+import fcntl, os, subprocess, sys
+read_end, write_end = os.pipe()
+fcntl.fcntl(write_end, 1031, 4096)  # F_SETPIPE_SZ
+with open(sys.argv[1], "w") as err:
+    run = subprocess.Popen(sys.argv[3:], stdout=write_end, stderr=err, stdin=subprocess.DEVNULL)
+os.close(write_end)
+line = b""
+while not line.endswith(b"\n"):
+    byte = os.read(read_end, 1)
+    if not byte:
+        break
+    line += byte
+os.close(read_end)
+status = run.wait()
+open(sys.argv[2], "w").write(str(status))
+sys.stdout.write(line.decode())
+' "$work/stderr" "$work/head-status" "$@" --json apply "$work/set.toml" --list "$work/forty.csv" --answer-wait 0)
+has_first() { printf '%s' "$first" | grep -q '"target": "127.0.0.2", .*"result": "sent", "evidence": "silent"'; }
+has_first || fail "| head -1: the first line is '$first'"
 expect "| head -1: status" "$(tr -d '\r' <"$work/head-status")" 1
 said "standard output: "
 expect "| head -1: said once" "$(grep -c 'standard output' "$work/stderr")" 1
