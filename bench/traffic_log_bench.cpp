@@ -67,7 +67,7 @@ void DrainBatches(benchmark::State& state, ITrafficObserver* observer)
 // A recording to disk as the log window makes it (디스크에 기록), while the benchmark runs.
 class DiskRecording {
 public:
-    explicit DiskRecording(CTrafficLog& log) : m_log(log)
+    explicit DiskRecording(TrafficLogStore& log) : m_log(log)
     {
         std::string why;
         if (!m_writer.Open(kPath, why, TrafficFileFormat::Pcapng))
@@ -82,22 +82,22 @@ public:
 
 private:
     static constexpr const char* kPath = "/tmp/morvane-recording-bench.pcapng";
-    CTrafficLog& m_log;
-    CTrafficFileWriter m_writer{CTrafficFileWriter::Writing::Beside};
+    TrafficLogStore& m_log;
+    TrafficFileWriter m_writer{TrafficFileWriter::Writing::Beside};
 };
 
 void BM_BareDrain(benchmark::State& state) { DrainBatches(state, nullptr); }
 
 void BM_DrainAndRecord(benchmark::State& state)
 {
-    CTrafficLog log;
+    TrafficLogStore log;
     FillTrafficLog(log);
     DrainBatches(state, &log);
 }
 
 void BM_DrainAndRecordToDisk(benchmark::State& state)
 {
-    CTrafficLog log;
+    TrafficLogStore log;
     FillTrafficLog(log);
     DiskRecording recording(log);
     DrainBatches(state, &log);

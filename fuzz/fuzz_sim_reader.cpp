@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CSimPlant plant;
+    SimPlant plant;
     plant.AddGateway(0xC0A80008, "192.168.0.8");
     plant.AddSerial("/dev/ttyUSB0");
     plant.AddAdapter("slcan:/dev/ttyACM0");

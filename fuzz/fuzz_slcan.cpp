@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CSlcanReader whole;
-    CSlcanReader pieces;
+    SlcanReader whole;
+    SlcanReader pieces;
     std::vector<SlcanAnswer> fromWhole;
     std::vector<SlcanAnswer> fromPieces;
     whole.Feed({data, size}, fromWhole);
@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t step = size == 0 ? 1 : data[0] % 7 + 1;
     for (std::size_t at = 0; at < size; at += step)
         pieces.Feed({data + at, std::min(step, size - at)}, fromPieces);
-    FUZZ_CHECK(whole.Pending() <= CSlcanReader::kMostKept);
+    FUZZ_CHECK(whole.Pending() <= SlcanReader::kMostKept);
     FUZZ_CHECK(fromWhole.size() == fromPieces.size());
     for (std::size_t i = 0; i < fromWhole.size(); ++i) {
         const SlcanAnswer& answer = fromWhole[i];
         FUZZ_CHECK(answer.kind == fromPieces[i].kind && answer.text == fromPieces[i].text);
-        FUZZ_CHECK(answer.text.size() <= CSlcanReader::kMostKept);
+        FUZZ_CHECK(answer.text.size() <= SlcanReader::kMostKept);
         FUZZ_CHECK(answer.text.size() <= answer.length || answer.kind == SlcanAnswer::Kind::Refused);
         if (answer.kind == SlcanAnswer::Kind::Frame) {
             FUZZ_CHECK(answer.frame.data.size() <= 8);

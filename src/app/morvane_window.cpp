@@ -18,7 +18,7 @@
 #include <QShortcut>
 
 MorvaneWindow::MorvaneWindow()
-    : m_log(std::make_unique<CTrafficLog>()),
+    : m_log(std::make_unique<TrafficLogStore>()),
       m_form(std::make_unique<MainFormWidget>()),
       m_dlg(std::make_unique<CMorvaneDlg>(*m_form)),
       m_lookupDeadline(std::make_unique<QTimer>())
@@ -132,7 +132,7 @@ void MorvaneWindow::FollowLookups()
         return;
     }
     using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(*deadline - CHostLookups::Clock::now()).count();
+    const auto left = duration_cast<milliseconds>(*deadline - HostLookups::Clock::now()).count();
     m_lookupDeadline->start(static_cast<int>(std::max<long long>(0, left) + 1));
 }
 

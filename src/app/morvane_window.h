@@ -10,7 +10,7 @@
 #include "ui/main_form_widget.h"
 
 class ApplySetWindow;
-class CTrafficLog;
+class TrafficLogStore;
 class QSocketNotifier;
 class QTimer;
 class PortSettingsWindow;
@@ -29,7 +29,7 @@ public:
 
     MainFormWidget& Form() { return *m_form; }
     CMorvaneDlg& Dlg() { return *m_dlg; }
-    CTrafficLog& TrafficLog() { return *m_log; }
+    TrafficLogStore& TrafficLog() { return *m_log; }
     // "통신 기록", made when first opened.
     TrafficLogWindow& ShowTrafficLog();
     // "포트 설정", made anew at every opening so that it lists the devices present.
@@ -50,8 +50,8 @@ private:
     // After every event of the window: a send may have started a look-up or opened a port.
     void AfterEvent();
 
-    std::unique_ptr<CTrafficLog> m_log;
-    CFilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
+    std::unique_ptr<TrafficLogStore> m_log;
+    FilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
     std::unique_ptr<MainFormWidget> m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;
     std::unique_ptr<TrafficLogWindow> m_logWindow;

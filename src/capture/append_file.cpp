@@ -43,13 +43,13 @@ void CloseFile(int fd) { close(fd); }
 
 }  // namespace
 
-CAppendFile::~CAppendFile()
+AppendFile::~AppendFile()
 {
     if (m_fd >= 0)
         CloseFile(m_fd);
 }
 
-bool CAppendFile::Create(const std::string& path, std::string& why)
+bool AppendFile::Create(const std::string& path, std::string& why)
 {
     m_fd = OpenForWriting(path);
     if (m_fd < 0) {
@@ -60,13 +60,13 @@ bool CAppendFile::Create(const std::string& path, std::string& why)
     return true;
 }
 
-bool CAppendFile::Append(std::string_view piece)
+bool AppendFile::Append(std::string_view piece)
 {
     const std::size_t end = piece.size();
     return AppendPieces(piece, {&end, 1}) == 1;
 }
 
-std::size_t CAppendFile::AppendPieces(std::string_view pieces, std::span<const std::size_t> ends)
+std::size_t AppendFile::AppendPieces(std::string_view pieces, std::span<const std::size_t> ends)
 {
     if (m_fd < 0 || !m_failure.empty())
         return 0;

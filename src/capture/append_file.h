@@ -11,12 +11,12 @@
 // to the last piece. A piece the system takes only in part (a full disk) is taken
 // back out, so the file still ends with a whole piece; the failure is said
 // once, in the system's words, naming the file, and nothing more is written.
-class CAppendFile {
+class AppendFile {
 public:
-    CAppendFile() = default;
-    ~CAppendFile();
-    CAppendFile(const CAppendFile&) = delete;
-    CAppendFile& operator=(const CAppendFile&) = delete;
+    AppendFile() = default;
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
 
     // Creates the file or empties it (UTF-8 path); false with the reason.
     bool Create(const std::string& path, std::string& why);

@@ -36,7 +36,7 @@ static_assert(tavik::kFieldDeviceCanId <= 0x7FF, "a standard identifier: three h
 
 }  // namespace
 
-void CCandumpEncoder::Add(const TrafficEvent& event, std::string& out)
+void CandumpEncoder::Add(const TrafficEvent& event, std::string& out)
 {
     CanCommandDigits command;
     // An adapter's frame in lower-case digits: its bytes, spelled anew.

@@ -9,13 +9,13 @@
 // the bus behind a gateway for a CAN envelope), identifier#data in hex, and
 // T for a frame sent (R for one a device sent back), as can-utils marks them.
 // Datagrams to the gateway itself, refusals and failures have no line.
-class CCandumpEncoder : public CTrafficEncoder {
+class CandumpEncoder : public TrafficEncoder {
 public:
     void Begin(std::string&) override {}
     void Add(const TrafficEvent& event, std::string& out) override;
 
 private:
-    CCanInterfaceNames m_names;
+    CanInterfaceNames m_names;
     std::uint64_t m_second = ~std::uint64_t{0};
     std::string m_lineHead;  // "(", the digits of m_second, "."
 };

@@ -242,7 +242,7 @@ std::string CanInterfaceName(const TrafficEvent& event)
     return name.empty() ? "serial" : name;
 }
 
-const std::string& CCanInterfaceNames::For(const TrafficEvent& event)
+const std::string& CanInterfaceNames::For(const TrafficEvent& event)
 {
     // Bounded, as a log replayed to thousands of gateways would otherwise
     // keep a name for each; past the bound the names are made anew.

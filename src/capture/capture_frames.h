@@ -67,7 +67,7 @@ std::string CanInterfaceName(const TrafficEvent& event);
 
 // The same, each name made once: a capture of a whole log names the same
 // few ports and gateways again and again.
-class CCanInterfaceNames {
+class CanInterfaceNames {
 public:
     const std::string& For(const TrafficEvent& event);
 

@@ -15,7 +15,7 @@ constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-struct CEventQueue::Block {
+struct EventQueue::Block {
     explicit Block(std::size_t bytes) : data(new std::byte[bytes]), size(bytes) {}
     std::unique_ptr<std::byte[]> data;
     std::size_t size;
@@ -25,7 +25,7 @@ struct CEventQueue::Block {
 };
 
 // An event's fixed part; its device name, note and bytes follow it.
-struct CEventQueue::Head {
+struct EventQueue::Head {
     std::chrono::system_clock::rep time;
     std::uint64_t written;
     std::uint64_t deviceLength;
@@ -40,12 +40,12 @@ struct CEventQueue::Head {
     std::optional<CommandRoute> route;
 };
 
-CEventQueue::CEventQueue(std::uint64_t mostEvents, std::uint64_t mostBytes)
+EventQueue::EventQueue(std::uint64_t mostEvents, std::uint64_t mostBytes)
     : m_mostEvents(mostEvents), m_mostBytes(mostBytes), m_write(new Block(kBlockBytes)), m_read(m_write)
 {
 }
 
-CEventQueue::~CEventQueue()
+EventQueue::~EventQueue()
 {
     for (Block* block = m_read; block != nullptr;) {
         Block* next = block->next.load();
@@ -56,7 +56,7 @@ CEventQueue::~CEventQueue()
         delete block;
 }
 
-bool CEventQueue::Push(const TrafficReport& report)
+bool EventQueue::Push(const TrafficReport& report)
 {
     const std::size_t bytes = sizeof(Head) + report.device.size() + report.note.size() + report.bytes.size();
     const auto passes = [&] {
@@ -106,7 +106,7 @@ bool CEventQueue::Push(const TrafficReport& report)
     return true;
 }
 
-bool CEventQueue::Pop(TrafficEvent& event)
+bool EventQueue::Pop(TrafficEvent& event)
 {
     const std::uint64_t popped = m_popped.load(std::memory_order_relaxed);
     if (popped == m_publishedSeen) {
@@ -151,7 +151,7 @@ bool CEventQueue::Pop(TrafficEvent& event)
     return true;
 }
 
-CEventQueue::Block* CEventQueue::TakeBlock(std::size_t bytes)
+EventQueue::Block* EventQueue::TakeBlock(std::size_t bytes)
 {
     if (bytes <= kBlockBytes) {
         const std::lock_guard lock(m_spareMutex);
@@ -164,7 +164,7 @@ CEventQueue::Block* CEventQueue::TakeBlock(std::size_t bytes)
     return new Block(std::max(bytes, kBlockBytes));
 }
 
-void CEventQueue::GiveBack(Block* block)
+void EventQueue::GiveBack(Block* block)
 {
     block->end.store(kOpen, std::memory_order_relaxed);
     block->next.store(nullptr, std::memory_order_relaxed);

@@ -15,17 +15,17 @@
 // long recording touches the same few megabytes over and over.
 //
 // One thread pushes and one thread pops; either may ask whether any wait.
-class CEventQueue {
+class EventQueue {
 public:
     // What may wait at once: a receiving side that cannot keep up ends the
     // recording rather than the program's memory.
     static constexpr std::uint64_t kMostEvents = 1000000;
     static constexpr std::uint64_t kMostBytes = 256ull * 1024 * 1024;
 
-    explicit CEventQueue(std::uint64_t mostEvents = kMostEvents, std::uint64_t mostBytes = kMostBytes);
-    ~CEventQueue();
-    CEventQueue(const CEventQueue&) = delete;
-    CEventQueue& operator=(const CEventQueue&) = delete;
+    explicit EventQueue(std::uint64_t mostEvents = kMostEvents, std::uint64_t mostBytes = kMostBytes);
+    ~EventQueue();
+    EventQueue(const EventQueue&) = delete;
+    EventQueue& operator=(const EventQueue&) = delete;
 
     // The sending side: false, and nothing queued, where the event would
     // pass a bound. The event is published with a sequentially consistent

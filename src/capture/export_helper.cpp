@@ -7,13 +7,13 @@
 namespace {
 
 // The kept thread: one job at a time, asleep between them.
-class CKeptThread {
+class KeptThread {
 public:
     // Started at its first use and never stopped: it ends with the program,
     // which may end while the thread sleeps on it.
-    static CKeptThread& Shared()
+    static KeptThread& Shared()
     {
-        static CKeptThread* const kept = new CKeptThread;
+        static KeptThread* const kept = new KeptThread;
         return *kept;
     }
 
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    CKeptThread() { std::thread([this] { Serve(); }).detach(); }
+    KeptThread() { std::thread([this] { Serve(); }).detach(); }
 
     void Serve()
     {
@@ -65,20 +65,20 @@ private:
 
 }  // namespace
 
-CExportHelperJob::CExportHelperJob(std::function<void()> job)
+ExportHelperJob::ExportHelperJob(std::function<void()> job)
 {
-    m_onKeptThread = CKeptThread::Shared().TryStart(job);
+    m_onKeptThread = KeptThread::Shared().TryStart(job);
     if (!m_onKeptThread)
         m_ownThread = std::thread(std::move(job));
 }
 
-void CExportHelperJob::Wait()
+void ExportHelperJob::Wait()
 {
     if (m_waited)
         return;
     m_waited = true;
     if (m_onKeptThread)
-        CKeptThread::Shared().Wait();
+        KeptThread::Shared().Wait();
     else
         m_ownThread.join();
 }

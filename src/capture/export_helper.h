@@ -11,14 +11,14 @@
 // and unmade, every core told of it); the kept thread sleeps between exports
 // and costs nothing then. While the kept thread runs another export's job,
 // the job gets a thread of its own.
-class CExportHelperJob {
+class ExportHelperJob {
 public:
     // `job` must not throw.
-    explicit CExportHelperJob(std::function<void()> job);
+    explicit ExportHelperJob(std::function<void()> job);
     // Waits for the job to end.
-    ~CExportHelperJob() { Wait(); }
-    CExportHelperJob(const CExportHelperJob&) = delete;
-    CExportHelperJob& operator=(const CExportHelperJob&) = delete;
+    ~ExportHelperJob() { Wait(); }
+    ExportHelperJob(const ExportHelperJob&) = delete;
+    ExportHelperJob& operator=(const ExportHelperJob&) = delete;
 
     // Waits for the job to end (at once where it has).
     void Wait();

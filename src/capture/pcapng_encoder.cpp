@@ -18,14 +18,14 @@ pcapng::Direction DirectionOf(const TrafficEvent& event)
 
 }  // namespace
 
-void CPcapngEncoder::Begin(std::string& out)
+void PcapngEncoder::Begin(std::string& out)
 {
     m_interfaces.clear();
     m_udp.reset();
     pcapng::AppendSectionHeader(out, "Morvane");
 }
 
-std::uint32_t CPcapngEncoder::Interface(std::string& out, std::uint16_t linkType, const std::string& name,
+std::uint32_t PcapngEncoder::Interface(std::string& out, std::uint16_t linkType, const std::string& name,
                                         const std::string& description)
 {
     const auto [place, added] = m_interfaces.try_emplace(name, static_cast<std::uint32_t>(m_interfaces.size()));
@@ -79,7 +79,7 @@ std::uint64_t LineHash(const TrafficEvent& event)
 
 }  // namespace
 
-const std::string& CPcapngEncoder::Comment(const TrafficEvent& event)
+const std::string& PcapngEncoder::Comment(const TrafficEvent& event)
 {
     constexpr std::size_t kMostLines = 4096;
     const bool rememberable = IsArrival(event) || event.bytes.size() < kLargestRemembered;
@@ -107,7 +107,7 @@ const std::string& CPcapngEncoder::Comment(const TrafficEvent& event)
     return place.comment;
 }
 
-void CPcapngEncoder::Add(const TrafficEvent& event, std::string& out)
+void PcapngEncoder::Add(const TrafficEvent& event, std::string& out)
 {
     const std::int64_t micros = MicrosOf(event);
     const bool datagram = IsDatagramOnTheWire(event);

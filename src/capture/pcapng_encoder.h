@@ -16,7 +16,7 @@
 // or gateway. Each packet's comment is the log's line for it (meaning,
 // reason, cut); the direction is marked. An event that put nothing on the
 // wire (a refusal, a failure) is a journal entry of its own with that line.
-class CPcapngEncoder : public CTrafficEncoder {
+class PcapngEncoder : public TrafficEncoder {
 public:
     void Begin(std::string& out) override;
     void Add(const TrafficEvent& event, std::string& out) override;
@@ -43,5 +43,5 @@ private:
     };
     std::unordered_map<std::uint64_t, KnownComment> m_comments;
     std::string m_unremembered;
-    CCanInterfaceNames m_names;
+    CanInterfaceNames m_names;
 };

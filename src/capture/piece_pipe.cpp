@@ -5,7 +5,7 @@
 #include <utility>
 
 template <class Ready>
-bool CPiecePipe::LookAgain(Ready ready)
+bool PiecePipe::LookAgain(Ready ready)
 {
     constexpr auto kLookFor = std::chrono::microseconds(200);
     const auto until = std::chrono::steady_clock::now() + kLookFor;
@@ -18,7 +18,7 @@ bool CPiecePipe::LookAgain(Ready ready)
     return ready();
 }
 
-bool CPiecePipe::Put(std::string_view piece)
+bool PiecePipe::Put(std::string_view piece)
 {
     const auto room = [this] { return m_stopped.load() || m_count.load() < m_mostWaiting; };
     std::unique_lock lock(m_mutex);
@@ -44,14 +44,14 @@ bool CPiecePipe::Put(std::string_view piece)
     return true;
 }
 
-void CPiecePipe::Finish()
+void PiecePipe::Finish()
 {
     const std::lock_guard lock(m_mutex);
     m_finished = true;
     m_changed.notify_all();
 }
 
-std::optional<std::string> CPiecePipe::Take()
+std::optional<std::string> PiecePipe::Take()
 {
     const auto ready = [this] { return m_stopped.load() || m_finished.load() || m_count.load() > 0; };
     if (!ready())
@@ -72,14 +72,14 @@ std::optional<std::string> CPiecePipe::Take()
     return piece;
 }
 
-void CPiecePipe::GiveBack(std::string&& buffer)
+void PiecePipe::GiveBack(std::string&& buffer)
 {
     const std::lock_guard lock(m_mutex);
     if (m_spare.size() < m_mostWaiting)
         m_spare.push_back(std::move(buffer));
 }
 
-void CPiecePipe::Stop()
+void PiecePipe::Stop()
 {
     const std::lock_guard lock(m_mutex);
     m_stopped = true;

@@ -17,9 +17,9 @@
 // A writer that finds no piece looks again for a short while before it
 // sleeps: pieces follow each other within microseconds, and a sleeping
 // thread takes longer than that to wake (much longer in a virtual machine).
-class CPiecePipe {
+class PiecePipe {
 public:
-    explicit CPiecePipe(std::size_t mostWaiting = 4) : m_mostWaiting(mostWaiting) {}
+    explicit PiecePipe(std::size_t mostWaiting = 4) : m_mostWaiting(mostWaiting) {}
 
     // The maker's side: a copy of the piece, waiting while the writer is
     // behind; false once the writer has stopped taking pieces.

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CTsvEncoder : public CTrafficEncoder {
+class TsvEncoder : public TrafficEncoder {
 public:
     void Begin(std::string& out) override { out += TrafficTsvHeader() + "\n"; }
     void Add(const TrafficEvent& event, std::string& out) override { out += TrafficTsvLine(event) + "\n"; }
@@ -38,7 +38,7 @@ bool EncodePieces(const std::vector<TrafficEvent>& events, TrafficFileFormat for
                   const std::function<bool(std::string_view)>& write)
 {
     constexpr std::size_t kPiece = 64 * 1024;
-    const std::unique_ptr<CTrafficEncoder> encoder = MakeTrafficEncoder(format);
+    const std::unique_ptr<TrafficEncoder> encoder = MakeTrafficEncoder(format);
     std::string piece;
     piece.reserve(2 * kPiece);
     encoder->Begin(piece);
@@ -76,9 +76,9 @@ bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileForma
     // A large one is made on a helper thread while this one writes what is
     // made: with more than one core the export takes about the time of its
     // writing alone. `write` is called on this thread only, piece by piece.
-    CPiecePipe pipe;
+    PiecePipe pipe;
     std::exception_ptr makerFailure;
-    CExportHelperJob maker([&] {
+    ExportHelperJob maker([&] {
         try {
             EncodePieces(events, format, [&](std::string_view piece) { return pipe.Put(piece); });
         } catch (...) {
@@ -107,12 +107,12 @@ bool EncodeTrafficFile(const std::vector<TrafficEvent>& events, TrafficFileForma
     return written;
 }
 
-std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format)
+std::unique_ptr<TrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format)
 {
     switch (format) {
-    case TrafficFileFormat::Pcapng: return std::make_unique<CPcapngEncoder>();
-    case TrafficFileFormat::Candump: return std::make_unique<CCandumpEncoder>();
+    case TrafficFileFormat::Pcapng: return std::make_unique<PcapngEncoder>();
+    case TrafficFileFormat::Candump: return std::make_unique<CandumpEncoder>();
     case TrafficFileFormat::Tsv: break;
     }
-    return std::make_unique<CTsvEncoder>();
+    return std::make_unique<TsvEncoder>();
 }

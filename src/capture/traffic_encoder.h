@@ -24,16 +24,16 @@ TrafficFileFormat TrafficFileFormatOfChosenName(std::string_view path);
 // Turns events into a file's bytes, one event at a time, so that a file
 // written as events come (a recording) and one written at once (a save)
 // are the same bytes.
-class CTrafficEncoder {
+class TrafficEncoder {
 public:
-    virtual ~CTrafficEncoder() = default;
+    virtual ~TrafficEncoder() = default;
     // What the file starts with.
     virtual void Begin(std::string& out) = 0;
     // The event's bytes, appended; none where the format has no place for it.
     virtual void Add(const TrafficEvent& event, std::string& out) = 0;
 };
 
-std::unique_ptr<CTrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format);
+std::unique_ptr<TrafficEncoder> MakeTrafficEncoder(TrafficFileFormat format);
 
 // A whole file of the events in the format, handed to `write` in pieces of
 // 64 KiB (the last one shorter); false as soon as `write` is.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-CTrafficFileWriter::~CTrafficFileWriter()
+TrafficFileWriter::~TrafficFileWriter()
 {
     if (!m_writer.joinable())
         return;
@@ -13,7 +13,7 @@ CTrafficFileWriter::~CTrafficFileWriter()
     m_writer.join();
 }
 
-bool CTrafficFileWriter::Open(const std::string& path, std::string& why, TrafficFileFormat format)
+bool TrafficFileWriter::Open(const std::string& path, std::string& why, TrafficFileFormat format)
 {
     if (!m_file.Create(path, why))
         return false;
@@ -31,13 +31,13 @@ bool CTrafficFileWriter::Open(const std::string& path, std::string& why, Traffic
     return true;
 }
 
-std::string CTrafficFileWriter::Failure() const
+std::string TrafficFileWriter::Failure() const
 {
     const std::lock_guard lock(m_mutex);
     return m_failure;
 }
 
-void CTrafficFileWriter::Record(const TrafficReport& report)
+void TrafficFileWriter::Record(const TrafficReport& report)
 {
     if (!m_encoder || m_failed.load(std::memory_order_relaxed))
         return;
@@ -66,7 +66,7 @@ constexpr std::size_t kMostWrite = 1024 * 1024;
 
 }  // namespace
 
-void CTrafficFileWriter::WriteNow(const TrafficEvent& event)
+void TrafficFileWriter::WriteNow(const TrafficEvent& event)
 {
     m_piece.clear();
     m_ends.clear();
@@ -74,7 +74,7 @@ void CTrafficFileWriter::WriteNow(const TrafficEvent& event)
     WritePiece();
 }
 
-bool CTrafficFileWriter::WriteQueued()
+bool TrafficFileWriter::WriteQueued()
 {
     bool any = false;
     for (;;) {
@@ -97,14 +97,14 @@ bool CTrafficFileWriter::WriteQueued()
     }
 }
 
-void CTrafficFileWriter::AddToPiece(const TrafficEvent& event)
+void TrafficFileWriter::AddToPiece(const TrafficEvent& event)
 {
     m_encoder->Add(event, m_piece);
     if (m_ends.empty() || m_piece.size() > m_ends.back())
         m_ends.push_back(m_piece.size());
 }
 
-void CTrafficFileWriter::WritePiece()
+void TrafficFileWriter::WritePiece()
 {
     // Each event still ends whole: the file is cut back to the last whole
     // event where the disk takes a write only in part.
@@ -114,7 +114,7 @@ void CTrafficFileWriter::WritePiece()
         Fail(m_file.Failure());
 }
 
-void CTrafficFileWriter::Fail(const std::string& why)
+void TrafficFileWriter::Fail(const std::string& why)
 {
     const std::lock_guard lock(m_mutex);
     if (m_failed)
@@ -123,7 +123,7 @@ void CTrafficFileWriter::Fail(const std::string& why)
     m_failed = true;
 }
 
-void CTrafficFileWriter::WriteBeside()
+void TrafficFileWriter::WriteBeside()
 {
     // With nothing to write, the writer looks again a moment later, and the
     // moments grow while nothing comes: in a burst the sender never pays for

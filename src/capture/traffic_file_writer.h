@@ -25,13 +25,13 @@
 // those of a moment together, so that recording to disk costs the window's
 // sends and arrivals no more than a copy; a kill loses only the events of
 // that last moment.
-class CTrafficFileWriter : public ITrafficObserver {
+class TrafficFileWriter : public ITrafficObserver {
 public:
     enum class Writing { Immediate, Beside };
-    explicit CTrafficFileWriter(Writing writing = Writing::Immediate) : m_writing(writing) {}
-    ~CTrafficFileWriter() override;  // every event recorded is written first
-    CTrafficFileWriter(const CTrafficFileWriter&) = delete;
-    CTrafficFileWriter& operator=(const CTrafficFileWriter&) = delete;
+    explicit TrafficFileWriter(Writing writing = Writing::Immediate) : m_writing(writing) {}
+    ~TrafficFileWriter() override;  // every event recorded is written first
+    TrafficFileWriter(const TrafficFileWriter&) = delete;
+    TrafficFileWriter& operator=(const TrafficFileWriter&) = delete;
 
     // Creates (or empties) the file, UTF-8 path, and writes its start; false with the reason.
     bool Open(const std::string& path, std::string& why, TrafficFileFormat format = TrafficFileFormat::Tsv);
@@ -56,7 +56,7 @@ private:
 
     // Read by the sender at every event.
     Writing m_writing;
-    std::unique_ptr<CTrafficEncoder> m_encoder;
+    std::unique_ptr<TrafficEncoder> m_encoder;
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_writerWaits{false};
     std::atomic<bool> m_stopping{false};
@@ -64,13 +64,13 @@ private:
 
     // The writing side's own, on cache lines apart from what the sender
     // reads: the writer thread changes them at every event.
-    alignas(64) CAppendFile m_file;
+    alignas(64) AppendFile m_file;
     std::string m_piece;
     std::vector<std::size_t> m_ends;  // where each event's bytes end in m_piece
     TrafficEvent m_queuedEvent;       // Beside: the event taken from the queue, its room reused
     alignas(64) std::atomic<std::uint64_t> m_events{0};
 
-    CEventQueue m_queue;  // Beside: from the sender to the writer thread
+    EventQueue m_queue;  // Beside: from the sender to the writer thread
 
     mutable std::mutex m_mutex;  // guards m_failure; the writer thread sleeps on it
     std::string m_failure;

@@ -60,7 +60,7 @@ std::string NameWithTypeEnding(std::string_view chosen, std::span<const TrafficF
     return std::string(chosen) + std::string(types[std::min(picked, types.size() - 1)].endings.front());
 }
 
-std::vector<TrafficEvent> EventsForSet(const CTrafficLog& log, std::span<const TrafficEvent* const> selected)
+std::vector<TrafficEvent> EventsForSet(const TrafficLogStore& log, std::span<const TrafficEvent* const> selected)
 {
     if (selected.empty())
         return log.SnapshotFrom(log.Mark());

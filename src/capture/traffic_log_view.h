@@ -42,7 +42,7 @@ std::string NameWithTypeEnding(std::string_view chosen, std::span<const TrafficF
 
 // The events 세트로 저장 takes: those of the selected lines, in the log's
 // order; with none selected, every event since the mark.
-std::vector<TrafficEvent> EventsForSet(const CTrafficLog& log, std::span<const TrafficEvent* const> selected);
+std::vector<TrafficEvent> EventsForSet(const TrafficLogStore& log, std::span<const TrafficEvent* const> selected);
 
 // "디스크에 기록을 멈췄습니다: <why>"
 std::string RecordingStoppedText(std::string_view why);

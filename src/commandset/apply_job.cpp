@@ -16,26 +16,26 @@ std::string Where(std::string_view file, int line)
 
 }  // namespace
 
-std::optional<CDeviceChecker> CDeviceChecker::Make(const CommandSet& set, std::span<const std::string> columns,
+std::optional<DeviceChecker> DeviceChecker::Make(const CommandSet& set, std::span<const std::string> columns,
                                                    const ApplySource& source, std::string& why)
 {
     std::string missing;
-    auto plan = CSetPlan::Make(set, columns, missing);
+    auto plan = SetPlan::Make(set, columns, missing);
     if (!plan) {
         why = source.list != nullptr || !source.listName.empty()
                   ? ::Where(source.listName, 1) + missing
                   : ::Where(source.setName, 0) + "the set leaves values open (" + missing + "): give them in a device list";
         return std::nullopt;
     }
-    return CDeviceChecker(set, std::move(*plan), source);
+    return DeviceChecker(set, std::move(*plan), source);
 }
 
-std::string CDeviceChecker::Where(int line) const
+std::string DeviceChecker::Where(int line) const
 {
     return m_source.listName.empty() ? std::string() : ::Where(m_source.listName, line);
 }
 
-std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<std::string> values, int line,
+std::optional<ApplyDevice> DeviceChecker::Check(std::string text, std::vector<std::string> values, int line,
                                                  std::string& why)
 {
     TargetRead target = ParseTarget(text);
@@ -63,7 +63,7 @@ std::optional<ApplyDevice> CDeviceChecker::Check(std::string text, std::vector<s
     return ApplyDevice{std::move(*target.target), std::move(values), line, m_commands};
 }
 
-std::vector<std::string> CDeviceChecker::HostNames() const
+std::vector<std::string> DeviceChecker::HostNames() const
 {
     std::vector<std::string> names;
     for (const auto& [name, place] : m_names)
@@ -73,14 +73,14 @@ std::vector<std::string> CDeviceChecker::HostNames() const
     return names;
 }
 
-void CDeviceChecker::UseAddresses(const std::function<std::optional<in_addr>(const std::string& name)>& addressOf)
+void DeviceChecker::UseAddresses(const std::function<std::optional<in_addr>(const std::string& name)>& addressOf)
 {
     for (const auto& [name, place] : m_names)
         if (const auto address = addressOf(name))
             m_targets[place].first = MarkOf(AddressKey(*address));
 }
 
-bool CDeviceChecker::Finish(std::string& why)
+bool DeviceChecker::Finish(std::string& why)
 {
     std::vector<std::pair<std::uint64_t, int>>& sorted = m_targets;
     std::sort(sorted.begin(), sorted.end());
@@ -105,7 +105,7 @@ ApplyJobMade MakeApplyJob(const CommandSet& set, const ApplySource& source)
     const std::vector<std::string> noColumns;
     const std::vector<std::string>& columns = source.list != nullptr ? source.list->columns : noColumns;
     std::string why;
-    auto checker = CDeviceChecker::Make(set, columns, source, why);
+    auto checker = DeviceChecker::Make(set, columns, source, why);
     if (!checker)
         return fail(why);
     ApplyJob job{checker->Plan(), columns, {}};

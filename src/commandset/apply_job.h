@@ -24,7 +24,7 @@ struct ApplyDevice {
 };
 
 struct ApplyJob {
-    CSetPlan plan;
+    SetPlan plan;
     std::vector<std::string> columns;
     std::vector<ApplyDevice> devices;
 };
@@ -54,10 +54,10 @@ ApplyJobMade PrepareApplyJob(const std::string& setPath, const std::string& list
 // The same checks one device at a time, for a list read line by line: what
 // it keeps per device is an eight-byte mark of its target, so a list of any
 // length is checked in nearly the same memory.
-class CDeviceChecker {
+class DeviceChecker {
 public:
     // Nothing, with the reason, when an open value of the set is not among the columns.
-    static std::optional<CDeviceChecker> Make(const CommandSet& set, std::span<const std::string> columns,
+    static std::optional<DeviceChecker> Make(const CommandSet& set, std::span<const std::string> columns,
                                               const ApplySource& source, std::string& why);
 
     // The device, checked; nothing with the reason (naming the list's line).
@@ -70,17 +70,17 @@ public:
     void UseAddresses(const std::function<std::optional<in_addr>(const std::string& name)>& addressOf);
     // After the last device: false, with the reason, when a target was named twice.
     bool Finish(std::string& why);
-    const CSetPlan& Plan() const { return m_plan; }
+    const SetPlan& Plan() const { return m_plan; }
 
 private:
-    CDeviceChecker(const CommandSet& set, CSetPlan plan, const ApplySource& source)
+    DeviceChecker(const CommandSet& set, SetPlan plan, const ApplySource& source)
         : m_set(&set), m_plan(std::move(plan)), m_source(source)
     {
     }
     std::string Where(int line) const;
 
     const CommandSet* m_set;
-    CSetPlan m_plan;
+    SetPlan m_plan;
     ApplySource m_source;
     std::vector<std::pair<std::uint64_t, int>> m_targets;  // a hash of each target's key, and its line
     std::vector<std::pair<std::string, std::size_t>> m_names;  // a host name as given, and its place in m_targets

@@ -14,7 +14,7 @@ constexpr std::size_t kLookupsAtOnce = 32;
 }  // namespace
 
 // Keeps what the serial thread reports until the caller's thread passes it on.
-class CApplyRun::QueuedObserver : public ITrafficObserver {
+class ApplyRun::QueuedObserver : public ITrafficObserver {
 public:
     void Record(const TrafficReport& report) override
     {
@@ -50,19 +50,19 @@ private:
     std::vector<TrafficEvent> m_events;
 };
 
-std::string_view StateWords(CApplyRun::State state)
+std::string_view StateWords(ApplyRun::State state)
 {
     switch (state) {
-    case CApplyRun::State::Waiting: return "대기";
-    case CApplyRun::State::Sending: return "보내는 중";
-    case CApplyRun::State::Sent: return "보냄";
-    case CApplyRun::State::Failed: return "실패";
-    case CApplyRun::State::Cancelled: return "취소";
+    case ApplyRun::State::Waiting: return "대기";
+    case ApplyRun::State::Sending: return "보내는 중";
+    case ApplyRun::State::Sent: return "보냄";
+    case ApplyRun::State::Failed: return "실패";
+    case ApplyRun::State::Cancelled: return "취소";
     }
     return {};
 }
 
-CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
+ApplyRun::ApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
                      std::chrono::milliseconds answerWait)
     : m_job(std::move(job)),
       m_mode(mode),
@@ -86,7 +86,7 @@ CApplyRun::CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObser
     m_job.devices.clear();
 }
 
-CApplyRun::~CApplyRun()
+ApplyRun::~ApplyRun()
 {
     m_links.WatchEndpoint(nullptr);
     m_stopWaiting = true;
@@ -95,9 +95,9 @@ CApplyRun::~CApplyRun()
     m_queued->PassOn(m_observer);
 }
 
-bool CApplyRun::Done() const { return !m_busy && m_next == m_devices.size() && !AwaitsEvidence(); }
+bool ApplyRun::Done() const { return !m_busy && m_next == m_devices.size() && !AwaitsEvidence(); }
 
-bool CApplyRun::AwaitsEvidence() const
+bool ApplyRun::AwaitsEvidence() const
 {
     // A cancelled run waits for nothing more: what came back by then is shown.
     if (m_cancelled)
@@ -110,7 +110,7 @@ bool CApplyRun::AwaitsEvidence() const
            (m_watch.Outstanding() > 0 && std::chrono::steady_clock::now() < m_lastGatewaySent + m_answerWait);
 }
 
-bool CApplyRun::TakeEvidence()
+bool ApplyRun::TakeEvidence()
 {
     if (m_watch.Outstanding() == 0 && std::none_of(m_devices.begin(), m_devices.end(), [](const Device& device) {
             return device.ticket && device.evidence == Evidence::Silent;
@@ -134,12 +134,12 @@ bool CApplyRun::TakeEvidence()
     return changed;
 }
 
-bool CApplyRun::AwaitsNext() const
+bool ApplyRun::AwaitsNext() const
 {
     return m_mode == Mode::OneAtATime && !m_busy && m_next < m_devices.size() && m_released == m_next;
 }
 
-bool CApplyRun::Next()
+bool ApplyRun::Next()
 {
     if (!AwaitsNext())
         return false;
@@ -147,7 +147,7 @@ bool CApplyRun::Next()
     return true;
 }
 
-void CApplyRun::Cancel()
+void ApplyRun::Cancel()
 {
     m_cancelled = true;
     m_stopWaiting = true;
@@ -159,7 +159,7 @@ void CApplyRun::Cancel()
     m_next = m_devices.size();
 }
 
-void CApplyRun::Finish(std::size_t index, DeviceSendResult result)
+void ApplyRun::Finish(std::size_t index, DeviceSendResult result)
 {
     Device& device = m_devices[index];
     device.state = result.Sent() ? State::Sent : State::Failed;
@@ -173,7 +173,7 @@ void CApplyRun::Finish(std::size_t index, DeviceSendResult result)
     m_busy.reset();
 }
 
-void CApplyRun::Begin(std::size_t index)
+void ApplyRun::Begin(std::size_t index)
 {
     Device& device = m_devices[index];
     device.state = State::Sending;
@@ -209,7 +209,7 @@ void CApplyRun::Begin(std::size_t index)
     m_busy = index;
 }
 
-void CApplyRun::AskAhead()
+void ApplyRun::AskAhead()
 {
     for (; m_askedUpTo < m_devices.size() && m_asking < kLookupsAtOnce; ++m_askedUpTo) {
         const Target& target = m_devices[m_askedUpTo].device.target;
@@ -220,7 +220,7 @@ void CApplyRun::AskAhead()
     }
 }
 
-void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer)
+void ApplyRun::SendNamed(std::size_t index, const HostLookups::Outcome& answer)
 {
     const ApplyDevice& device = m_devices[index].device;
     std::optional<in_addr> address = answer.address;
@@ -251,9 +251,9 @@ void CApplyRun::SendNamed(std::size_t index, const CHostLookups::Outcome& answer
 }
 
 // Answers to the names asked; the device waiting for one is sent once it has it.
-bool CApplyRun::CollectNames()
+bool ApplyRun::CollectNames()
 {
-    for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
+    for (HostLookups::Outcome& outcome : m_lookups.Collect()) {
         --m_asking;
         const std::string name = outcome.name;
         m_answers[name] = std::move(outcome);
@@ -268,7 +268,7 @@ bool CApplyRun::CollectNames()
     return true;
 }
 
-bool CApplyRun::Poll()
+bool ApplyRun::Poll()
 {
     bool changed = TakeEvidence();
     m_queued->PassOn(m_observer);
@@ -301,7 +301,7 @@ bool CApplyRun::Poll()
     return changed;
 }
 
-std::string CApplyRun::Report() const
+std::string ApplyRun::Report() const
 {
     std::string report = ReportHeader(m_job.columns);
     for (const Device& device : m_devices) {

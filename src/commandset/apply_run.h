@@ -21,7 +21,7 @@
 // that stops reading cannot freeze the window, and what it reports reaches the
 // observer on the caller's thread at the next Poll(). Host names are looked up
 // away from the window as its send buttons look them up.
-class CApplyRun {
+class ApplyRun {
 public:
     enum class Mode {
         AllAtOnce,  // the targets are distinct: one device after another at once
@@ -40,11 +40,11 @@ public:
     };
 
     // answerWait: how long the run waits after its last gateway for their evidence.
-    CApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
+    ApplyRun(ApplyJob job, Mode mode, IDeviceLinks& links, ITrafficObserver* observer, int serialBaud,
               std::chrono::milliseconds answerWait = kDefaultAnswerWait);
-    ~CApplyRun();
-    CApplyRun(const CApplyRun&) = delete;
-    CApplyRun& operator=(const CApplyRun&) = delete;
+    ~ApplyRun();
+    ApplyRun(const ApplyRun&) = delete;
+    ApplyRun& operator=(const ApplyRun&) = delete;
 
     // Goes on as far as it can without waiting, for a bounded slice of time
     // (the window's "취소" and drawing come between two); true when a
@@ -74,7 +74,7 @@ private:
     void AskAhead();
     bool CollectNames();
     // Sends a device whose gateway name has its answer.
-    void SendNamed(std::size_t index, const CHostLookups::Outcome& answer);
+    void SendNamed(std::size_t index, const HostLookups::Outcome& answer);
     // What came back since the last look: answered gateways, and unreachable ones failed.
     bool TakeEvidence();
     bool AwaitsEvidence() const;
@@ -102,8 +102,8 @@ private:
     EvidenceWatch m_watch;  // passes every report on to the observer
     DeviceSender m_sender;  // the gateways', on the caller's thread
     std::chrono::steady_clock::time_point m_lastGatewaySent{};
-    CHostLookups m_lookups;
-    std::map<std::string, CHostLookups::Outcome> m_answers;  // by name
+    HostLookups m_lookups;
+    std::map<std::string, HostLookups::Outcome> m_answers;  // by name
     // Each gateway's address and the device it belongs to, where the devices
     // are distinct: a name that resolves to one of them names that gateway twice.
     std::map<std::string, std::size_t> m_gateways;
@@ -113,4 +113,4 @@ private:
     bool m_cancelled = false;
 };
 
-std::string_view StateWords(CApplyRun::State state);
+std::string_view StateWords(ApplyRun::State state);

@@ -2,7 +2,7 @@
 
 #include "commandset/apply_report.h"
 
-std::vector<std::string> ApplyColumnTitles(const CApplyRun& run)
+std::vector<std::string> ApplyColumnTitles(const ApplyRun& run)
 {
     std::vector<std::string> titles{"대상"};
     titles.insert(titles.end(), run.Columns().begin(), run.Columns().end());
@@ -14,9 +14,9 @@ namespace {
 
 // What came back from a gateway sent: 응답, or 응답 없음 once the run has
 // waited for it in vain.
-std::string EvidenceWords(const CApplyRun& run, const CApplyRun::Device& device)
+std::string EvidenceWords(const ApplyRun& run, const ApplyRun::Device& device)
 {
-    if (device.state != CApplyRun::State::Sent || device.evidence == Evidence::None)
+    if (device.state != ApplyRun::State::Sent || device.evidence == Evidence::None)
         return {};
     if (device.evidence == Evidence::Answered)
         return "응답";
@@ -26,15 +26,15 @@ std::string EvidenceWords(const CApplyRun& run, const CApplyRun::Device& device)
 
 }  // namespace
 
-std::string ApplyCell(const CApplyRun& run, std::size_t index, std::size_t column)
+std::string ApplyCell(const ApplyRun& run, std::size_t index, std::size_t column)
 {
-    const CApplyRun::Device& device = run.Devices()[index];
+    const ApplyRun::Device& device = run.Devices()[index];
     const std::size_t values = run.Columns().size();
     if (column == 0)
         return device.device.target.text;
     if (column <= values)
         return device.device.values[column - 1];
-    const bool done = device.state != CApplyRun::State::Waiting && device.state != CApplyRun::State::Sending;
+    const bool done = device.state != ApplyRun::State::Waiting && device.state != ApplyRun::State::Sending;
     switch (column - values) {
     case 1: return std::string(StateWords(device.state));
     case 2: return done ? ReportTime(device.time) : std::string();
@@ -43,13 +43,13 @@ std::string ApplyCell(const CApplyRun& run, std::size_t index, std::size_t colum
     }
 }
 
-std::string ApplyStatusLine(const CApplyRun& run)
+std::string ApplyStatusLine(const ApplyRun& run)
 {
     std::size_t sent = 0;
     std::size_t failed = 0;
-    for (const CApplyRun::Device& device : run.Devices()) {
-        sent += device.state == CApplyRun::State::Sent;
-        failed += device.state == CApplyRun::State::Failed;
+    for (const ApplyRun::Device& device : run.Devices()) {
+        sent += device.state == ApplyRun::State::Sent;
+        failed += device.state == ApplyRun::State::Failed;
     }
     std::string status = "장치 " + std::to_string(run.Devices().size()) + "대: 보냄 " + std::to_string(sent) +
                          ", 실패 " + std::to_string(failed);
@@ -60,7 +60,7 @@ std::string ApplyStatusLine(const CApplyRun& run)
     return status;
 }
 
-ApplyButtons ApplyButtonsOf(const CApplyRun* run)
+ApplyButtons ApplyButtonsOf(const ApplyRun* run)
 {
     const bool running = run != nullptr && !run->Done();
     return {!running, running && run->AwaitsNext(), running, run != nullptr};

@@ -10,11 +10,11 @@
 // Qt and the Windows window only put these on their own controls.
 
 // 대상, each value's column, 상태, 시각, 이유.
-std::vector<std::string> ApplyColumnTitles(const CApplyRun& run);
+std::vector<std::string> ApplyColumnTitles(const ApplyRun& run);
 // The text of one cell of a device's row, by the columns above.
-std::string ApplyCell(const CApplyRun& run, std::size_t device, std::size_t column);
+std::string ApplyCell(const ApplyRun& run, std::size_t device, std::size_t column);
 // "장치 3대: 보냄 2, 실패 1 - 끝"
-std::string ApplyStatusLine(const CApplyRun& run);
+std::string ApplyStatusLine(const ApplyRun& run);
 
 struct ApplyButtons {
     bool start = true;    // 적용: nothing being sent
@@ -23,4 +23,4 @@ struct ApplyButtons {
     bool report = false;  // 보고서 저장...: once a run began
 };
 // With no run yet, only 적용 works.
-ApplyButtons ApplyButtonsOf(const CApplyRun* run);
+ApplyButtons ApplyButtonsOf(const ApplyRun* run);

@@ -18,8 +18,8 @@ ApplySetController::Started ApplySetController::Start(const Request& request)
         return {false, job.error + "\n\n아무것도 보내지 않았습니다."};
     m_filesInUse.Hold(kAppliedSetUse, request.setPath);
     m_filesInUse.Hold(kAppliedListUse, request.listPath);
-    m_run = std::make_unique<CApplyRun>(std::move(*job.job),
-                                        request.oneAtATime ? CApplyRun::Mode::OneAtATime : CApplyRun::Mode::AllAtOnce,
+    m_run = std::make_unique<ApplyRun>(std::move(*job.job),
+                                        request.oneAtATime ? ApplyRun::Mode::OneAtATime : ApplyRun::Mode::AllAtOnce,
                                         m_links, m_observer, request.serialSpeed);
     return {true, {}};
 }

@@ -24,7 +24,7 @@ public:
 
     // The set and the list a run read are held in filesInUse while it is
     // shown, so that no save of the program's lands on them.
-    ApplySetController(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse)
+    ApplySetController(IDeviceLinks& links, ITrafficObserver* observer, FilesInUse& filesInUse)
         : m_links(links), m_observer(observer), m_filesInUse(filesInUse)
     {
     }
@@ -49,7 +49,7 @@ public:
     // The run let go (a serial device being written finishes its frame first).
     void EndRun() { m_run.reset(); }
 
-    const CApplyRun* Run() const { return m_run.get(); }
+    const ApplyRun* Run() const { return m_run.get(); }
     ApplyButtons Buttons() const { return ApplyButtonsOf(m_run.get()); }
     // The report written whole; false with why (nothing applied yet, a file
     // the program holds, a failed write).
@@ -58,6 +58,6 @@ public:
 private:
     IDeviceLinks& m_links;
     ITrafficObserver* m_observer;
-    CFilesInUse& m_filesInUse;
-    std::unique_ptr<CApplyRun> m_run;
+    FilesInUse& m_filesInUse;
+    std::unique_ptr<ApplyRun> m_run;
 };

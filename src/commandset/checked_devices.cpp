@@ -16,11 +16,11 @@ std::uint64_t RowMark(const DeviceRow& row)
 
 }  // namespace
 
-std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, const std::vector<std::string>& columns,
+std::optional<CheckedDevices> CheckedDevices::Check(const CommandSet& set, const std::vector<std::string>& columns,
                                                       const ApplySource& where, const SourceOpener& openSource,
                                                       const NameBook& names, std::string& why)
 {
-    auto checker = CDeviceChecker::Make(set, columns, where, why);
+    auto checker = DeviceChecker::Make(set, columns, where, why);
     if (!checker)
         return std::nullopt;
     std::vector<std::uint64_t> marks;
@@ -30,7 +30,7 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
     const bool typed = where.listName.empty();
     std::vector<ApplyDevice> kept;
     {
-        const std::unique_ptr<CDeviceSource> source = openSource(why);
+        const std::unique_ptr<DeviceSource> source = openSource(why);
         if (!source)
             return std::nullopt;
         DeviceRow row;
@@ -58,17 +58,17 @@ std::optional<CCheckedDevices> CCheckedDevices::Check(const CommandSet& set, con
     // every row must match what was checked.
     ApplySource again = where;
     again.sharedTargets = true;
-    auto sending = CDeviceChecker::Make(set, columns, again, why);
+    auto sending = DeviceChecker::Make(set, columns, again, why);
     if (!sending)
         return std::nullopt;
     const std::string sourceName = typed ? "the targets" : std::string(where.listName);
-    CCheckedDevices devices(std::move(*sending), openSource, std::move(marks), sourceName);
+    CheckedDevices devices(std::move(*sending), openSource, std::move(marks), sourceName);
     devices.m_kept = std::move(kept);
     devices.m_typed = typed;
     return devices;
 }
 
-bool CCheckedDevices::Next(ApplyDevice& device, std::string& why)
+bool CheckedDevices::Next(ApplyDevice& device, std::string& why)
 {
     if (m_typed) {
         if (m_next == m_kept.size())

@@ -16,9 +16,9 @@
 // between (a row edited, rows added) stops the run where it differs, and
 // nothing unchecked is sent. Of each device only an eight-byte mark is
 // kept, so a list of any length is checked in nearly the same memory.
-class CCheckedDevices {
+class CheckedDevices {
 public:
-    using SourceOpener = std::function<std::unique_ptr<CDeviceSource>(std::string& why)>;
+    using SourceOpener = std::function<std::unique_ptr<DeviceSource>(std::string& why)>;
     // Gateways named by host name: all looked up at once, then each one's address.
     struct NameBook {
         std::function<void(const std::vector<std::string>& names)> lookUp;
@@ -27,17 +27,17 @@ public:
 
     // Reads the source whole and checks it; nothing, with the reason, when
     // anything is wrong. The first Next opens it again for sending.
-    static std::optional<CCheckedDevices> Check(const CommandSet& set, const std::vector<std::string>& columns,
+    static std::optional<CheckedDevices> Check(const CommandSet& set, const std::vector<std::string>& columns,
                                                 const ApplySource& where, const SourceOpener& openSource,
                                                 const NameBook& names, std::string& why);
 
     // The next device as it was checked; false at the end (why empty) or
     // where the source no longer gives what was checked (why says so).
     bool Next(ApplyDevice& device, std::string& why);
-    const CSetPlan& Plan() const { return m_sending.Plan(); }
+    const SetPlan& Plan() const { return m_sending.Plan(); }
 
 private:
-    CCheckedDevices(CDeviceChecker sending, SourceOpener openSource, std::vector<std::uint64_t> marks,
+    CheckedDevices(DeviceChecker sending, SourceOpener openSource, std::vector<std::uint64_t> marks,
                     std::string sourceName)
         : m_sending(std::move(sending)),
           m_openSource(std::move(openSource)),
@@ -46,9 +46,9 @@ private:
     {
     }
 
-    CDeviceChecker m_sending;
+    DeviceChecker m_sending;
     SourceOpener m_openSource;
-    std::unique_ptr<CDeviceSource> m_source;
+    std::unique_ptr<DeviceSource> m_source;
     std::vector<std::uint64_t> m_marks;  // each device as checked, in order
     std::string m_sourceName;
     std::size_t m_next = 0;

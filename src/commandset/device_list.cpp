@@ -88,13 +88,13 @@ std::string Trimmed(const std::string& text)
 
 }  // namespace
 
-bool CDeviceListParser::Fail(const std::string& why)
+bool DeviceListParser::Fail(const std::string& why)
 {
     m_error = m_file + (m_line > 0 ? ":" + std::to_string(m_line) : std::string()) + ": " + why;
     return false;
 }
 
-bool CDeviceListParser::TakeLine(std::string_view line, std::optional<DeviceRow>& row)
+bool DeviceListParser::TakeLine(std::string_view line, std::optional<DeviceRow>& row)
 {
     row.reset();
     ++m_line;
@@ -137,7 +137,7 @@ bool CDeviceListParser::TakeLine(std::string_view line, std::optional<DeviceRow>
     return true;
 }
 
-bool CDeviceListParser::Finish()
+bool DeviceListParser::Finish()
 {
     if (!m_header) {
         m_line = 0;
@@ -154,7 +154,7 @@ DeviceListRead ReadDeviceList(std::string_view text, std::string_view fileName)
         return {std::nullopt, std::string(fileName) + ": the file has " + std::to_string(text.size()) +
                                   " bytes, more than a device list may have (" + std::to_string(kMostListFileBytes) +
                                   ")"};
-    CDeviceListParser parser(fileName);
+    DeviceListParser parser(fileName);
     DeviceList list;
     std::optional<DeviceRow> row;
     while (!text.empty()) {
@@ -182,20 +182,20 @@ std::optional<std::size_t> ColumnIndex(const DeviceList& list, std::string_view 
     return static_cast<std::size_t>(found - list.columns.begin());
 }
 
-CDeviceListFile::~CDeviceListFile()
+DeviceListFile::~DeviceListFile()
 {
     if (m_file != nullptr)
         std::fclose(m_file);
 }
 
-bool CDeviceListFile::Open(const std::string& path, std::string& why)
+bool DeviceListFile::Open(const std::string& path, std::string& why)
 {
     m_path = path;
     m_file = OpenRegularFileForReading(path, kMostListFileBytes, why);
     return m_file != nullptr;
 }
 
-bool CDeviceListFile::NextLine(std::string& line, std::string& why)
+bool DeviceListFile::NextLine(std::string& line, std::string& why)
 {
     line.clear();
     for (int c; (c = std::fgetc(m_file)) != EOF;) {

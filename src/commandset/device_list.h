@@ -43,9 +43,9 @@ DeviceListRead ReadDeviceList(std::string_view text, std::string_view fileName);
 
 // A device list read line by line, so that a list of any length is read in
 // the memory of one line: the header first, then one device a line.
-class CDeviceListParser {
+class DeviceListParser {
 public:
-    explicit CDeviceListParser(std::string_view fileName) : m_file(fileName) {}
+    explicit DeviceListParser(std::string_view fileName) : m_file(fileName) {}
 
     // The next line of the file (without its line end): a device in row, or
     // nothing for the header or a blank line. False, with Error(), when the
@@ -71,12 +71,12 @@ private:
 // The lines of a device-list file, read one at a time from disk: only a
 // regular file, at most kMostListFileBytes, no line longer than kMostLineBytes.
 inline constexpr std::size_t kMostLineBytes = 64 * 1024;
-class CDeviceListFile {
+class DeviceListFile {
 public:
-    CDeviceListFile() = default;
-    ~CDeviceListFile();
-    CDeviceListFile(const CDeviceListFile&) = delete;
-    CDeviceListFile& operator=(const CDeviceListFile&) = delete;
+    DeviceListFile() = default;
+    ~DeviceListFile();
+    DeviceListFile(const DeviceListFile&) = delete;
+    DeviceListFile& operator=(const DeviceListFile&) = delete;
 
     bool Open(const std::string& path, std::string& why);
     // The next line without its line end; false at the end or on an error (then why is set).

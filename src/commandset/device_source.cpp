@@ -1,6 +1,6 @@
 #include "commandset/device_source.h"
 
-bool CTypedTargets::Next(DeviceRow& row, std::string&)
+bool TypedTargets::Next(DeviceRow& row, std::string&)
 {
     if (m_next == m_targets.size())
         return false;
@@ -9,7 +9,7 @@ bool CTypedTargets::Next(DeviceRow& row, std::string&)
     return true;
 }
 
-bool CListRows::Open(std::vector<std::string>& columns, std::string& why)
+bool ListRows::Open(std::vector<std::string>& columns, std::string& why)
 {
     if (!m_file.Open(m_path, why))
         return false;
@@ -21,7 +21,7 @@ bool CListRows::Open(std::vector<std::string>& columns, std::string& why)
     return true;
 }
 
-bool CListRows::Next(DeviceRow& row, std::string& why)
+bool ListRows::Next(DeviceRow& row, std::string& why)
 {
     std::optional<DeviceRow> taken;
     while (!taken)
@@ -33,7 +33,7 @@ bool CListRows::Next(DeviceRow& row, std::string& why)
 
 // The next line through the parser: false at the end (why empty when the
 // list ended well) or on an error.
-bool CListRows::TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
+bool ListRows::TakeNextLine(std::optional<DeviceRow>& row, std::string& why)
 {
     std::string line;
     if (!m_file.NextLine(line, why)) {

@@ -7,18 +7,18 @@
 
 // The devices of a run as they are given, not yet checked: typed targets,
 // or a device list read a line at a time.
-class CDeviceSource {
+class DeviceSource {
 public:
-    virtual ~CDeviceSource() = default;
+    virtual ~DeviceSource() = default;
     // The next device; false at the end (why empty) or on an error.
     virtual bool Next(DeviceRow& row, std::string& why) = 0;
 };
 
 // Targets typed on a command line or in a window: no values; a target's
 // "line" is its place among them.
-class CTypedTargets : public CDeviceSource {
+class TypedTargets : public DeviceSource {
 public:
-    explicit CTypedTargets(const std::vector<std::string>& targets) : m_targets(targets) {}
+    explicit TypedTargets(const std::vector<std::string>& targets) : m_targets(targets) {}
     bool Next(DeviceRow& row, std::string& why) override;
 
 private:
@@ -27,9 +27,9 @@ private:
 };
 
 // A device list file, read in the memory of one line.
-class CListRows : public CDeviceSource {
+class ListRows : public DeviceSource {
 public:
-    explicit CListRows(std::string path) : m_path(std::move(path)), m_parser(m_path) {}
+    explicit ListRows(std::string path) : m_path(std::move(path)), m_parser(m_path) {}
 
     // Opens the list and reads up to its header: the columns.
     bool Open(std::vector<std::string>& columns, std::string& why);
@@ -39,6 +39,6 @@ private:
     bool TakeNextLine(std::optional<DeviceRow>& row, std::string& why);
 
     std::string m_path;
-    CDeviceListFile m_file;
-    CDeviceListParser m_parser;
+    DeviceListFile m_file;
+    DeviceListParser m_parser;
 };

@@ -16,19 +16,19 @@ std::optional<std::pair<NamedFile, NamedFile>> FindFileClash(std::span<const Nam
     return std::nullopt;
 }
 
-void CFilesInUse::Hold(const std::string& name, const std::string& path)
+void FilesInUse::Hold(const std::string& name, const std::string& path)
 {
     Release(name);
     if (!path.empty())
         m_files.push_back({name, path, false});
 }
 
-void CFilesInUse::Release(const std::string& name)
+void FilesInUse::Release(const std::string& name)
 {
     std::erase_if(m_files, [&](const NamedFile& file) { return file.name == name; });
 }
 
-std::optional<std::string> CFilesInUse::UseOf(const std::string& path) const
+std::optional<std::string> FilesInUse::UseOf(const std::string& path) const
 {
     for (const NamedFile& file : m_files)
         if (SameFile(file.path, path))
@@ -36,7 +36,7 @@ std::optional<std::string> CFilesInUse::UseOf(const std::string& path) const
     return std::nullopt;
 }
 
-std::string CFilesInUse::SaveRefusal(const std::string& path) const
+std::string FilesInUse::SaveRefusal(const std::string& path) const
 {
     const auto use = UseOf(path);
     if (!use)

@@ -23,7 +23,7 @@ std::optional<std::pair<NamedFile, NamedFile>> FindFileClash(std::span<const Nam
 
 // The files a window is reading or recording to right now, each under the
 // name of its use; every save asks here before it writes.
-class CFilesInUse {
+class FilesInUse {
 public:
     // Holds the path under the name; one holder (a window's role) holds one path at a time.
     void Hold(const std::string& name, const std::string& path);

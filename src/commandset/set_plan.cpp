@@ -4,9 +4,9 @@
 
 #include "protocol/send_policy.h"
 
-std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const std::string> columns, std::string& why)
+std::optional<SetPlan> SetPlan::Make(const CommandSet& set, std::span<const std::string> columns, std::string& why)
 {
-    CSetPlan plan;
+    SetPlan plan;
     plan.m_columns.assign(columns.begin(), columns.end());
     for (const CommandStep& step : set.steps) {
         PlannedStep planned{step, {}, {}, {step.route, {}, step.copies}};
@@ -29,7 +29,7 @@ std::optional<CSetPlan> CSetPlan::Make(const CommandSet& set, std::span<const st
     return plan;
 }
 
-bool CSetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCommand>& out, std::string& why) const
+bool SetPlan::ForDevice(std::span<const std::string> values, std::vector<WireCommand>& out, std::string& why) const
 {
     out.clear();
     std::vector<SettingValueGiven> given;

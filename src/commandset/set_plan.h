@@ -17,10 +17,10 @@ using WireCommand = SendPlan;
 // A set made ready for devices whose open values come in the given columns:
 // each step without open values is put on the wire once for all devices; a
 // step with open values is composed per device, as the window composes it.
-class CSetPlan {
+class SetPlan {
 public:
     // Nothing, with the reason, when an open value names a column that is not given.
-    static std::optional<CSetPlan> Make(const CommandSet& set, std::span<const std::string> columns,
+    static std::optional<SetPlan> Make(const CommandSet& set, std::span<const std::string> columns,
                                         std::string& why);
 
     // One device's commands, in the set's order, from its values (one per

@@ -45,19 +45,19 @@ constexpr std::size_t kLookupsAtOnce = 32;
 
 // Gateways' addresses: a dotted one converted, names looked up together
 // before anything is sent, each given up after the window's bound.
-class CGatewayAddresses {
+class GatewayAddresses {
 public:
     void LookUp(const std::vector<std::string>& names)
     {
         if (names.empty())
             return;  // dotted addresses only: no lookup, and nothing set up for one
-        CHostLookups lookups;
+        HostLookups lookups;
         std::size_t next = 0;
         std::size_t waiting = 0;
         while (next < names.size() || waiting > 0) {
             for (; next < names.size() && waiting < kLookupsAtOnce; ++next, ++waiting)
                 lookups.Start(names[next], {}, 1);
-            for (CHostLookups::Outcome& answer : lookups.Collect()) {
+            for (HostLookups::Outcome& answer : lookups.Collect()) {
                 --waiting;
                 Keep(std::move(answer));
             }
@@ -72,7 +72,7 @@ public:
         return found == m_known.end() ? std::nullopt : found->second.address;
     }
 
-    CHostLookups::Outcome Of(const std::string& target)
+    HostLookups::Outcome Of(const std::string& target)
     {
         if (const auto dotted = ParseDottedIPv4(target))
             return {target, dotted, {}, {}, 1, CommandRoute::Gateway};
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    void Keep(CHostLookups::Outcome answer)
+    void Keep(HostLookups::Outcome answer)
     {
         if (answer.address)
             if (const std::string fault = GatewayAddressFault(*answer.address); !fault.empty()) {
@@ -93,7 +93,7 @@ private:
         m_known[name] = std::move(answer);
     }
 
-    std::map<std::string, CHostLookups::Outcome> m_known;
+    std::map<std::string, HostLookups::Outcome> m_known;
 };
 
 // What becomes of a device whose commands are composed: "send", or with
@@ -145,15 +145,15 @@ void PrintPlan(std::FILE* out, const TargetOutcome& outcome)
 // out, its reason on err and its report row once its evidence is in, in the
 // devices' order. The run waits once, at its end, for the evidence still
 // outstanding (not once a device).
-class CJobRun {
+class JobRun {
 public:
-    CJobRun(std::string_view setName, const std::vector<std::string>& columns, const CtlRequest& request,
+    JobRun(std::string_view setName, const std::vector<std::string>& columns, const CtlRequest& request,
             std::FILE* out, std::FILE* err)
         : m_setName(setName), m_columns(columns), m_request(request), m_out(out), m_err(err), m_finished(columns)
     {
     }
 
-    int Run(const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
+    int Run(const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, GatewayAddresses& addresses,
             IDeviceLinks* givenLinks)
     {
         std::string why;
@@ -162,9 +162,9 @@ public:
             !m_report.Open(m_request.report, ReportHeader(m_columns), why))
             return Usage(m_err, why);
         // Made only when asked for: a send without --log pays nothing for a log.
-        std::unique_ptr<CTrafficFileWriter> logFile;
+        std::unique_ptr<TrafficFileWriter> logFile;
         if (!m_request.check && !m_request.log.empty()) {
-            logFile = std::make_unique<CTrafficFileWriter>();
+            logFile = std::make_unique<TrafficFileWriter>();
             if (!logFile->Open(m_request.log, why, TrafficFileFormatOfChosenName(m_request.log)))
                 return Usage(m_err, why);
         }
@@ -172,7 +172,7 @@ public:
         EvidenceWatch watch(logFile.get());
         // The program's endpoint is bound at the first datagram, not before:
         // a run for serial ports alone leaves port 6500 to others.
-        CSystemLinks systemLinks(&watch);
+        SystemLinks systemLinks(&watch);
         DeviceSender sender(givenLinks != nullptr ? *givenLinks : systemLinks, &watch);
         sender.WatchEvidence(&watch);
         m_watch = &watch;
@@ -228,7 +228,7 @@ public:
 private:
     static constexpr std::size_t kDevicesBetweenReads = 64;
 
-    FinishedDevice Do(DeviceSender& sender, CGatewayAddresses& addresses, const ApplyDevice& device)
+    FinishedDevice Do(DeviceSender& sender, GatewayAddresses& addresses, const ApplyDevice& device)
     {
         FinishedDevice done;
         TargetOutcome& outcome = done.outcome;
@@ -252,7 +252,7 @@ private:
         DeviceSendResult& result = done.result;
         const Device to = [&] {
             if (device.target.link == LinkKind::Gateway) {
-                const CHostLookups::Outcome found = addresses.Of(device.target.text);
+                const HostLookups::Outcome found = addresses.Of(device.target.text);
                 gateway = found.address;
                 if (!gateway) {
                     outcome.result = "failed";
@@ -367,7 +367,7 @@ private:
     const CtlRequest& m_request;
     std::FILE* m_out;
     std::FILE* m_err;
-    CReportFile m_report;
+    ReportFile m_report;
     EvidenceWatch* m_watch = nullptr;
     HeldDevices m_finished;
     std::size_t m_sinceRead = 0;
@@ -376,16 +376,16 @@ private:
 };
 
 int RunJob(std::string_view setName, const std::vector<std::string>& columns,
-           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, CGatewayAddresses& addresses,
+           const std::function<bool(ApplyDevice&, std::string&)>& nextDevice, GatewayAddresses& addresses,
            const CtlRequest& request, IDeviceLinks* givenLinks, std::FILE* out, std::FILE* err)
 {
-    CJobRun run(setName, columns, request, out, err);
+    JobRun run(setName, columns, request, out, err);
     return run.Run(nextDevice, addresses, givenLinks);
 }
 
 // Every device is checked before anything is sent; then only what was checked is sent.
 int RunChecked(const CommandSet& set, std::string_view setName, const std::vector<std::string>& columns,
-               const CCheckedDevices::SourceOpener& openSource, const CtlRequest& request, IDeviceLinks* links,
+               const CheckedDevices::SourceOpener& openSource, const CtlRequest& request, IDeviceLinks* links,
                std::FILE* out, std::FILE* err)
 {
     const auto goesBy = [&set](CommandRoute route) {
@@ -402,12 +402,12 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
     if (!request.journal.empty())
         if (const std::string problem = JournalFolderProblem(request.journal); !problem.empty())
             return Usage(err, "--journal " + problem);
-    CGatewayAddresses addresses;
-    const CCheckedDevices::NameBook names{
+    GatewayAddresses addresses;
+    const CheckedDevices::NameBook names{
         [&](const std::vector<std::string>& all) { addresses.LookUp(all); },
         [&](const std::string& name) { return addresses.AddressOf(name); }};
     std::string why;
-    auto devices = CCheckedDevices::Check(set, columns, {setName, nullptr, request.list, {}, false}, openSource,
+    auto devices = CheckedDevices::Check(set, columns, {setName, nullptr, request.list, {}, false}, openSource,
                                           names, why);
     if (!devices)
         return Usage(err, why);
@@ -461,17 +461,17 @@ int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceL
     if (request.list.empty()) {
         if (request.targets.empty())
             return Usage(err, "apply: no target (--to TARGET or --list DEVICES.csv)");
-        const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
+        const auto typed = [&](std::string&) { return std::make_unique<TypedTargets>(request.targets); };
         return RunChecked(*set.set, request.set, {}, typed, request, links, out, err);
     }
     if (!request.targets.empty())
         return Usage(err, "apply: give the targets either with --to or in a device list, not both");
     std::vector<std::string> columns;
     std::string why;
-    if (!CListRows(request.list).Open(columns, why))
+    if (!ListRows(request.list).Open(columns, why))
         return Usage(err, why);
-    const auto listed = [&](std::string& whyNot) -> std::unique_ptr<CDeviceSource> {
-        auto rows = std::make_unique<CListRows>(request.list);
+    const auto listed = [&](std::string& whyNot) -> std::unique_ptr<DeviceSource> {
+        auto rows = std::make_unique<ListRows>(request.list);
         std::vector<std::string> columnsAgain;
         if (!rows->Open(columnsAgain, whyNot))
             return nullptr;
@@ -526,6 +526,6 @@ int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLi
             PrintLine(out, SummaryJson({{"refused", targets.size()}}, request.check, kExitSomeFailed));
         return kExitSomeFailed;
     }
-    const auto typed = [&](std::string&) { return std::make_unique<CTypedTargets>(request.targets); };
+    const auto typed = [&](std::string&) { return std::make_unique<TypedTargets>(request.targets); };
     return RunChecked(CommandSet{{step}}, "command line", {}, typed, request, links, out, err);
 }

@@ -31,13 +31,13 @@ std::FILE* OpenForWriting(const std::string& path)
 #endif
 }
 
-CReportFile::~CReportFile()
+ReportFile::~ReportFile()
 {
     if (m_file != nullptr)
         std::fclose(m_file);
 }
 
-bool CReportFile::Open(const std::string& path, const std::string& header, std::string& why)
+bool ReportFile::Open(const std::string& path, const std::string& header, std::string& why)
 {
     m_file = OpenForWriting(path);
     if (m_file == nullptr) {
@@ -50,7 +50,7 @@ bool CReportFile::Open(const std::string& path, const std::string& header, std::
     return m_failure.empty();
 }
 
-void CReportFile::Add(const std::string& row)
+void ReportFile::Add(const std::string& row)
 {
     if (m_file == nullptr || !m_failure.empty())
         return;

@@ -5,12 +5,12 @@
 
 // The apply report, each device's row written and flushed as it is done, so
 // that a run cut short still leaves every finished device in the file.
-class CReportFile {
+class ReportFile {
 public:
-    CReportFile() = default;
-    ~CReportFile();
-    CReportFile(const CReportFile&) = delete;
-    CReportFile& operator=(const CReportFile&) = delete;
+    ReportFile() = default;
+    ~ReportFile();
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
 
     // Creates (or empties) the file (UTF-8 path) with its header; false with the reason.
     bool Open(const std::string& path, const std::string& header, std::string& why);

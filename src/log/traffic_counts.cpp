@@ -1,6 +1,6 @@
 #include "log/traffic_counts.h"
 
-std::string TrafficCountsLine(std::size_t lines, const CTrafficLog& log, bool saving,
+std::string TrafficCountsLine(std::size_t lines, const TrafficLogStore& log, bool saving,
                               std::optional<std::uint64_t> recordedEvents)
 {
     std::string text = "기록 " + std::to_string(lines) + "건, 넘쳐서 버린 기록 " + std::to_string(log.Dropped()) + "건";

@@ -10,7 +10,7 @@ void GiveBack(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().sw
 
 }  // namespace
 
-CTrafficLog::CTrafficLog(std::size_t capacity, std::size_t byteBudget)
+TrafficLogStore::TrafficLogStore(std::size_t capacity, std::size_t byteBudget)
     : m_capacity(capacity == 0 ? 1 : capacity), m_byteBudget(byteBudget)
 {
 }
@@ -24,7 +24,7 @@ CTrafficLog::CTrafficLog(std::size_t capacity, std::size_t byteBudget)
 // frames after short datagrams (a log full of them) goes to the allocator
 // once per slot, not once per frame. The allocator hands out no smaller
 // block for a few bytes, so the room costs no memory.
-MORVANE_HOT_PATH void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
+MORVANE_HOT_PATH void TrafficLogStore::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
 {
     constexpr std::size_t kRoomKeptAnyway = 256;
     constexpr std::size_t kSmallestRoom = 24;
@@ -45,7 +45,7 @@ MORVANE_HOT_PATH void CTrafficLog::StoreBytes(TrafficEvent& slot, std::span<cons
     m_keptBytes += slot.bytes.capacity();
 }
 
-MORVANE_HOT_PATH void CTrafficLog::DropOldest(bool keepRoom)
+MORVANE_HOT_PATH void TrafficLogStore::DropOldest(bool keepRoom)
 {
     TrafficEvent& oldest = Slot(0);
     if (!keepRoom) {
@@ -60,7 +60,7 @@ MORVANE_HOT_PATH void CTrafficLog::DropOldest(bool keepRoom)
         --m_smallUpTo;
 }
 
-void CTrafficLog::MakeRoom(std::size_t needed)
+void TrafficLogStore::MakeRoom(std::size_t needed)
 {
     // Large old payloads are cut first, oldest first: one pass over the log
     // in all, since a cut event stays small until it leaves.
@@ -79,7 +79,7 @@ void CTrafficLog::MakeRoom(std::size_t needed)
         DropOldest(false);
 }
 
-MORVANE_HOT_PATH void CTrafficLog::Record(const TrafficReport& report)
+MORVANE_HOT_PATH void TrafficLogStore::Record(const TrafficReport& report)
 {
     if (m_recorder != nullptr)
         m_recorder->Record(report);
@@ -116,7 +116,7 @@ MORVANE_HOT_PATH void CTrafficLog::Record(const TrafficReport& report)
 // processor's cache: they are fetched now, so that recording the next
 // events does not wait for memory. The slot after next is fetched, and the
 // bytes of the next one, whose slot was fetched by the event before.
-MORVANE_HOT_PATH void CTrafficLog::FetchAhead() const
+MORVANE_HOT_PATH void TrafficLogStore::FetchAhead() const
 {
     if (m_size != m_capacity || m_ring.size() != m_capacity)
         return;
@@ -128,7 +128,7 @@ MORVANE_HOT_PATH void CTrafficLog::FetchAhead() const
         __builtin_prefetch(afterNext + line, 1);
 }
 
-std::vector<TrafficEvent> CTrafficLog::Snapshot() const
+std::vector<TrafficEvent> TrafficLogStore::Snapshot() const
 {
     std::vector<TrafficEvent> events;
     events.reserve(m_size);
@@ -137,7 +137,7 @@ std::vector<TrafficEvent> CTrafficLog::Snapshot() const
     return events;
 }
 
-std::vector<TrafficEvent> CTrafficLog::SnapshotFrom(std::uint64_t first) const
+std::vector<TrafficEvent> TrafficLogStore::SnapshotFrom(std::uint64_t first) const
 {
     std::vector<TrafficEvent> events;
     for (std::size_t i = first > m_first ? static_cast<std::size_t>(first - m_first) : 0; i < m_size; ++i)
@@ -145,7 +145,7 @@ std::vector<TrafficEvent> CTrafficLog::SnapshotFrom(std::uint64_t first) const
     return events;
 }
 
-void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
+void TrafficLogStore::NoteArrivalsDroppedUnread(std::uint64_t total)
 {
     if (total == m_droppedUnreadTotal)
         return;
@@ -154,7 +154,7 @@ void CTrafficLog::NoteArrivalsDroppedUnread(std::uint64_t total)
         m_listener();
 }
 
-void CTrafficLog::Clear()
+void TrafficLogStore::Clear()
 {
     decltype(m_ring)().swap(m_ring);
     m_first += m_size;

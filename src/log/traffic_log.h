@@ -18,7 +18,7 @@
 // kCutKeeps are cut to their first kCutKeeps bytes; only when every event is
 // that small already does the oldest leave the ring. Each event keeps its
 // true length, so a cut is always visible.
-class CTrafficLog : public ITrafficObserver {
+class TrafficLogStore : public ITrafficObserver {
 public:
     static constexpr std::size_t kCapacity = 100000;
     // 64 MiB: about a thousand of the largest datagrams (65,507 bytes) whole.
@@ -29,7 +29,7 @@ public:
     // defaults the bound cuts bytes but never costs an event.
     static constexpr std::size_t kCutKeeps = 512;
 
-    explicit CTrafficLog(std::size_t capacity = kCapacity, std::size_t byteBudget = kByteBudget);
+    explicit TrafficLogStore(std::size_t capacity = kCapacity, std::size_t byteBudget = kByteBudget);
 
     void Record(const TrafficReport& report) override;
     void NoteArrivalsDroppedUnread(std::uint64_t total) override;

@@ -101,7 +101,7 @@ std::string DescribeSlcanLine(std::string_view line)
             if (line[1] == '0' + code)
                 return "어댑터: 비트레이트 " + std::string(CanBitRateName(static_cast<CanBitRate>(code)));
     std::vector<SlcanAnswer> answers;
-    CSlcanReader reader;
+    SlcanReader reader;
     reader.Feed({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, answers);
     reader.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&kSlcanEnd), 1), answers);
     const SlcanAnswer& answer = answers.back();

@@ -164,7 +164,7 @@ std::string SlcanFlagWords(std::uint8_t flags)
     return words.empty() ? "no flag set" : words;
 }
 
-SlcanAnswer CSlcanReader::Answer() const
+SlcanAnswer SlcanReader::Answer() const
 {
     SlcanAnswer answer;
     answer.text = m_line;
@@ -210,7 +210,7 @@ SlcanAnswer CSlcanReader::Answer() const
     return answer;
 }
 
-void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
+void SlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAnswer>& answers)
 {
     struct Appender : ISlcanAnswerSink {
         explicit Appender(std::vector<SlcanAnswer>& to) : answers(to) {}
@@ -220,7 +220,7 @@ void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SlcanAn
     Feed(bytes, appender);
 }
 
-MORVANE_HOT_PATH void CSlcanReader::Feed(std::span<const std::uint8_t> bytes, ISlcanAnswerSink& sink)
+MORVANE_HOT_PATH void SlcanReader::Feed(std::span<const std::uint8_t> bytes, ISlcanAnswerSink& sink)
 {
     // CR alone, the answer every frame gets: one answer, never rebuilt.
     static const SlcanAnswer kTaken{};

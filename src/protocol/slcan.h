@@ -91,7 +91,7 @@ public:
 // Memory stays bounded whatever comes: a line longer than any answer can be
 // is kept to its first kMostKept bytes and reported, with its length, once
 // its CR comes.
-class CSlcanReader {
+class SlcanReader {
 public:
     // The longest line an adapter sends: "T" + 8 + 1 + 16 + 4 digits.
     static constexpr std::size_t kLongestAnswer = 30;

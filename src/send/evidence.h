@@ -61,9 +61,9 @@ public:
     std::size_t Outstanding() const { return m_outstanding; }
 
 private:
-    class COnlooker : public ITrafficObserver {
+    class OnlookerObserver : public ITrafficObserver {
     public:
-        explicit COnlooker(EvidenceWatch& watch) : m_watch(watch) {}
+        explicit OnlookerObserver(EvidenceWatch& watch) : m_watch(watch) {}
         void Record(const TrafficReport& report) override { m_watch.Match(report); }
 
     private:
@@ -85,5 +85,5 @@ private:
     AddressTickets m_byGateway;
     std::unordered_map<std::string, Ticket> m_byPort;
     std::size_t m_outstanding = 0;
-    COnlooker m_onlooker{*this};
+    OnlookerObserver m_onlooker{*this};
 };

@@ -35,12 +35,12 @@ bool CheckDevices(const CommandSet& set, const DeviceList& list, std::span<const
 
     for (const DeviceRow& row : list.rows) {
         // What the set leaves this device holding, composed as the set runner composes it.
-        std::vector<std::pair<std::string_view, CSimDevice>> expected;
-        const auto deviceFor = [&](std::string_view device) -> CSimDevice& {
+        std::vector<std::pair<std::string_view, SimDevice>> expected;
+        const auto deviceFor = [&](std::string_view device) -> SimDevice& {
             for (auto& [name, settings] : expected)
                 if (name == device)
                     return settings;
-            return expected.emplace_back(device, CSimDevice()).second;
+            return expected.emplace_back(device, SimDevice()).second;
         };
         for (const CommandStep& step : set.steps) {
             std::vector<SettingValueGiven> values;

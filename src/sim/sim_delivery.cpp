@@ -5,7 +5,7 @@
 #include "sim/sim_setup.h"
 #include "sim/sim_state_file.h"
 
-bool AddSimGateways(const SimOptions& options, CSimPlant& plant, std::vector<std::uint32_t>& addresses,
+bool AddSimGateways(const SimOptions& options, SimPlant& plant, std::vector<std::uint32_t>& addresses,
                     std::string& why)
 {
     for (const SimGatewayRequest& g : options.gateways) {
@@ -19,12 +19,12 @@ bool AddSimGateways(const SimOptions& options, CSimPlant& plant, std::vector<std
     return true;
 }
 
-bool SimStateCanBeWritten(const SimOptions& options, const CSimPlant& plant, std::string& why)
+bool SimStateCanBeWritten(const SimOptions& options, const SimPlant& plant, std::string& why)
 {
     return options.statePath.empty() || PrepareSimStateFile(options.statePath, plant, why);
 }
 
-bool WriteSimStateOrSay(const SimOptions& options, const CSimPlant& plant)
+bool WriteSimStateOrSay(const SimOptions& options, const SimPlant& plant)
 {
     std::string why;
     if (options.statePath.empty() || WriteSimStateFile(options.statePath, plant, why))
@@ -45,15 +45,15 @@ std::uint16_t SenderPort(std::span<const unsigned char> sender)
 void SimDelivery::Datagram(std::size_t gateway, std::span<const unsigned char> sender,
                             std::span<const std::uint8_t> payload)
 {
-    if (const int delay = m_plant.Faults(CSimPlant::DeviceKind::Gateway, gateway).delayMs; delay > 0) {
-        if (!m_held.Hold(CSimPlant::DeviceKind::Gateway, gateway, delay, payload, sender))
-            m_plant.LoseHeld(CSimPlant::DeviceKind::Gateway, gateway);
+    if (const int delay = m_plant.Faults(SimPlant::DeviceKind::Gateway, gateway).delayMs; delay > 0) {
+        if (!m_held.Hold(SimPlant::DeviceKind::Gateway, gateway, delay, payload, sender))
+            m_plant.LoseHeld(SimPlant::DeviceKind::Gateway, gateway);
         return;
     }
     Deliver(gateway, sender, payload);
 }
 
-void SimDelivery::LineBytes(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+void SimDelivery::LineBytes(SimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
 {
     if (const int delay = m_plant.Faults(kind, index).delayMs; delay > 0) {
         if (!m_held.Hold(kind, index, delay, bytes))
@@ -66,7 +66,7 @@ void SimDelivery::LineBytes(CSimPlant::DeviceKind kind, std::size_t index, std::
 void SimDelivery::TakeDue()
 {
     while (const auto held = m_held.TakeDue(SimClock::now())) {
-        if (held->kind == CSimPlant::DeviceKind::Gateway)
+        if (held->kind == SimPlant::DeviceKind::Gateway)
             Deliver(held->index, held->sender, held->bytes);
         else
             DeliverLine(held->kind, held->index, held->bytes);
@@ -80,12 +80,12 @@ void SimDelivery::Deliver(std::size_t gateway, std::span<const unsigned char> se
         m_calls.answerDatagram(gateway, sender, payload);
 }
 
-void SimDelivery::DeliverLine(CSimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
+void SimDelivery::DeliverLine(SimPlant::DeviceKind kind, std::size_t index, std::span<const std::uint8_t> bytes)
 {
     if (!m_calls.lineOpen(kind, index))
         return;  // a device gone: what was held for it goes nowhere
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string answer = kind == CSimPlant::DeviceKind::Adapter ? m_plant.TakeAdapterBytes(index, text)
+    const std::string answer = kind == SimPlant::DeviceKind::Adapter ? m_plant.TakeAdapterBytes(index, text)
                                                                        : m_plant.TakeSerialBytes(index, text);
     if (!answer.empty())
         m_calls.answerLine(kind, index, answer);

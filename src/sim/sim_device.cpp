@@ -12,14 +12,14 @@ std::string KeptSettingName(const CommandMeaning& meaning, std::string_view sett
     return std::string(settingName);
 }
 
-void CSimDevice::Take(const CommandMeaning& meaning)
+void SimDevice::Take(const CommandMeaning& meaning)
 {
     for (std::string_view name : SettingNames(meaning.kind))
         if (std::optional<std::string> value = SettingValue(meaning, name))
             Put(KeptSettingName(meaning, name), std::move(*value));
 }
 
-const std::string* CSimDevice::Find(std::string_view name) const
+const std::string* SimDevice::Find(std::string_view name) const
 {
     for (const Setting& setting : m_settings)
         if (setting.first == name)
@@ -27,7 +27,7 @@ const std::string* CSimDevice::Find(std::string_view name) const
     return nullptr;
 }
 
-void CSimDevice::Put(std::string_view name, std::string value)
+void SimDevice::Put(std::string_view name, std::string value)
 {
     for (Setting& setting : m_settings)
         if (setting.first == name) {

@@ -13,7 +13,7 @@
 // set one setting share its name ("value": 20 20 and 80); the later wins, as
 // on the device. A protocol line keeps its bytes under its own name
 // (send_line_3, receive_line_0), since each line is a setting of its own.
-class CSimDevice {
+class SimDevice {
 public:
     using Setting = std::pair<std::string, std::string>;
 

@@ -14,7 +14,7 @@
 // Commands held back by a delay fault, handed out in the order they fall
 // due. Bounded in number and in bytes (a flood of the largest datagrams):
 // past either a command is refused (the caller counts it lost).
-class CSimHeldCommands {
+class SimHeldCommands {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kMostHeld = 100000;
@@ -23,14 +23,14 @@ public:
     struct Held {
         Clock::time_point due;
         std::uint64_t order = 0;
-        CSimPlant::DeviceKind kind = CSimPlant::DeviceKind::Gateway;
+        SimPlant::DeviceKind kind = SimPlant::DeviceKind::Gateway;
         std::size_t index = 0;
         std::array<unsigned char, 16> sender{};  // the datagram's sender address, as the platform keeps it
         std::vector<std::uint8_t> bytes;
         bool operator>(const Held& other) const { return due != other.due ? due > other.due : order > other.order; }
     };
 
-    bool Hold(CSimPlant::DeviceKind kind, std::size_t index, int delayMs, std::span<const std::uint8_t> bytes,
+    bool Hold(SimPlant::DeviceKind kind, std::size_t index, int delayMs, std::span<const std::uint8_t> bytes,
               std::span<const unsigned char> sender = {})
     {
         if (m_held.size() >= kMostHeld || m_bytes + bytes.size() > kMostHeldBytes)

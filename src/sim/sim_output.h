@@ -6,7 +6,7 @@
 
 // The lines the plant wrote since the last call, printed on standard output
 // and flushed, so that a reader of the pipe sees each as the device took it.
-inline void PrintSimOutput(CSimPlant& plant)
+inline void PrintSimOutput(SimPlant& plant)
 {
     std::string& out = plant.Output();
     if (!out.empty()) {
@@ -17,7 +17,7 @@ inline void PrintSimOutput(CSimPlant& plant)
 }
 
 // "ready" on standard error once every device is in place: scripts and tests wait for it.
-inline void SayReady(const CSimPlant& plant)
+inline void SayReady(const SimPlant& plant)
 {
     std::fprintf(stderr, "morvane-sim: ready: %zu gateways, %zu serial lines, %zu adapters\n", plant.GatewayCount(),
                  plant.SerialCount(), plant.AdapterCount());
@@ -25,7 +25,7 @@ inline void SayReady(const CSimPlant& plant)
 }
 
 // What was counted, at the end of a run.
-inline void SayCounts(const CSimPlant& plant)
+inline void SayCounts(const SimPlant& plant)
 {
     std::fprintf(stderr, "morvane-sim: %s\n", plant.CountsText().c_str());
 }

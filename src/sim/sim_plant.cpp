@@ -15,7 +15,7 @@ constexpr std::string_view kGone = "gone";
 
 }  // namespace
 
-std::size_t CSimPlant::AddGateway(std::uint32_t address, std::string name)
+std::size_t SimPlant::AddGateway(std::uint32_t address, std::string name)
 {
     m_gatewayAt.emplace(address, m_gateways.size());
     m_gateways.emplace_back();
@@ -23,21 +23,21 @@ std::size_t CSimPlant::AddGateway(std::uint32_t address, std::string name)
     return m_gateways.size() - 1;
 }
 
-std::size_t CSimPlant::AddSerial(std::string target)
+std::size_t SimPlant::AddSerial(std::string target)
 {
     m_serials.emplace_back();
     m_serials.back().target = std::move(target);
     return m_serials.size() - 1;
 }
 
-std::size_t CSimPlant::AddAdapter(std::string target)
+std::size_t SimPlant::AddAdapter(std::string target)
 {
     m_adapters.emplace_back();
     m_adapters.back().target = std::move(target);
     return m_adapters.size() - 1;
 }
 
-std::optional<std::size_t> CSimPlant::GatewayAt(std::uint32_t address) const
+std::optional<std::size_t> SimPlant::GatewayAt(std::uint32_t address) const
 {
     const auto found = m_gatewayAt.find(address);
     if (found == m_gatewayAt.end())
@@ -45,7 +45,7 @@ std::optional<std::size_t> CSimPlant::GatewayAt(std::uint32_t address) const
     return found->second;
 }
 
-const std::string& CSimPlant::Target(DeviceKind kind, std::size_t index) const
+const std::string& SimPlant::Target(DeviceKind kind, std::size_t index) const
 {
     switch (kind) {
     case DeviceKind::Gateway: return m_gateways[index].name;
@@ -55,12 +55,12 @@ const std::string& CSimPlant::Target(DeviceKind kind, std::size_t index) const
     return m_adapters[index].target;
 }
 
-SimFaults& CSimPlant::Faults(DeviceKind kind, std::size_t index)
+SimFaults& SimPlant::Faults(DeviceKind kind, std::size_t index)
 {
-    return const_cast<SimFaults&>(static_cast<const CSimPlant&>(*this).Faults(kind, index));
+    return const_cast<SimFaults&>(static_cast<const SimPlant&>(*this).Faults(kind, index));
 }
 
-const SimFaults& CSimPlant::Faults(DeviceKind kind, std::size_t index) const
+const SimFaults& SimPlant::Faults(DeviceKind kind, std::size_t index) const
 {
     switch (kind) {
     case DeviceKind::Gateway: return m_gateways[index].faults;
@@ -70,7 +70,7 @@ const SimFaults& CSimPlant::Faults(DeviceKind kind, std::size_t index) const
     return m_adapters[index].faults;
 }
 
-bool CSimPlant::Gone(DeviceKind kind, std::size_t index) const
+bool SimPlant::Gone(DeviceKind kind, std::size_t index) const
 {
     switch (kind) {
     case DeviceKind::Gateway: return HasGone(m_gateways[index].faults, m_gateways[index].taken);
@@ -80,12 +80,12 @@ bool CSimPlant::Gone(DeviceKind kind, std::size_t index) const
     return HasGone(m_adapters[index].faults, m_adapters[index].taken);
 }
 
-bool CSimPlant::HasGone(const SimFaults& faults, std::uint64_t taken) const
+bool SimPlant::HasGone(const SimFaults& faults, std::uint64_t taken) const
 {
     return faults.goneAfter && taken >= *faults.goneAfter;
 }
 
-std::uint32_t CSimPlant::NextRandom()
+std::uint32_t SimPlant::NextRandom()
 {
     // xorshift32: the same losses for the same seed and traffic, run after run.
     m_random ^= m_random << 13;
@@ -94,14 +94,14 @@ std::uint32_t CSimPlant::NextRandom()
     return m_random;
 }
 
-bool CSimPlant::Lose(const SimFaults& faults)
+bool SimPlant::Lose(const SimFaults& faults)
 {
     if (faults.lossPercent <= 0)
         return false;
     return faults.lossPercent >= 100 || static_cast<int>(NextRandom() % 100) < faults.lossPercent;
 }
 
-void CSimPlant::Print(std::string_view target, std::string_view device, std::string_view result,
+void SimPlant::Print(std::string_view target, std::string_view device, std::string_view result,
                       std::string_view words)
 {
     if (m_quiet)
@@ -114,7 +114,7 @@ void CSimPlant::Print(std::string_view target, std::string_view device, std::str
     m_output.append(1, '\n');
 }
 
-bool CSimPlant::Note(std::string_view target, std::string_view device, const SimReading& reading)
+bool SimPlant::Note(std::string_view target, std::string_view device, const SimReading& reading)
 {
     switch (reading.status) {
     case SimReading::Status::Taken:
@@ -136,7 +136,7 @@ bool CSimPlant::Note(std::string_view target, std::string_view device, const Sim
     return false;
 }
 
-std::string CSimPlant::CountsText() const
+std::string SimPlant::CountsText() const
 {
     const auto item = [](const char* name, std::uint64_t n) { return std::string(name) + " " + std::to_string(n); };
     return item("taken", m_counts.taken) + ", " + item("unknown", m_counts.unknown) + ", " +
@@ -144,13 +144,13 @@ std::string CSimPlant::CountsText() const
            item("lost", m_counts.lost) + ", " + item("gone", m_counts.gone);
 }
 
-void CSimPlant::LoseHeld(DeviceKind kind, std::size_t index)
+void SimPlant::LoseHeld(DeviceKind kind, std::size_t index)
 {
     ++m_counts.lost;
     Print(Target(kind, index), "-", kLost, "more commands held back by the delay than the simulator keeps");
 }
 
-bool CSimPlant::TakeDatagram(std::size_t index, std::span<const std::uint8_t> payload)
+bool SimPlant::TakeDatagram(std::size_t index, std::span<const std::uint8_t> payload)
 {
     Gateway& g = m_gateways[index];
     if (HasGone(g.faults, g.taken)) {
@@ -172,24 +172,24 @@ bool CSimPlant::TakeDatagram(std::size_t index, std::span<const std::uint8_t> pa
     return !g.faults.silent;
 }
 
-void CSimPlant::TakeStrayDatagram(std::string_view destination, std::span<const std::uint8_t> payload)
+void SimPlant::TakeStrayDatagram(std::string_view destination, std::span<const std::uint8_t> payload)
 {
     ++m_counts.elsewhere;
     Print(destination, "-", kElsewhere, "no simulated gateway here: " + HexBytes(payload));
 }
 
-std::string CSimPlant::TakeSerialBytes(std::size_t index, std::string_view bytes)
+std::string SimPlant::TakeSerialBytes(std::size_t index, std::string_view bytes)
 {
     Serial& serial = m_serials[index];
     std::string answer;
     m_pieces.clear();
     serial.cutter.Feed(bytes, m_pieces);
-    for (const CPieceCutter::Piece& piece : m_pieces)
+    for (const PieceCutter::Piece& piece : m_pieces)
         answer += TakeSerialPiece(serial, piece);
     return answer;
 }
 
-std::string CSimPlant::TakeSerialPiece(Serial& serial, const CPieceCutter::Piece& piece)
+std::string SimPlant::TakeSerialPiece(Serial& serial, const PieceCutter::Piece& piece)
 {
     if (HasGone(serial.faults, serial.taken)) {
         ++m_counts.gone;
@@ -227,18 +227,18 @@ std::string CSimPlant::TakeSerialPiece(Serial& serial, const CPieceCutter::Piece
     return serial.faults.silent ? std::string() : frame;
 }
 
-std::string CSimPlant::TakeAdapterBytes(std::size_t index, std::string_view bytes)
+std::string SimPlant::TakeAdapterBytes(std::size_t index, std::string_view bytes)
 {
     Adapter& adapter = m_adapters[index];
     std::string answer;
     m_pieces.clear();
     adapter.cutter.Feed(bytes, m_pieces);
-    for (const CPieceCutter::Piece& piece : m_pieces)
+    for (const PieceCutter::Piece& piece : m_pieces)
         answer += TakeAdapterLine(adapter, piece);
     return answer;
 }
 
-std::string CSimPlant::TakeAdapterLine(Adapter& adapter, const CPieceCutter::Piece& piece)
+std::string SimPlant::TakeAdapterLine(Adapter& adapter, const PieceCutter::Piece& piece)
 {
     if (HasGone(adapter.faults, adapter.taken)) {
         ++m_counts.gone;
@@ -253,7 +253,7 @@ std::string CSimPlant::TakeAdapterLine(Adapter& adapter, const CPieceCutter::Pie
     }
     adapter.dialogue.SetBell(adapter.faults.bell);
     adapter.dialogue.SetNoAck(adapter.faults.noAck);
-    const CSimAdapterDialogue::Answer answer = adapter.dialogue.Take(piece.text);
+    const SimAdapterDialogue::Answer answer = adapter.dialogue.Take(piece.text);
     if (const auto rate = adapter.dialogue.Rate())
         adapter.adapter.Put("can_rate", std::string(CanBitRateName(*rate)));
     std::string reply = answer.reply;

@@ -36,11 +36,11 @@ struct SimCounts {
 // one line per command to its output (the target, the device, what
 // happened, and the command in the log window's words) and says what each
 // device answers. No sockets, files or clocks here: the loop owns those.
-class CSimPlant {
+class SimPlant {
 public:
     enum class DeviceKind { Gateway, Serial, Adapter };
 
-    explicit CSimPlant(std::uint32_t seed = 1) : m_random(seed == 0 ? 1 : seed) {}
+    explicit SimPlant(std::uint32_t seed = 1) : m_random(seed == 0 ? 1 : seed) {}
 
     // Each returns the device's index among its kind. A gateway's address is
     // in host byte order; `name` is how it is shown and named in the state.
@@ -84,7 +84,7 @@ public:
     struct DeviceState {
         const std::string& target;
         std::string_view device;  // "gateway", "field" or "adapter"
-        const CSimDevice& settings;
+        const SimDevice& settings;
     };
     template <typename Visit>
     void ForEachDevice(Visit visit) const
@@ -104,25 +104,25 @@ public:
 private:
     struct Gateway {
         std::string name;
-        CSimDevice gateway;
-        CSimDevice field;
+        SimDevice gateway;
+        SimDevice field;
         SimFaults faults;
         std::uint64_t taken = 0;
     };
     struct Serial {
         std::string target;
-        CSimDevice field;
+        SimDevice field;
         SimFaults faults;
-        CPieceCutter cutter{'#', 64};
+        PieceCutter cutter{'#', 64};
         std::uint64_t taken = 0;
     };
     struct Adapter {
         std::string target;
-        CSimDevice adapter;  // the bus's bit rate
-        CSimDevice field;
-        CSimAdapterDialogue dialogue;
+        SimDevice adapter;  // the bus's bit rate
+        SimDevice field;
+        SimAdapterDialogue dialogue;
         SimFaults faults;
-        CPieceCutter cutter{kSlcanEnd, CSimAdapterDialogue::kLongestLine};
+        PieceCutter cutter{kSlcanEnd, SimAdapterDialogue::kLongestLine};
         std::uint64_t taken = 0;
     };
 
@@ -130,8 +130,8 @@ private:
     // Whether the command that just came is lost on the way (a loss fault).
     bool Lose(const SimFaults& faults);
     // A field device on a serial line: one piece cut at its '#'.
-    std::string TakeSerialPiece(Serial& serial, const CPieceCutter::Piece& piece);
-    std::string TakeAdapterLine(Adapter& adapter, const CPieceCutter::Piece& piece);
+    std::string TakeSerialPiece(Serial& serial, const PieceCutter::Piece& piece);
+    std::string TakeAdapterLine(Adapter& adapter, const PieceCutter::Piece& piece);
     // Counts and prints one reading; true when the device took the command.
     bool Note(std::string_view target, std::string_view device, const SimReading& reading);
     void Print(std::string_view target, std::string_view device, std::string_view result, std::string_view words);
@@ -145,5 +145,5 @@ private:
     std::string m_output;
     bool m_quiet = false;
     std::uint32_t m_random;
-    std::vector<CPieceCutter::Piece> m_pieces;  // reused for every chunk read
+    std::vector<PieceCutter::Piece> m_pieces;  // reused for every chunk read
 };

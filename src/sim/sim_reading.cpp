@@ -104,7 +104,7 @@ SimReading ReadSerialFrameText(std::string_view frame)
     return ReadFieldCommand(std::span<const std::uint8_t>(bytes.data(), *count), CommandRoute::Serial);
 }
 
-void CPieceCutter::Feed(std::string_view bytes, std::vector<Piece>& pieces)
+void PieceCutter::Feed(std::string_view bytes, std::vector<Piece>& pieces)
 {
     while (!bytes.empty()) {
         const std::size_t end = bytes.find(m_end);
@@ -121,7 +121,7 @@ void CPieceCutter::Feed(std::string_view bytes, std::vector<Piece>& pieces)
     }
 }
 
-CSimAdapterDialogue::Answer CSimAdapterDialogue::Take(std::string_view line)
+SimAdapterDialogue::Answer SimAdapterDialogue::Take(std::string_view line)
 {
     const std::string taken(1, kSlcanEnd);
     const std::string bell(1, kSlcanBell);

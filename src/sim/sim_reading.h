@@ -42,7 +42,7 @@ std::string HexBytes(std::span<const std::uint8_t> bytes, std::size_t most = 32)
 // Cuts a byte stream into pieces that end with a given byte, in any chunks.
 // A piece longer than `longest` keeps its first `longest` bytes and its true
 // length, and is handed on whole once its end comes.
-class CPieceCutter {
+class PieceCutter {
 public:
     struct Piece {
         std::string text;  // without its end byte
@@ -50,7 +50,7 @@ public:
         bool TooLong() const { return length > text.size(); }
     };
 
-    CPieceCutter(char end, std::size_t longest) : m_end(end), m_longest(longest) {}
+    PieceCutter(char end, std::size_t longest) : m_end(end), m_longest(longest) {}
     void Feed(std::string_view bytes, std::vector<Piece>& pieces);
     std::size_t Pending() const { return m_length; }
 
@@ -64,7 +64,7 @@ private:
 // A USB-CAN adapter's side of the slcan dialogue, for one line from the
 // program (CR taken off): what it answers on the line, and the command it
 // puts on the bus for the field device (identifier 0x614), if any.
-class CSimAdapterDialogue {
+class SimAdapterDialogue {
 public:
     struct Answer {
         std::string reply;                                  // CR, BELL or a line ending in CR

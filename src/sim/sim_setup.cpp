@@ -28,9 +28,9 @@ void Apply(const SimFaultRequest& request, SimFaults& faults)
 
 }  // namespace
 
-bool ApplySimFaults(const SimOptions& options, CSimPlant& plant, std::string& why)
+bool ApplySimFaults(const SimOptions& options, SimPlant& plant, std::string& why)
 {
-    using Kind = CSimPlant::DeviceKind;
+    using Kind = SimPlant::DeviceKind;
     const std::pair<Kind, std::size_t> kinds[]{{Kind::Gateway, plant.GatewayCount()},
                                                {Kind::Serial, plant.SerialCount()},
                                                {Kind::Adapter, plant.AdapterCount()}};

@@ -9,7 +9,7 @@
 // Puts each fault asked for on the devices it names (every device when it
 // names none). False, with why, when a fault names no simulated device or
 // does not fit it (BELL on anything but an adapter).
-bool ApplySimFaults(const SimOptions& options, CSimPlant& plant, std::string& why);
+bool ApplySimFaults(const SimOptions& options, SimPlant& plant, std::string& why);
 
 // "slcan:" and the adapter's line, as a device list names it.
 std::string AdapterTarget(const std::string& line);

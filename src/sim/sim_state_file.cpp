@@ -18,7 +18,7 @@ constexpr int kMostNesting = 4;
 
 }  // namespace
 
-std::string WriteSimState(const CSimPlant& plant)
+std::string WriteSimState(const SimPlant& plant)
 {
     const SimCounts& counts = plant.Counts();
     std::string out = "# What each device morvane-sim stands in for holds now.\n"
@@ -30,7 +30,7 @@ std::string WriteSimState(const CSimPlant& plant)
     out += "elsewhere = " + std::to_string(counts.elsewhere) + "\n";
     out += "lost = " + std::to_string(counts.lost) + "\n";
     out += "gone = " + std::to_string(counts.gone) + "\n";
-    plant.ForEachDevice([&](const CSimPlant::DeviceState& device) {
+    plant.ForEachDevice([&](const SimPlant::DeviceState& device) {
         if (device.settings.Empty())
             return;
         out += "\n[[device]]\ntarget = " + TomlString(device.target) + "\ndevice = \"" + std::string(device.device) +
@@ -91,13 +91,13 @@ SimStateRead ReadSimState(std::string_view text, std::string_view fileName)
     return {std::move(devices), {}};
 }
 
-bool WriteSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why)
+bool WriteSimStateFile(const std::string& path, const SimPlant& plant, std::string& why)
 {
     AtomicFileWriter writer(path);
     return writer.Open(why) && writer.Write(WriteSimState(plant), why) && writer.Commit(why);
 }
 
-bool PrepareSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why)
+bool PrepareSimStateFile(const std::string& path, const SimPlant& plant, std::string& why)
 {
     if (path.empty()) {
         why = "--state needs a file's name";

@@ -32,14 +32,14 @@ inline constexpr int kSimStateVersion = 1;
 // gateway the simulator can play and the memory a read takes stays modest.
 inline constexpr std::size_t kMostSimStateBytes = 48 * 1024 * 1024;
 
-std::string WriteSimState(const CSimPlant& plant);
+std::string WriteSimState(const SimPlant& plant);
 // The state written whole in the file's place; false with why.
-bool WriteSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why);
+bool WriteSimStateFile(const std::string& path, const SimPlant& plant, std::string& why);
 // Whether the rehearsal's state can be kept at path, tried before any device
 // takes a command: not empty, no folder, and writable (the plant's state as
 // it starts is written there, so a full disk is found now, not at the end).
 // Temporary files a killed run left there are removed first. False with why.
-bool PrepareSimStateFile(const std::string& path, const CSimPlant& plant, std::string& why);
+bool PrepareSimStateFile(const std::string& path, const SimPlant& plant, std::string& why);
 
 struct SimStateDevice {
     std::string target;

@@ -14,22 +14,22 @@ constexpr std::string_view kUnsupportedMessage = "지원하지 않는 기능입�
 
 }  // namespace
 
-void CChannelPanel::WriteChannelCommand(std::int32_t count)
+void ChannelPanel::WriteChannelCommand(std::int32_t count)
 {
     m_view.ShowRow(ControlId::CommandRow2, ChannelCommand(ChannelByte(m_state.m_nMode, m_state.m_nBaudIndex), count));
 }
 
-void CChannelPanel::OnSerialSet() { WriteChannelCommand(0); }
+void ChannelPanel::OnSerialSet() { WriteChannelCommand(0); }
 
-void CChannelPanel::OnSelChangeChannelBaud()
+void ChannelPanel::OnSelChangeChannelBaud()
 {
     m_state.m_nBaudIndex = m_form.GetSelection(ControlId::ChannelBaud);
     WriteChannelCommand(0);
 }
 
-void CChannelPanel::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::Mode) + 1); }
+void ChannelPanel::OnSelChangeMode() { ApplyMode(m_form.GetSelection(ControlId::Mode) + 1); }
 
-void CChannelPanel::ApplyMode(int modeNumber)
+void ChannelPanel::ApplyMode(int modeNumber)
 {
     m_state.m_nMode = modeNumber;
     m_state.m_bDataTypeValueShown = false;
@@ -39,14 +39,14 @@ void CChannelPanel::ApplyMode(int modeNumber)
         m_form.MessageBox(kUnsupportedMessage);
         // Fall back to "Gateway Mode 1" whole, row 2 and the count field
         // included, so the refused command is never left ready to send.
-        m_form.SetSelection(ControlId::Mode, CWorkingState::kModeGateway1 - 1);
-        ApplyMode(CWorkingState::kModeGateway1);
+        m_form.SetSelection(ControlId::Mode, WorkingState::kModeGateway1 - 1);
+        ApplyMode(WorkingState::kModeGateway1);
     }
 }
 
-void CChannelPanel::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
+void ChannelPanel::OnChangeCount() { WriteChannelCommand(ReadDecimalInt(m_form.GetText(ControlId::Count, kNumberRoom))); }
 
-void CChannelPanel::OnChangeValue80()
+void ChannelPanel::OnChangeValue80()
 {
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::Value80, kNumberRoom));
     if (!IsValueCommandInRange(value)) {
@@ -59,7 +59,7 @@ void CChannelPanel::OnChangeValue80()
     m_view.ShowRow(ControlId::CommandRow3, ValueCommand(value));
 }
 
-void CChannelPanel::OnSelChangeDataType()
+void ChannelPanel::OnSelChangeDataType()
 {
     const int selection = m_form.GetSelection(ControlId::DataType);
     m_state.m_bDataTypeValueShown = selection == kHexDataType;
@@ -67,7 +67,7 @@ void CChannelPanel::OnSelChangeDataType()
     m_view.ShowRow(ControlId::CommandRow3, DataTypeCommand(selection));
 }
 
-void CChannelPanel::OnChangeDataTypeValue()
+void ChannelPanel::OnChangeDataTypeValue()
 {
     const std::int32_t value = ReadDecimalInt(m_form.GetText(ControlId::DataTypeValue, kDataTypeValueRoom));
     m_view.ShowRow(ControlId::CommandRow3, DataTypeValueCommand(m_state.m_rows[2], value));

@@ -6,9 +6,9 @@
 
 // The serial channel's parameter commands in rows 2 and 3: its rate and
 // operating mode with a count, the value command and the data type.
-class CChannelPanel {
+class ChannelPanel {
 public:
-    CChannelPanel(IForm& form, CWorkingState& state, CWindowView& view) : m_form(form), m_state(state), m_view(view) {}
+    ChannelPanel(IForm& form, WorkingState& state, WindowView& view) : m_form(form), m_state(state), m_view(view) {}
 
     void OnSerialSet();
     void OnSelChangeChannelBaud();
@@ -23,6 +23,6 @@ private:
     void WriteChannelCommand(std::int32_t count);
 
     IForm& m_form;
-    CWorkingState& m_state;
-    CWindowView& m_view;
+    WorkingState& m_state;
+    WindowView& m_view;
 };

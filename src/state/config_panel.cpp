@@ -9,7 +9,7 @@ constexpr std::size_t kValueRoom = 31;
 
 }  // namespace
 
-void CConfigPanel::OnSelChangeConfigCategory()
+void ConfigPanel::OnSelChangeConfigCategory()
 {
     const int category = m_form.GetSelection(ControlId::ConfigCategory);
     m_state.m_nConfigCategory = category;
@@ -20,25 +20,25 @@ void CConfigPanel::OnSelChangeConfigCategory()
     ShowConfigRecord();
 }
 
-void CConfigPanel::OnSelChangeResponseKind()
+void ConfigPanel::OnSelChangeResponseKind()
 {
     SetResponseKindBits(m_state.m_cfg, m_form.GetSelection(ControlId::ResponseKind));
     ShowConfigRecord();
 }
 
-void CConfigPanel::OnSelChangeFrameFormat()
+void ConfigPanel::OnSelChangeFrameFormat()
 {
     SetFrameFormatBit(m_state.m_cfg, m_form.GetSelection(ControlId::FrameFormat));
     ShowConfigRecord();
 }
 
-void CConfigPanel::OnSelChangeCanSpeedFieldDevice()
+void ConfigPanel::OnSelChangeCanSpeedFieldDevice()
 {
     SetCanRateBits(m_state.m_cfg, m_form.GetSelection(ControlId::CanSpeed));
     ShowConfigRecord();
 }
 
-void CConfigPanel::OnChangeConfigValue()
+void ConfigPanel::OnChangeConfigValue()
 {
     if (m_state.m_nConfigCategory == kCategoryReceiveAddress || m_state.m_nConfigCategory == kCategorySendAddress)
         ApplyConfigValueText(m_state.m_cfg, m_state.m_nConfigCategory, m_form.GetText(ControlId::ConfigValue, kAddressValueRoom));
@@ -49,7 +49,7 @@ void CConfigPanel::OnChangeConfigValue()
 
 // Outside categories 0..4 ("CAN설정", or no choice) there is no record to
 // show, and row 1 is left empty rather than showing bytes of another category.
-void CConfigPanel::ShowConfigRecord()
+void ConfigPanel::ShowConfigRecord()
 {
     m_view.ShowRow(ControlId::CommandRow1, FormatConfigRecord(m_state.m_cfg, m_state.m_nConfigCategory));
 }

@@ -4,9 +4,9 @@
 
 // A field device's configuration record in row 1: its category, the lists
 // and the value field that fill it.
-class CConfigPanel {
+class ConfigPanel {
 public:
-    CConfigPanel(IForm& form, CWorkingState& state, CWindowView& view) : m_form(form), m_state(state), m_view(view) {}
+    ConfigPanel(IForm& form, WorkingState& state, WindowView& view) : m_form(form), m_state(state), m_view(view) {}
 
     void OnSelChangeConfigCategory();
     void OnSelChangeResponseKind();
@@ -18,6 +18,6 @@ public:
 
 private:
     IForm& m_form;
-    CWorkingState& m_state;
-    CWindowView& m_view;
+    WorkingState& m_state;
+    WindowView& m_view;
 };

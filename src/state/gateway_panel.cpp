@@ -10,40 +10,40 @@ constexpr int kLedOnItem = 1;  // "0xFF" in the LED list
 
 }  // namespace
 
-void CGatewayPanel::OnIpSet()
+void GatewayPanel::OnIpSet()
 {
     m_view.ShowRow(ControlId::CommandRow1, GatewayAddressHead());
     // Emptying the field runs its change handler, which writes "FC 01 ".
     m_form.SetText(ControlId::NewAddr, "");
 }
 
-void CGatewayPanel::OnCanSet()
+void GatewayPanel::OnCanSet()
 {
     m_form.SetSelection(ControlId::CanSpeed, kCanSpeed1M);
-    if (m_state.m_nProductKind != CWorkingState::kProductGateway)
+    if (m_state.m_nProductKind != WorkingState::kProductGateway)
         return;
     m_view.ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(kCanSpeed1M));
 }
 
-void CGatewayPanel::OnLedSet()
+void GatewayPanel::OnLedSet()
 {
-    if (m_state.m_nProductKind != CWorkingState::kProductGateway)
+    if (m_state.m_nProductKind != WorkingState::kProductGateway)
         return;
     m_form.SetSelection(ControlId::Led, kLedOnItem);
     m_view.ShowRow(ControlId::CommandRow1, GatewayLedCommand(kLedOnItem));
 }
 
-void CGatewayPanel::OnChangeNewAddr()
+void GatewayPanel::OnChangeNewAddr()
 {
     m_view.ShowRow(ControlId::CommandRow1, ComposeAddressCommand(m_form.GetText(ControlId::NewAddr, kNewAddrRoom)));
 }
 
-void CGatewayPanel::OnSelChangeCanSpeed()
+void GatewayPanel::OnSelChangeCanSpeed()
 {
     m_view.ShowRow(ControlId::CommandRow1, GatewayCanRateCommand(m_form.GetSelection(ControlId::CanSpeed)));
 }
 
-void CGatewayPanel::OnSelChangeLed()
+void GatewayPanel::OnSelChangeLed()
 {
     m_view.ShowRow(ControlId::CommandRow1, GatewayLedCommand(m_form.GetSelection(ControlId::Led)));
 }

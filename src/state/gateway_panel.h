@@ -3,9 +3,9 @@
 #include "state/window_view.h"
 
 // The gateway's own commands in row 1: its new address, CAN bit rate and LED.
-class CGatewayPanel {
+class GatewayPanel {
 public:
-    CGatewayPanel(IForm& form, CWorkingState& state, CWindowView& view) : m_form(form), m_state(state), m_view(view) {}
+    GatewayPanel(IForm& form, WorkingState& state, WindowView& view) : m_form(form), m_state(state), m_view(view) {}
 
     void OnIpSet();
     void OnCanSet();
@@ -17,6 +17,6 @@ public:
 
 private:
     IForm& m_form;
-    CWorkingState& m_state;
-    CWindowView& m_view;
+    WorkingState& m_state;
+    WindowView& m_view;
 };

@@ -11,20 +11,20 @@
 
 // The main window's logic: the working state, the lifecycle steps, the
 // product and route choices and the reset, with the window's parts beside
-// it, each a class of its own: what the window shows (CWindowView), the
-// gateway's commands (CGatewayPanel), the configuration record
-// (CConfigPanel), the serial channel's commands (CChannelPanel), the
-// protocol builders (CProtocolBuilders) and the send buttons (CRowSender).
+// it, each a class of its own: what the window shows (WindowView), the
+// gateway's commands (GatewayPanel), the configuration record
+// (ConfigPanel), the serial channel's commands (ChannelPanel), the
+// protocol builders (ProtocolBuilders) and the send buttons (RowSender).
 // The event table (state/event_table.cpp) runs each part's handlers. It
 // reaches its controls only through IForm, so it builds and runs without the
 // toolkit.
 class CMorvaneDlg {
 public:
-    static constexpr int kNothingChosen = CWorkingState::kNothingChosen;
-    static constexpr int kProductGateway = CWorkingState::kProductGateway;
-    static constexpr int kProductFieldDevice = CWorkingState::kProductFieldDevice;
-    static constexpr int kLinkGateway = CWorkingState::kLinkGateway;
-    static constexpr int kLinkSerial = CWorkingState::kLinkSerial;
+    static constexpr int kNothingChosen = WorkingState::kNothingChosen;
+    static constexpr int kProductGateway = WorkingState::kProductGateway;
+    static constexpr int kProductFieldDevice = WorkingState::kProductFieldDevice;
+    static constexpr int kLinkGateway = WorkingState::kLinkGateway;
+    static constexpr int kLinkSerial = WorkingState::kLinkSerial;
     static constexpr unsigned kAboutCommand = 16;
 
     explicit CMorvaneDlg(IForm& form);
@@ -62,23 +62,23 @@ public:
     void SetTrafficObserver(ITrafficObserver* observer) { m_sender.SetTrafficObserver(observer); }
 
     // The working state, for the front ends and the tests to read.
-    const CWorkingState& State() const { return m_state; }
+    const WorkingState& State() const { return m_state; }
     // The window's parts.
-    CWindowView& View() { return m_view; }
-    const CWindowView& View() const { return m_view; }
-    CRowSender& Sender() { return m_sender; }
-    CGatewayPanel& Gateway() { return m_gateway; }
-    CConfigPanel& Config() { return m_config; }
-    CChannelPanel& Channel() { return m_channel; }
-    CProtocolBuilders& Protocol() { return m_protocol; }
+    WindowView& View() { return m_view; }
+    const WindowView& View() const { return m_view; }
+    RowSender& Sender() { return m_sender; }
+    GatewayPanel& Gateway() { return m_gateway; }
+    ConfigPanel& Config() { return m_config; }
+    ChannelPanel& Channel() { return m_channel; }
+    ProtocolBuilders& Protocol() { return m_protocol; }
 
 private:
     IForm& m_form;
-    CWorkingState m_state;
-    CWindowView m_view;
-    CRowSender m_sender;
-    CGatewayPanel m_gateway;
-    CConfigPanel m_config;
-    CChannelPanel m_channel;
-    CProtocolBuilders m_protocol;
+    WorkingState m_state;
+    WindowView m_view;
+    RowSender m_sender;
+    GatewayPanel m_gateway;
+    ConfigPanel m_config;
+    ChannelPanel m_channel;
+    ProtocolBuilders m_protocol;
 };

@@ -18,7 +18,7 @@ constexpr int kHexDataType = 1;
 
 }  // namespace
 
-void CProtocolBuilders::PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
+void ProtocolBuilders::PlaceProtocolLines(const std::vector<std::uint8_t>& bytes, std::uint8_t header,
                                      std::span<const ControlId> rows)
 {
     const std::vector<std::string> lines = ProtocolLines(bytes, header);
@@ -26,7 +26,7 @@ void CProtocolBuilders::PlaceProtocolLines(const std::vector<std::uint8_t>& byte
         m_view.ShowRow(rows[i], lines[i]);
 }
 
-void CProtocolBuilders::OnBuildSendProtocol()
+void ProtocolBuilders::OnBuildSendProtocol()
 {
     const std::string text = m_form.GetText(ControlId::ProtocolText, kSendProtocolRoom);
     for (ControlId row : kSendProtocolRows)
@@ -37,7 +37,7 @@ void CProtocolBuilders::OnBuildSendProtocol()
     PlaceProtocolLines(bytes, kSendLineHeader, kSendProtocolRows);
 }
 
-void CProtocolBuilders::OnBuildReceiveProtocol()
+void ProtocolBuilders::OnBuildReceiveProtocol()
 {
     const int dataType = m_form.GetSelection(ControlId::DataType);
     std::string text;

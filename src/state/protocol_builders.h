@@ -8,9 +8,9 @@
 
 // The send and receive protocol builders: the protocol text in lines of
 // rows 3 to 8, with the count and data-type value they chain into.
-class CProtocolBuilders {
+class ProtocolBuilders {
 public:
-    CProtocolBuilders(IForm& form, CWindowView& view) : m_form(form), m_view(view) {}
+    ProtocolBuilders(IForm& form, WindowView& view) : m_form(form), m_view(view) {}
 
     void OnBuildSendProtocol();
     void OnBuildReceiveProtocol();
@@ -22,5 +22,5 @@ private:
                             std::span<const ControlId> rows);
 
     IForm& m_form;
-    CWindowView& m_view;
+    WindowView& m_view;
 };

@@ -24,7 +24,7 @@ constexpr std::size_t kSerialRowRoom = 63;
 
 }  // namespace
 
-CRowSender::CRowSender(IForm& form, CWorkingState& state)
+RowSender::RowSender(IForm& form, WorkingState& state)
     : m_form(form),
       m_state(state),
       m_systemLinks(static_cast<CClientSock*>(nullptr)),
@@ -33,23 +33,23 @@ CRowSender::CRowSender(IForm& form, CWorkingState& state)
 {
 }
 
-CRowSender::~CRowSender()
+RowSender::~RowSender()
 {
     m_sender.CloseAll();
     m_endpoint.reset();
 }
 
-void CRowSender::Start()
+void RowSender::Start()
 {
     m_endpoint = std::make_unique<CClientSock>();
     m_endpoint->SetObserver(m_traffic);
     m_endpoint->Create(CClientSock::kLocalPort);
-    m_systemLinks = CSystemLinks(m_endpoint.get());
+    m_systemLinks = SystemLinks(m_endpoint.get());
     m_sender.UseLinks(*m_links);
     m_gatewayText.clear();
 }
 
-void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
+void RowSender::SetTrafficObserver(ITrafficObserver* observer)
 {
     m_traffic = observer;
     m_sender.SetObserver(observer);
@@ -58,9 +58,9 @@ void CRowSender::SetTrafficObserver(ITrafficObserver* observer)
         m_endpoint->SetObserver(observer);
 }
 
-IDeviceLink* CRowSender::SerialLink() const { return m_serial ? m_sender.Kept(m_serial->link) : nullptr; }
+IDeviceLink* RowSender::SerialLink() const { return m_serial ? m_sender.Kept(m_serial->link) : nullptr; }
 
-void CRowSender::RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
+void RowSender::RecordFailure(CommandRoute route, std::string_view device, std::span<const std::uint8_t> bytes,
                                const std::string& note)
 {
     if (m_traffic != nullptr)
@@ -72,7 +72,7 @@ void CRowSender::RecordFailure(CommandRoute route, std::string_view device, std:
                                         .note = note});
 }
 
-void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
+void RowSender::RecordRefusal(std::optional<CommandRoute> route, const std::string& rowText, std::string_view message,
                                const std::string& why)
 {
     if (m_traffic == nullptr)
@@ -91,7 +91,7 @@ void CRowSender::RecordRefusal(std::optional<CommandRoute> route, const std::str
 
 // A refusal's box: the window's words, and on the next line why, for the
 // address refusals where a reason is known. Other refusals keep their one line.
-void CRowSender::ShowRefusal(std::string_view message, const std::string& why)
+void RowSender::ShowRefusal(std::string_view message, const std::string& why)
 {
     if (message == kBadAddressMessage && !why.empty())
         m_form.MessageBox(std::string(message) + "\n" + EscapeControlCharacters(why));
@@ -99,9 +99,9 @@ void CRowSender::ShowRefusal(std::string_view message, const std::string& why)
         m_form.MessageBox(message);
 }
 
-MORVANE_HOT_PATH void CRowSender::SendRow(int row)
+MORVANE_HOT_PATH void RowSender::SendRow(int row)
 {
-    if (m_state.m_nLinkMode == CWorkingState::kNothingChosen) {
+    if (m_state.m_nLinkMode == WorkingState::kNothingChosen) {
         m_form.MessageBox(kChooseRouteMessage);
         RecordRefusal(std::nullopt, m_state.m_rows[row], kChooseRouteMessage, "no connection method chosen");
         return;
@@ -118,27 +118,27 @@ MORVANE_HOT_PATH void CRowSender::SendRow(int row)
 // The window's connection choice (m_nLinkMode) turned into the kind of link
 // and its route, here alone: a serial port carries CAN frames where the port
 // settings mark it as an adapter's, which the port's opening decides.
-MORVANE_HOT_PATH std::optional<CommandRoute> CRowSender::ChosenRoute(int row) const
+MORVANE_HOT_PATH std::optional<CommandRoute> RowSender::ChosenRoute(int row) const
 {
-    const bool gateway = m_state.m_nProductKind == CWorkingState::kProductGateway;
-    const bool fieldDevice = m_state.m_nProductKind == CWorkingState::kProductFieldDevice;
-    if (m_state.m_nLinkMode == CWorkingState::kLinkGateway) {
+    const bool gateway = m_state.m_nProductKind == WorkingState::kProductGateway;
+    const bool fieldDevice = m_state.m_nProductKind == WorkingState::kProductFieldDevice;
+    if (m_state.m_nLinkMode == WorkingState::kLinkGateway) {
         // The gateway takes its own commands from row 1 alone.
         if (fieldDevice || (gateway && row == 0))
             return RouteOn(LinkKind::Gateway, gateway);
-    } else if (m_state.m_nLinkMode == CWorkingState::kLinkSerial && fieldDevice) {
+    } else if (m_state.m_nLinkMode == WorkingState::kLinkSerial && fieldDevice) {
         return RouteOn(m_serial ? m_serial->link : LinkKind::SerialPort, false);
     }
     return std::nullopt;
 }
 
-std::string CRowSender::RowText(int row, CommandRoute route) const
+std::string RowSender::RowText(int row, CommandRoute route) const
 {
     const std::string& text = m_state.m_rows[row];
     return IsSerialLineRoute(route) ? Utf8Prefix(text, kSerialRowRoom) : text;
 }
 
-MORVANE_HOT_PATH const SendPlan* CRowSender::PlanRow(int row, CommandRoute route)
+MORVANE_HOT_PATH const SendPlan* RowSender::PlanRow(int row, CommandRoute route)
 {
     const std::string& text = m_state.m_rows[row];
     if (m_lastPlanned && m_lastPlanned->route == route && m_lastPlanned->text == text)
@@ -166,7 +166,7 @@ MORVANE_HOT_PATH const SendPlan* CRowSender::PlanRow(int row, CommandRoute route
 }
 
 // The gateway address as typed, whole: a cut name would name another host.
-MORVANE_HOT_PATH bool CRowSender::GatewayAddressFits(CommandRoute route, int row)
+MORVANE_HOT_PATH bool RowSender::GatewayAddressFits(CommandRoute route, int row)
 {
     const std::string& address = m_state.m_gatewayAddress;
     if (address.size() <= kHostNameRoom)
@@ -178,7 +178,7 @@ MORVANE_HOT_PATH bool CRowSender::GatewayAddressFits(CommandRoute route, int row
     return false;
 }
 
-MORVANE_HOT_PATH void CRowSender::SendDatagramRow(int row, CommandRoute route)
+MORVANE_HOT_PATH void RowSender::SendDatagramRow(int row, CommandRoute route)
 {
     const SendPlan* plan = PlanRow(row, route);
     if (plan == nullptr)
@@ -190,7 +190,7 @@ MORVANE_HOT_PATH void CRowSender::SendDatagramRow(int row, CommandRoute route)
 // A dotted address is converted and sent within the click; a host name is
 // looked up once, away from the window's thread, and the datagram goes out
 // (twice for a gateway setting, back to back) when the answer comes.
-MORVANE_HOT_PATH void CRowSender::SendDatagram(const SendPlan& plan, const std::string& address)
+MORVANE_HOT_PATH void RowSender::SendDatagram(const SendPlan& plan, const std::string& address)
 {
     if (m_gatewayText.empty() || address != m_gatewayText) {
         m_gatewayText.clear();
@@ -217,9 +217,9 @@ MORVANE_HOT_PATH void CRowSender::SendDatagram(const SendPlan& plan, const std::
     m_lookups.Start(address, plan.wire, plan.copies, plan.route);
 }
 
-void CRowSender::OnLookupsProgress()
+void RowSender::OnLookupsProgress()
 {
-    for (CHostLookups::Outcome& outcome : m_lookups.Collect()) {
+    for (HostLookups::Outcome& outcome : m_lookups.Collect()) {
         if (outcome.address) {
             const Device gateway{.link = LinkKind::Gateway, .name = outcome.name, .address = *outcome.address};
             const SendPlan plan{outcome.route, outcome.payload, outcome.copies};
@@ -237,18 +237,18 @@ void CRowSender::OnLookupsProgress()
     }
 }
 
-void CRowSender::DrainReceive()
+void RowSender::DrainReceive()
 {
     if (m_endpoint)
         m_endpoint->ReadArrivals();
 }
 
-std::intptr_t CRowSender::ArrivalsHandle() const
+std::intptr_t RowSender::ArrivalsHandle() const
 {
     return m_endpoint && m_endpoint->Handle() != kNoSocket ? static_cast<std::intptr_t>(m_endpoint->Handle()) : -1;
 }
 
-MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
+MORVANE_HOT_PATH void RowSender::EnsureSerialOpen()
 {
     if (m_state.m_bSerialOpen)
         return;
@@ -289,7 +289,7 @@ MORVANE_HOT_PATH void CRowSender::EnsureSerialOpen()
     m_form.MessageBox(std::string(kConnectionCancelledMessage) + "\n" + EscapeControlCharacters(said));
 }
 
-MORVANE_HOT_PATH void CRowSender::SendSerialRow(int row)
+MORVANE_HOT_PATH void RowSender::SendSerialRow(int row)
 {
     EnsureSerialOpen();
     if (!m_state.m_bSerialOpen) {
@@ -306,7 +306,7 @@ MORVANE_HOT_PATH void CRowSender::SendSerialRow(int row)
         ReportOnStderr(link.Name() + ": " + link.Failure());
 }
 
-bool CRowSender::OnSerialInput()
+bool RowSender::OnSerialInput()
 {
     IDeviceLink* link = SerialLink();
     if (link == nullptr || !m_state.m_bSerialOpen)
@@ -322,7 +322,7 @@ bool CRowSender::OnSerialInput()
 // will never work again. The port is closed, which is said once, and the
 // next send opens it afresh, as the first send did; a device plugged in
 // again under the same name is found then.
-void CRowSender::CloseLostSerialPort()
+void RowSender::CloseLostSerialPort()
 {
     IDeviceLink& link = *SerialLink();
     const std::string note = link.Failure() + "; the port is closed and opens again at the next send";
@@ -340,7 +340,7 @@ void CRowSender::CloseLostSerialPort()
     m_state.m_bSerialOpen = 0;
 }
 
-void CRowSender::CloseSerialPort()
+void RowSender::CloseSerialPort()
 {
     if (m_serial)
         m_sender.Close(m_serial->link);
@@ -348,7 +348,7 @@ void CRowSender::CloseSerialPort()
     m_state.m_bSerialOpen = 0;
 }
 
-std::intptr_t CRowSender::SerialReadyHandle() const
+std::intptr_t RowSender::SerialReadyHandle() const
 {
     const IDeviceLink* link = SerialLink();
     return link != nullptr && m_state.m_bSerialOpen ? link->ReadyHandle() : -1;

@@ -22,12 +22,12 @@
 // port 6500, host names looked up away from the window's thread; frames go on
 // the serial port the first send opens, which stays open until the reset, a
 // lost device or the end. A refusal is shown in a box and told to the log.
-class CRowSender {
+class RowSender {
 public:
-    CRowSender(IForm& form, CWorkingState& state);
-    ~CRowSender();
-    CRowSender(const CRowSender&) = delete;
-    CRowSender& operator=(const CRowSender&) = delete;
+    RowSender(IForm& form, WorkingState& state);
+    ~RowSender();
+    RowSender(const RowSender&) = delete;
+    RowSender& operator=(const RowSender&) = delete;
 
     // Binds the endpoint; a port held by another program leaves the window
     // working, and its sends then fail in the log.
@@ -54,7 +54,7 @@ public:
     void CloseSerialPort();
 
     IDeviceLinks& Links() { return *m_links; }
-    CHostLookups& Lookups() { return m_lookups; }
+    HostLookups& Lookups() { return m_lookups; }
     // The handle to watch for datagrams at the window's endpoint (DrainReceive
     // then), -1 when it holds no socket.
     std::intptr_t ArrivalsHandle() const;
@@ -86,11 +86,11 @@ private:
                        const std::string& note);
 
     IForm& m_form;
-    CWorkingState& m_state;
+    WorkingState& m_state;
     std::unique_ptr<CClientSock> m_endpoint;
-    CSystemLinks m_systemLinks;
+    SystemLinks m_systemLinks;
     IDeviceLinks* m_links;
-    CHostLookups m_lookups;
+    HostLookups m_lookups;
     DeviceSender m_sender;
     // The gateway a dotted address text was read as, kept while the text
     // stays: a press of the send button with the address unchanged reads no text.

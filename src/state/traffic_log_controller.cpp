@@ -29,7 +29,7 @@ bool TrafficLogController::StartRecording(const std::string& path, std::string& 
     StopRecording();
     if (why = m_filesInUse.SaveRefusal(path); !why.empty())
         return false;
-    auto recorder = std::make_unique<CTrafficFileWriter>(CTrafficFileWriter::Writing::Beside);
+    auto recorder = std::make_unique<TrafficFileWriter>(TrafficFileWriter::Writing::Beside);
     if (!recorder->Open(path, why, TrafficFileFormatOfName(path)))
         return false;
     m_recorder = std::move(recorder);

@@ -17,7 +17,7 @@
 // the Windows windows bind their buttons to it and show what it says.
 class TrafficLogController {
 public:
-    TrafficLogController(CTrafficLog& log, CFilesInUse& filesInUse) : m_log(log), m_filesInUse(filesInUse) {}
+    TrafficLogController(TrafficLogStore& log, FilesInUse& filesInUse) : m_log(log), m_filesInUse(filesInUse) {}
     // A save under way is finished, never left half-written; a recording ends.
     ~TrafficLogController();
     TrafficLogController(const TrafficLogController&) = delete;
@@ -51,9 +51,9 @@ public:
     SaveEnd FinishSave();
 
 private:
-    CTrafficLog& m_log;
-    CFilesInUse& m_filesInUse;
-    std::unique_ptr<CTrafficFileWriter> m_recorder;
+    TrafficLogStore& m_log;
+    FilesInUse& m_filesInUse;
+    std::unique_ptr<TrafficFileWriter> m_recorder;
     std::thread m_saver;
     std::string m_savePath;
     bool m_saveOk = false;

@@ -2,9 +2,9 @@
 
 #include "protocol/config_record.h"
 
-std::vector<View> ViewsShown(const CWorkingState& s)
+std::vector<View> ViewsShown(const WorkingState& s)
 {
-    using S = CWorkingState;
+    using S = WorkingState;
     std::vector<View> views;
     if (s.m_nProductKind == S::kProductGateway) {
         views.push_back(View::Gateway);

@@ -8,4 +8,4 @@
 // The views the working state shows beyond the start view: the product's,
 // then the route's, the category's and the mode's. A mode the model does not
 // run shows none of its controls.
-std::vector<View> ViewsShown(const CWorkingState& state);
+std::vector<View> ViewsShown(const WorkingState& state);

@@ -5,7 +5,7 @@
 #include "state/window_view.h"
 #include "state/view_rules.h"
 
-void CWindowView::RenderView()
+void WindowView::RenderView()
 {
     const std::vector<View> views = ViewsShown(m_state);
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
@@ -29,7 +29,7 @@ void CWindowView::RenderView()
     }
 }
 
-Rect CWindowView::LayoutRect(ControlId id) const
+Rect WindowView::LayoutRect(ControlId id) const
 {
     std::optional<Rect>* taken = nullptr;
     switch (id) {
@@ -45,7 +45,7 @@ Rect CWindowView::LayoutRect(ControlId id) const
     return **taken;
 }
 
-void CWindowView::ApplyLargeFont()
+void WindowView::ApplyLargeFont()
 {
     if (m_fontLarge == kNoFont)
         m_fontLarge = m_form.CreateFont(kLargeFontSpec);
@@ -54,14 +54,14 @@ void CWindowView::ApplyLargeFont()
             m_form.SetFont(control.id, m_fontLarge);
 }
 
-void CWindowView::DeleteLargeFont()
+void WindowView::DeleteLargeFont()
 {
     if (m_fontLarge != kNoFont)
         m_form.DeleteFont(m_fontLarge);
     m_fontLarge = kNoFont;
 }
 
-void CWindowView::ShowRow(ControlId row, std::string_view text)
+void WindowView::ShowRow(ControlId row, std::string_view text)
 {
     m_state.m_rows[CommandRowOf(row)] = text;
     m_form.SetText(row, text);

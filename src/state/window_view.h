@@ -9,9 +9,9 @@
 // What the window shows of the working state, for every handler: the
 // controls of the views the state shows, each at its place, the command
 // rows' texts, and the large font.
-class CWindowView {
+class WindowView {
 public:
-    CWindowView(IForm& form, CWorkingState& state) : m_form(form), m_state(state) {}
+    WindowView(IForm& form, WorkingState& state) : m_form(form), m_state(state) {}
 
     // Shows the controls of the views the working state shows, each at its
     // place there, and hides every other control of the views.
@@ -29,7 +29,7 @@ public:
 
 private:
     IForm& m_form;
-    CWorkingState& m_state;
+    WorkingState& m_state;
     FontHandle m_fontLarge = kNoFont;
     mutable std::optional<Rect> m_rcCanSpeed;
     mutable std::optional<Rect> m_rcTargetAddr;

@@ -8,7 +8,7 @@ std::string Line(const char* name, int value) { return std::string(name) + " = "
 
 }  // namespace
 
-std::string Describe(const CWorkingState& state)
+std::string Describe(const WorkingState& state)
 {
     std::string text = Line("m_nProductKind", state.m_nProductKind) + Line("m_nModel", state.m_nModel) +
                        Line("m_nBaudIndex", state.m_nBaudIndex) + Line("m_nMode", state.m_nMode) +
@@ -29,8 +29,8 @@ std::string Describe(const CWorkingState& state)
     return text;
 }
 
-bool ModeSupported(const CWorkingState& state, int modeNumber)
+bool ModeSupported(const WorkingState& state, int modeNumber)
 {
-    return (modeNumber != CWorkingState::kModeEncoder && modeNumber != CWorkingState::kModeSsi) ||
-           state.m_nModel == CWorkingState::kModelWithEncoder;
+    return (modeNumber != WorkingState::kModeEncoder && modeNumber != WorkingState::kModeSsi) ||
+           state.m_nModel == WorkingState::kModelWithEncoder;
 }

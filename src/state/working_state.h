@@ -10,7 +10,7 @@
 // what the handlers keep between events. The logic owns it; a test can
 // build one, compare two and print one; the front ends read it through the
 // logic (CMorvaneDlg::State), never change it.
-struct CWorkingState {
+struct WorkingState {
     static constexpr int kNothingChosen = 100;
     static constexpr int kProductGateway = 1;
     static constexpr int kProductFieldDevice = 2;
@@ -50,11 +50,11 @@ struct CWorkingState {
     // what a handler wrote, or the user typed over it.
     std::array<std::string, 8> m_rows{};
 
-    friend bool operator==(const CWorkingState&, const CWorkingState&) = default;
+    friend bool operator==(const WorkingState&, const WorkingState&) = default;
 };
 
 // One line a field, for a test's failure message or a look while debugging.
-std::string Describe(const CWorkingState& state);
+std::string Describe(const WorkingState& state);
 
 // True where the chosen model runs the mode (encoder and SSI need the Tavik-540).
-bool ModeSupported(const CWorkingState& state, int modeNumber);
+bool ModeSupported(const WorkingState& state, int modeNumber);

@@ -37,7 +37,7 @@ public:
 
     // One datagram to port of an address already converted or looked up
     // (host names are looked up away from the window's thread, see
-    // CHostLookups), reported to the observer as sent or failed on the route.
+    // HostLookups), reported to the observer as sent or failed on the route.
     int SendTo(const void* data, std::size_t length, std::uint16_t port, in_addr address, int flags,
                CommandRoute route = CommandRoute::Gateway);
 
@@ -106,7 +106,7 @@ private:
     int m_lastError = 0;
     std::uint16_t m_localPort = 0;
     std::uint32_t m_droppedUnread = 0;
-    CLocalAddresses m_localAddresses;  // for the observer's record of each datagram
+    LocalAddresses m_localAddresses;  // for the observer's record of each datagram
 };
 
 // Why a send failed, from the system's error (-1: there is no socket), with

@@ -14,7 +14,7 @@ struct SerialPortName {
     std::string path;   // the device when com is 0
 };
 
-// Where senders get their links: the system's own (CSystemLinks), or a
+// Where senders get their links: the system's own (SystemLinks), or a
 // stand-in that only records what would go on the wire.
 class IDeviceLinks {
 public:

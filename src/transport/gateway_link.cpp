@@ -2,7 +2,7 @@
 
 #include "base/hot_path.h"
 
-MORVANE_HOT_PATH bool CGatewayLink::Open()
+MORVANE_HOT_PATH bool GatewayLink::Open()
 {
     if (m_endpoint != nullptr)
         return true;
@@ -10,7 +10,7 @@ MORVANE_HOT_PATH bool CGatewayLink::Open()
     return false;
 }
 
-MORVANE_HOT_PATH bool CGatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool GatewayLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     if (!Open())
         return false;
@@ -22,7 +22,7 @@ MORVANE_HOT_PATH bool CGatewayLink::Send(CommandRoute route, std::span<const std
     return false;
 }
 
-MORVANE_HOT_PATH int CGatewayLink::SendCopies(CommandRoute route, std::span<const std::uint8_t> wire, int copies)
+MORVANE_HOT_PATH int GatewayLink::SendCopies(CommandRoute route, std::span<const std::uint8_t> wire, int copies)
 {
     if (!Open())
         return 0;
@@ -33,16 +33,16 @@ MORVANE_HOT_PATH int CGatewayLink::SendCopies(CommandRoute route, std::span<cons
     return sent;
 }
 
-bool CGatewayLink::Poll()
+bool GatewayLink::Poll()
 {
     if (m_endpoint != nullptr)
         m_endpoint->ReadArrivals();
     return true;
 }
 
-std::string CGatewayLink::Name() const { return DottedAddress(m_address); }
+std::string GatewayLink::Name() const { return DottedAddress(m_address); }
 
-std::intptr_t CGatewayLink::ReadyHandle() const
+std::intptr_t GatewayLink::ReadyHandle() const
 {
     return m_endpoint != nullptr ? static_cast<std::intptr_t>(m_endpoint->Handle()) : -1;
 }

@@ -8,10 +8,10 @@
 // The way to one gateway: datagrams to its port 8000 from the program's
 // endpoint, without routing. The endpoint is shared by every gateway link
 // and outlives them; it reads arrivals for all of them.
-class CGatewayLink : public IDeviceLink {
+class GatewayLink : public IDeviceLink {
 public:
     // endpoint: the program's, nullptr when there is none to send from.
-    CGatewayLink(CClientSock* endpoint, in_addr address) : m_endpoint(endpoint), m_address(address) {}
+    GatewayLink(CClientSock* endpoint, in_addr address) : m_endpoint(endpoint), m_address(address) {}
 
     bool Open() override;
     bool IsOpen() const override { return m_endpoint != nullptr; }

@@ -26,7 +26,7 @@ std::string SecondsText(std::chrono::milliseconds bound)
 
 // What the worker threads share with the window's side. It lives as long as
 // the last of them: a lookup still running at exit writes into it harmlessly.
-struct CHostLookups::Shared {
+struct HostLookups::Shared {
     std::mutex lock;
     std::map<std::string, Outcome> answered;  // by name
     std::set<std::string> running;
@@ -42,13 +42,13 @@ struct CHostLookups::Shared {
     }
 };
 
-CHostLookups::CHostLookups() : m_shared(std::make_shared<Shared>()), m_lookup(ResolveHostName) {}
+HostLookups::HostLookups() : m_shared(std::make_shared<Shared>()), m_lookup(ResolveHostName) {}
 
-CHostLookups::~CHostLookups() = default;
+HostLookups::~HostLookups() = default;
 
-int CHostLookups::WakeHandle() const { return m_shared->wakeFd; }
+int HostLookups::WakeHandle() const { return m_shared->wakeFd; }
 
-void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, CommandRoute route)
+void HostLookups::Start(const std::string& name, std::vector<std::uint8_t> payload, int copies, CommandRoute route)
 {
     m_requests.emplace(m_nextTicket++, Request{name, Clock::now() + m_giveUpAfter, m_giveUpAfter, std::move(payload), copies, route});
     {
@@ -71,7 +71,7 @@ void CHostLookups::Start(const std::string& name, std::vector<std::uint8_t> payl
     }
 }
 
-std::optional<CHostLookups::Clock::time_point> CHostLookups::NextDeadline() const
+std::optional<HostLookups::Clock::time_point> HostLookups::NextDeadline() const
 {
     std::optional<Clock::time_point> next;
     for (const auto& [ticket, request] : m_requests)
@@ -80,7 +80,7 @@ std::optional<CHostLookups::Clock::time_point> CHostLookups::NextDeadline() cons
     return next;
 }
 
-std::vector<CHostLookups::Outcome> CHostLookups::Collect(Clock::time_point now)
+std::vector<HostLookups::Outcome> HostLookups::Collect(Clock::time_point now)
 {
     DrainWakeSignal(m_shared->wakeFd);
 

@@ -18,7 +18,7 @@
 // finished lookups and arms a timer for NextDeadline(); at either it calls
 // Collect(). A request that has no answer within kGiveUpAfter is given up;
 // its lookup may go on in the background, and nothing waits for it at exit.
-class CHostLookups {
+class HostLookups {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kGiveUpAfter{5000};
@@ -36,10 +36,10 @@ public:
         CommandRoute route = CommandRoute::Gateway;
     };
 
-    CHostLookups();
-    ~CHostLookups();
-    CHostLookups(const CHostLookups&) = delete;
-    CHostLookups& operator=(const CHostLookups&) = delete;
+    HostLookups();
+    ~HostLookups();
+    HostLookups(const HostLookups&) = delete;
+    HostLookups& operator=(const HostLookups&) = delete;
 
     // The system's resolver unless a test sets another.
     void SetLookupFunction(LookupFunction lookup) { m_lookup = std::move(lookup); }

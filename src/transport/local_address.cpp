@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-MORVANE_HOT_PATH std::uint32_t CLocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
+MORVANE_HOT_PATH std::uint32_t LocalAddresses::For(std::uint32_t peer, std::chrono::system_clock::time_point now)
 {
     // A clock set back keeps an answer longer, one set forward asks again: either is harmless.
     const auto fresh = [now](const Known& known) { return now - known.found < kKeptFor && now >= known.found; };

@@ -9,7 +9,7 @@
 // asking the system for a route as a send without routing takes it (a UDP
 // socket connected, never sent on) and kept a second per peer, so that a
 // burst of sends costs one look-up. 0 where the system has no route.
-class CLocalAddresses {
+class LocalAddresses {
 public:
     // Both in host byte order; now: the time of the datagram being recorded,
     // so that a send reads the clock once.

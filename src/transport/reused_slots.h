@@ -9,9 +9,9 @@
 // (a string's characters) is taken from the allocator once per slot, not once
 // per push. Grows only when it is full.
 template <typename T>
-class CReusedSlots {
+class ReusedSlots {
 public:
-    explicit CReusedSlots(std::size_t capacity) : m_slots(capacity == 0 ? 1 : capacity) {}
+    explicit ReusedSlots(std::size_t capacity) : m_slots(capacity == 0 ? 1 : capacity) {}
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

@@ -2,16 +2,16 @@
 
 #include "base/hot_path.h"
 
-CSerialLink::CSerialLink(const SerialPortName& port, int baud, ITrafficObserver* observer) : m_baud(baud)
+SerialPortLink::SerialPortLink(const SerialPortName& port, int baud, ITrafficObserver* observer) : m_baud(baud)
 {
     m_port.number = port.com;
     m_port.device = port.com != 0 ? SerialDeviceName(port.com) : port.path;
     m_port.observer = observer;
 }
 
-CSerialLink::~CSerialLink() { CloseSerialPort(m_port); }
+SerialPortLink::~SerialPortLink() { CloseSerialPort(m_port); }
 
-bool CSerialLink::Open()
+bool SerialPortLink::Open()
 {
     if (IsOpen())
         return true;
@@ -26,16 +26,16 @@ bool CSerialLink::Open()
     return true;
 }
 
-MORVANE_HOT_PATH bool CSerialLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool SerialPortLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // a serial port carries one route
     const std::string_view frame(reinterpret_cast<const char*>(wire.data()), wire.size());
     return WriteSerialFrame(m_port, frame).complete;
 }
 
-bool CSerialLink::Poll() { return ReadSerialInput(m_port); }
+bool SerialPortLink::Poll() { return ReadSerialInput(m_port); }
 
-std::string CSerialLink::Name() const
+std::string SerialPortLink::Name() const
 {
     return m_port.number != 0 ? "COM" + std::to_string(m_port.number) + " (" + m_port.device + ")" : m_port.device;
 }

@@ -8,12 +8,12 @@
 // The way to a directly wired device: its serial port, held exclusively
 // while open, at a speed, 8 data bits, even parity, one stop bit; each frame
 // written within its bound (see WriteSerialFrame).
-class CSerialLink : public IDeviceLink {
+class SerialPortLink : public IDeviceLink {
 public:
-    CSerialLink(const SerialPortName& port, int baud, ITrafficObserver* observer);
-    ~CSerialLink() override;
-    CSerialLink(const CSerialLink&) = delete;
-    CSerialLink& operator=(const CSerialLink&) = delete;
+    SerialPortLink(const SerialPortName& port, int baud, ITrafficObserver* observer);
+    ~SerialPortLink() override;
+    SerialPortLink(const SerialPortLink&) = delete;
+    SerialPortLink& operator=(const SerialPortLink&) = delete;
 
     bool Open() override;
     bool IsOpen() const override { return m_port.hPort != kNoSerialHandle; }

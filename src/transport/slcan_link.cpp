@@ -3,26 +3,26 @@
 #include "base/hot_path.h"
 #include "transport/serial_platform.h"
 
-CSlcanLink::CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer)
-    : CSerialLink(port, baud, observer), m_rate(rate)
+SlcanLink::SlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer)
+    : SerialPortLink(port, baud, observer), m_rate(rate)
 {
     m_port.route = CommandRoute::Can;
     m_port.evenParity = false;
     m_port.input = [this](std::string_view bytes) { TakeInput(bytes); };
 }
 
-CSlcanLink::~CSlcanLink() { Close(); }
+SlcanLink::~SlcanLink() { Close(); }
 
-bool CSlcanLink::Open()
+bool SlcanLink::Open()
 {
     if (IsOpen())
         return true;
-    m_reader = CSlcanReader();
+    m_reader = SlcanReader();
     m_answers.clear();
     m_unanswered.clear();
     m_refusals = 0;
     m_acknowledges = true;
-    if (!CSerialLink::Open())
+    if (!SerialPortLink::Open())
         return false;
     const auto giveUp = [this](const std::string& why) {
         m_inDialogue = false;
@@ -70,12 +70,12 @@ bool CSlcanLink::Open()
     return true;
 }
 
-MORVANE_HOT_PATH bool CSlcanLink::Say(std::string_view line)
+MORVANE_HOT_PATH bool SlcanLink::Say(std::string_view line)
 {
-    return CSerialLink::Send(CommandRoute::Can, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+    return SerialPortLink::Send(CommandRoute::Can, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
 }
 
-MORVANE_HOT_PATH bool CSlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
+MORVANE_HOT_PATH bool SlcanLink::Send(CommandRoute route, std::span<const std::uint8_t> wire)
 {
     (void)route;  // an adapter carries one route
     const std::string_view line(reinterpret_cast<const char*>(wire.data()), wire.size());
@@ -95,7 +95,7 @@ MORVANE_HOT_PATH bool CSlcanLink::Send(CommandRoute route, std::span<const std::
     return true;
 }
 
-std::optional<SlcanAnswer::Kind> CSlcanLink::AwaitAnswer()
+std::optional<SlcanAnswer::Kind> SlcanLink::AwaitAnswer()
 {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
     while (m_answers.empty()) {
@@ -111,7 +111,7 @@ std::optional<SlcanAnswer::Kind> CSlcanLink::AwaitAnswer()
     return answer;
 }
 
-bool CSlcanLink::AwaitOldest()
+bool SlcanLink::AwaitOldest()
 {
     const std::size_t waiting = m_unanswered.size();
     const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
@@ -135,14 +135,14 @@ bool CSlcanLink::AwaitOldest()
     return true;
 }
 
-void CSlcanLink::Refused(std::string_view line, const std::string& flags)
+void SlcanLink::Refused(std::string_view line, const std::string& flags)
 {
     ++m_refusals;
     m_refusal = "the adapter refused the frame (BELL)" + (flags.empty() ? std::string() : ": " + flags);
     ReportSerialEvent(m_port, TrafficKind::Failed, line, line.size(), m_refusal);
 }
 
-MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
+MORVANE_HOT_PATH void SlcanLink::TakeAnswer(const SlcanAnswer& answer)
 {
     const bool flags = answer.kind == SlcanAnswer::Kind::Flags;
     if (m_unanswered.empty() && flags && m_awaitingFlags) {
@@ -180,7 +180,7 @@ MORVANE_HOT_PATH void CSlcanLink::TakeAnswer(const SlcanAnswer& answer)
     m_unanswered.push_back() = refused;
 }
 
-bool CSlcanLink::Settle()
+bool SlcanLink::Settle()
 {
     while (!m_unanswered.empty() && AwaitOldest()) {
     }
@@ -206,7 +206,7 @@ bool CSlcanLink::Settle()
     return clean;
 }
 
-void CSlcanLink::CheckBusAcknowledged()
+void SlcanLink::CheckBusAcknowledged()
 {
     // An adapter whose bus has no node on it takes each frame, yet no node
     // acknowledges any: its status flags say so. That is told as the word
@@ -260,13 +260,13 @@ std::string_view AnswerLine(const SlcanAnswer& answer, std::string& built)
 
 }  // namespace
 
-MORVANE_HOT_PATH void CSlcanLink::TakeInput(std::string_view bytes)
+MORVANE_HOT_PATH void SlcanLink::TakeInput(std::string_view bytes)
 {
     m_readAt = std::chrono::system_clock::now();
     m_reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, *this);
 }
 
-MORVANE_HOT_PATH void CSlcanLink::Take(const SlcanAnswer& answer)
+MORVANE_HOT_PATH void SlcanLink::Take(const SlcanAnswer& answer)
 {
     // Each line whole as it came, with its end; a line too long for any
     // answer keeps its first characters, and the note says how many came.
@@ -280,7 +280,7 @@ MORVANE_HOT_PATH void CSlcanLink::Take(const SlcanAnswer& answer)
     }
 }
 
-bool CSlcanLink::Poll()
+bool SlcanLink::Poll()
 {
     if (!ReadSerialInput(m_port)) {
         m_busOpen = false;
@@ -289,7 +289,7 @@ bool CSlcanLink::Poll()
     return true;
 }
 
-void CSlcanLink::Close()
+void SlcanLink::Close()
 {
     if (IsOpen() && !m_port.lost)
         Settle();
@@ -303,7 +303,7 @@ void CSlcanLink::Close()
     CloseSerialPort(m_port);
 }
 
-std::string CSlcanLink::Name() const
+std::string SlcanLink::Name() const
 {
     const std::string rate = ", CAN adapter at " + std::string(CanBitRateName(m_rate));
     return (m_port.number != 0 ? "COM" + std::to_string(m_port.number) + " (" + m_port.device + ")" : m_port.device) +

@@ -23,7 +23,7 @@
 // Everything the adapter says, frames heard on the bus included, is told to
 // the observer line by line as it comes; closing the link settles and
 // closes the bus (C). The port itself is held as a wired device's is.
-class CSlcanLink : public CSerialLink, private ISlcanAnswerSink {
+class SlcanLink : public SerialPortLink, private ISlcanAnswerSink {
 public:
     // How long an answer to a set-up line is waited for.
     static constexpr std::chrono::milliseconds kAnswerWait{300};
@@ -35,10 +35,10 @@ public:
     // Frames sent and not answered yet, at most: an adapter's queue is short.
     static constexpr std::size_t kMostUnanswered = 256;
 
-    CSlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer);
-    ~CSlcanLink() override;
-    CSlcanLink(const CSlcanLink&) = delete;
-    CSlcanLink& operator=(const CSlcanLink&) = delete;
+    SlcanLink(const SerialPortName& port, int baud, CanBitRate rate, ITrafficObserver* observer);
+    ~SlcanLink() override;
+    SlcanLink(const SlcanLink&) = delete;
+    SlcanLink& operator=(const SlcanLink&) = delete;
 
     bool Open() override;
     bool Send(CommandRoute route, std::span<const std::uint8_t> wire) override;
@@ -85,12 +85,12 @@ private:
     };
 
     CanBitRate m_rate;
-    CSlcanReader m_reader;
+    SlcanReader m_reader;
     // Answers to the set-up dialogue not yet taken by AwaitAnswer, oldest
     // first: kept only while a dialogue waits for them.
     std::deque<SlcanAnswer::Kind> m_answers;
     bool m_inDialogue = false;
-    CReusedSlots<Unanswered> m_unanswered{kMostUnanswered};
+    ReusedSlots<Unanswered> m_unanswered{kMostUnanswered};
     // When the bytes being read came; every line of one read came then.
     std::chrono::system_clock::time_point m_readAt{};
     std::string m_lineBuilt;  // room for a line's text and its end

@@ -5,25 +5,25 @@
 #include "transport/slcan_link.h"
 
 // A gateway link whose Open binds the links' own endpoint first.
-class CSystemLinks::OwnEndpointLink : public CGatewayLink {
+class SystemLinks::OwnEndpointLink : public GatewayLink {
 public:
-    OwnEndpointLink(CSystemLinks& links, in_addr address) : CGatewayLink(links.OwnEndpoint(), address), m_links(links) {}
+    OwnEndpointLink(SystemLinks& links, in_addr address) : GatewayLink(links.OwnEndpoint(), address), m_links(links) {}
 
     bool Open() override
     {
-        if (CGatewayLink::Open())
+        if (GatewayLink::Open())
             return true;
         m_failure = m_links.m_ownFailure;
         return false;
     }
-    const std::string& Failure() const override { return m_failure.empty() ? CGatewayLink::Failure() : m_failure; }
+    const std::string& Failure() const override { return m_failure.empty() ? GatewayLink::Failure() : m_failure; }
 
 private:
-    CSystemLinks& m_links;
+    SystemLinks& m_links;
     std::string m_failure;
 };
 
-CClientSock* CSystemLinks::OwnEndpoint()
+CClientSock* SystemLinks::OwnEndpoint()
 {
     if (m_own || !m_ownFailure.empty())
         return m_own.get();
@@ -44,27 +44,27 @@ CClientSock* CSystemLinks::OwnEndpoint()
     return m_own.get();
 }
 
-void CSystemLinks::WatchEndpoint(ITrafficObserver* watcher)
+void SystemLinks::WatchEndpoint(ITrafficObserver* watcher)
 {
     if (CClientSock* endpoint = m_ownsEndpoint ? OwnEndpoint() : m_endpoint)
         endpoint->SetWatcher(watcher);
 }
 
-std::unique_ptr<IDeviceLink> CSystemLinks::ToGateway(in_addr address, ITrafficObserver*)
+std::unique_ptr<IDeviceLink> SystemLinks::ToGateway(in_addr address, ITrafficObserver*)
 {
     if (m_ownsEndpoint)
         return std::make_unique<OwnEndpointLink>(*this, address);
-    return std::make_unique<CGatewayLink>(m_endpoint, address);
+    return std::make_unique<GatewayLink>(m_endpoint, address);
 }
 
-std::unique_ptr<IDeviceLink> CSystemLinks::ToSerialPort(const SerialPortName& port, int baud,
+std::unique_ptr<IDeviceLink> SystemLinks::ToSerialPort(const SerialPortName& port, int baud,
                                                         ITrafficObserver* observer)
 {
-    return std::make_unique<CSerialLink>(port, baud, observer);
+    return std::make_unique<SerialPortLink>(port, baud, observer);
 }
 
-std::unique_ptr<IDeviceLink> CSystemLinks::ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
+std::unique_ptr<IDeviceLink> SystemLinks::ToCanAdapter(const SerialPortName& port, int baud, CanBitRate rate,
                                                         ITrafficObserver* observer)
 {
-    return std::make_unique<CSlcanLink>(port, baud, rate, observer);
+    return std::make_unique<SlcanLink>(port, baud, rate, observer);
 }

@@ -8,15 +8,15 @@
 
 // The system's own links: gateways through a datagram endpoint, serial
 // ports through the system's serial devices.
-class CSystemLinks : public IDeviceLinks {
+class SystemLinks : public IDeviceLinks {
 public:
     // Through an endpoint someone else holds and watches (the window's);
     // nullptr when there is none.
-    explicit CSystemLinks(CClientSock* endpoint) : m_endpoint(endpoint) {}
+    explicit SystemLinks(CClientSock* endpoint) : m_endpoint(endpoint) {}
     // With an endpoint of its own on the program's port, bound when the first
     // gateway link opens and told to observer; what failed is then said by
     // every gateway link's Open.
-    explicit CSystemLinks(ITrafficObserver* observer) : m_observer(observer), m_ownsEndpoint(true) {}
+    explicit SystemLinks(ITrafficObserver* observer) : m_observer(observer), m_ownsEndpoint(true) {}
 
     // A gateway's traffic is told by the endpoint to its own observer.
     std::unique_ptr<IDeviceLink> ToGateway(in_addr address, ITrafficObserver* observer) override;

@@ -44,7 +44,7 @@ struct TrafficEvent {
     TrafficLocal local;  // datagrams only
     // The bytes as they went or came: a datagram's payload, a serial frame's
     // characters, a refused row's text. The log may keep only the first of
-    // them (see CTrafficLog); length is always how many there were.
+    // them (see TrafficLogStore); length is always how many there were.
     std::vector<std::uint8_t> bytes;
     std::size_t length = 0;
     // Characters of a serial frame that went out, where fewer than all.

@@ -26,7 +26,7 @@ constexpr const char* kSpeeds[] = {"9600", "14400", "19200", "38400", "57600", "
 
 }  // namespace
 
-ApplySetWindow::ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse,
+ApplySetWindow::ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, FilesInUse& filesInUse,
                                QWidget* parent)
     : QWidget(parent, Qt::Window), m_controller(links, observer, filesInUse)
 {
@@ -179,7 +179,7 @@ void ApplySetWindow::OnPoll()
 
 void ApplySetWindow::ShowDevices()
 {
-    const CApplyRun& run = *m_controller.Run();
+    const ApplyRun& run = *m_controller.Run();
     const std::size_t columns = static_cast<std::size_t>(m_table->columnCount());
     for (std::size_t row = 0; row < run.Devices().size(); ++row)
         for (std::size_t column = 0; column < columns; ++column) {

@@ -23,13 +23,13 @@ class QTimer;
 // are plugged in in turn, each sent when "다음 장치" is pressed. Every datagram
 // and frame goes into the traffic log; a failed device does not stop the
 // others; 취소 stops before the next device. 보고서 저장 writes the report (CSV).
-class CFilesInUse;
+class FilesInUse;
 
 class ApplySetWindow : public QWidget {
 public:
     // The set and the list a run read are held in filesInUse while the run is
     // shown, so that no save of the program's lands on them.
-    ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse,
+    ApplySetWindow(IDeviceLinks& links, ITrafficObserver* observer, FilesInUse& filesInUse,
                    QWidget* parent = nullptr);
     ~ApplySetWindow() override;
 
@@ -51,7 +51,7 @@ public:
     // use, the set or list among them, is not written over).
     bool SaveReport(const QString& path);
 
-    const CApplyRun* Run() const { return m_controller.Run(); }
+    const ApplyRun* Run() const { return m_controller.Run(); }
     QTableWidget& Table() { return *m_table; }
     QLabel& Status() { return *m_status; }
 

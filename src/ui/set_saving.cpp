@@ -8,7 +8,7 @@
 #include "transport/atomic_file.h"
 
 bool SaveEventsAsSet(QWidget* parent, const std::vector<TrafficEvent>& events, const QString& path,
-                     const CFilesInUse& filesInUse)
+                     const FilesInUse& filesInUse)
 {
     if (const std::string refusal = filesInUse.SaveRefusal(path.toStdString()); !refusal.empty()) {
         QMessageBox::warning(parent, QStringLiteral("세트 저장"), QString::fromStdString(refusal));

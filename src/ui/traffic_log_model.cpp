@@ -8,7 +8,7 @@ namespace {
 QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
-TrafficLogModel::TrafficLogModel(CTrafficLog& log, QObject* parent)
+TrafficLogModel::TrafficLogModel(TrafficLogStore& log, QObject* parent)
     : QAbstractTableModel(parent),
       m_log(log),
       m_shownFirst(log.FirstSequence()),

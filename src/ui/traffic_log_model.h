@@ -14,7 +14,7 @@ class TrafficLogModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit TrafficLogModel(CTrafficLog& log, QObject* parent = nullptr);
+    explicit TrafficLogModel(TrafficLogStore& log, QObject* parent = nullptr);
     ~TrafficLogModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +36,7 @@ signals:
     void Flushed();
 
 private:
-    CTrafficLog& m_log;
+    TrafficLogStore& m_log;
     std::uint64_t m_shownFirst;  // sequence number of row 0
     int m_shownCount = 0;
     std::uint64_t m_generation;

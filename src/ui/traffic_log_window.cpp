@@ -54,7 +54,7 @@ QString ChooseTypedFile(QWidget* parent, const TrafficFileChoice& offered)
 
 }  // namespace
 
-TrafficLogWindow::TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QWidget* parent)
+TrafficLogWindow::TrafficLogWindow(TrafficLogStore& log, FilesInUse& filesInUse, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_log(log),
       m_filesInUse(filesInUse),

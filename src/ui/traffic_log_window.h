@@ -14,8 +14,8 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class TrafficLogModel;
-class CTrafficFileWriter;
-class CFilesInUse;
+class TrafficFileWriter;
+class FilesInUse;
 class QTimer;
 
 // "통신 기록": every send, arrival, refusal and failure, newest at the bottom.
@@ -34,7 +34,7 @@ class TrafficLogWindow : public QWidget {
 
 public:
     // The file being recorded to is held in filesInUse; no save lands on a file held there.
-    TrafficLogWindow(CTrafficLog& log, CFilesInUse& filesInUse, QWidget* parent = nullptr);
+    TrafficLogWindow(TrafficLogStore& log, FilesInUse& filesInUse, QWidget* parent = nullptr);
     ~TrafficLogWindow() override;
 
     // Where 저장 writes; a file dialog unless a test says otherwise. Empty: cancelled.
@@ -78,8 +78,8 @@ private:
     void OnSaveDone();
     void UpdateCounts();
 
-    CTrafficLog& m_log;
-    CFilesInUse& m_filesInUse;
+    TrafficLogStore& m_log;
+    FilesInUse& m_filesInUse;
     TrafficLogModel* m_model;
     QTableView* m_view;
     QLabel* m_counts;

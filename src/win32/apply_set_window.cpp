@@ -27,7 +27,7 @@ void SetCell(HWND list, int row, int column, const std::wstring& text)
 }  // namespace
 
 Win32ApplySetWindow::Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer,
-                                         CFilesInUse& filesInUse)
+                                         FilesInUse& filesInUse)
     : m_instance(instance), m_controller(links, observer, filesInUse)
 {
 }
@@ -126,7 +126,7 @@ bool Win32ApplySetWindow::Start()
             MessageBoxW(m_window, Wide(started.refusal).c_str(), L"세트 적용", MB_OK | MB_ICONWARNING);
         return false;
     }
-    const CApplyRun& run = *m_controller.Run();
+    const ApplyRun& run = *m_controller.Run();
     // The columns: the target, each value, the state, the time, the reason.
     while (ListView_DeleteColumn(m_list, 0)) {
     }
@@ -179,7 +179,7 @@ void Win32ApplySetWindow::Poll()
 
 void Win32ApplySetWindow::ShowDevices()
 {
-    const CApplyRun& run = *m_controller.Run();
+    const ApplyRun& run = *m_controller.Run();
     for (std::size_t row = 0; row < run.Devices().size(); ++row)
         for (int column = 1; column < m_columns; ++column)  // the target, column 0, is the item's own text
             SetCell(m_list, static_cast<int>(row), column, Wide(ApplyCell(run, row, static_cast<std::size_t>(column))));

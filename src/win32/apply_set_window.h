@@ -12,13 +12,13 @@
 // devices that share an address, each sent at "다음 장치"; 취소 stops before
 // the next device; 보고서 저장 writes the report. The same run as the Linux
 // window's, driven by a timer on the window's thread.
-class CFilesInUse;
+class FilesInUse;
 
 class Win32ApplySetWindow {
 public:
     // The set and the list a run read are held in filesInUse while the run is
     // shown, so that no save of the program's lands on them.
-    Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer, CFilesInUse& filesInUse);
+    Win32ApplySetWindow(HINSTANCE instance, IDeviceLinks& links, ITrafficObserver* observer, FilesInUse& filesInUse);
     ~Win32ApplySetWindow();
     Win32ApplySetWindow(const Win32ApplySetWindow&) = delete;
     Win32ApplySetWindow& operator=(const Win32ApplySetWindow&) = delete;
@@ -39,7 +39,7 @@ public:
     // Goes on as far as it can; the timer calls it.
     void Poll();
     bool SaveReport(const std::wstring& path, std::string& why) const;
-    const CApplyRun* Run() const { return m_controller.Run(); }
+    const ApplyRun* Run() const { return m_controller.Run(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -35,7 +35,7 @@ public:
     HWND Window() const { return m_form.Window(); }
     Win32Form& Form() { return m_form; }
     CMorvaneDlg& Dlg() { return *m_dlg; }
-    CTrafficLog& TrafficLog() { return m_log; }
+    TrafficLogStore& TrafficLog() { return m_log; }
     std::optional<int> Result() const { return m_result; }
     // The window "통신 기록", opened from the system menu or with Ctrl+L.
     Win32TrafficLogWindow& ShowTrafficLog();
@@ -65,8 +65,8 @@ private:
     void TakeMessage(MSG& message);
 
     HINSTANCE m_instance;
-    CTrafficLog m_log;
-    CFilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
+    TrafficLogStore m_log;
+    FilesInUse m_filesInUse;  // what the windows read or record to, which no save may write over
     Win32TrafficLogWindow m_logWindow;
     Win32Form m_form;
     std::unique_ptr<CMorvaneDlg> m_dlg;

@@ -65,7 +65,7 @@ bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const P
 }
 
 bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path,
-                     const CFilesInUse& filesInUse)
+                     const FilesInUse& filesInUse)
 {
     if (const std::string refusal = filesInUse.SaveRefusal(Utf8(path)); !refusal.empty()) {
         MessageBoxW(owner, Wide(refusal).c_str(), L"세트 저장", MB_OK | MB_ICONWARNING);

@@ -26,9 +26,9 @@ using PieceWriter = std::function<bool(std::string_view)>;
 bool ReplaceFileWhole(const std::wstring& path, const std::function<bool(const PieceWriter&)>& writeAll,
                       std::string& why);
 
-class CFilesInUse;
+class FilesInUse;
 
 // The sends among the events saved as a command set; a box says why when
 // nothing was written (no send among them, or the file could not be written).
 bool SaveEventsAsSet(HWND owner, const std::vector<TrafficEvent>& events, const std::wstring& path,
-                     const CFilesInUse& filesInUse);
+                     const FilesInUse& filesInUse);

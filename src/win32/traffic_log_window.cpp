@@ -72,7 +72,7 @@ std::optional<std::wstring> ChooseTypedFile(HWND owner, const TrafficFileChoice&
 
 }  // namespace
 
-Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse)
+Win32TrafficLogWindow::Win32TrafficLogWindow(HINSTANCE instance, TrafficLogStore& log, FilesInUse& filesInUse)
     : m_instance(instance), m_filesInUse(filesInUse), m_log(log), m_files(log, filesInUse)
 {
     m_log.SetChangeListener([this] { m_changed = true; });

@@ -22,12 +22,12 @@
 // with none chosen every send since 표시, as a command set). It takes the log's changes at
 // most every 100 ms and follows the newest line while the last one is in
 // sight.
-class CFilesInUse;
+class FilesInUse;
 
 class Win32TrafficLogWindow {
 public:
     // The file being recorded to is held in filesInUse; no save lands on a file held there.
-    Win32TrafficLogWindow(HINSTANCE instance, CTrafficLog& log, CFilesInUse& filesInUse);
+    Win32TrafficLogWindow(HINSTANCE instance, TrafficLogStore& log, FilesInUse& filesInUse);
     ~Win32TrafficLogWindow();
     Win32TrafficLogWindow(const Win32TrafficLogWindow&) = delete;
     Win32TrafficLogWindow& operator=(const Win32TrafficLogWindow&) = delete;
@@ -71,8 +71,8 @@ private:
     void OnSaveDone();
 
     HINSTANCE m_instance;
-    CFilesInUse& m_filesInUse;
-    CTrafficLog& m_log;
+    FilesInUse& m_filesInUse;
+    TrafficLogStore& m_log;
     HWND m_window = nullptr;
     HWND m_list = nullptr;
     HWND m_counts = nullptr;

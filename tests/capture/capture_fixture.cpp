@@ -170,9 +170,9 @@ int WriteFiles(const std::string& dir)
     return written && packets.good() && frames.good() ? 0 : 1;
 }
 
-int Record(const std::string& path, CTrafficFileWriter::Writing writing)
+int Record(const std::string& path, TrafficFileWriter::Writing writing)
 {
-    CTrafficFileWriter writer(writing);
+    TrafficFileWriter writer(writing);
     std::string why;
     if (!writer.Open(path, why, TrafficFileFormatOfName(path))) {
         std::fprintf(stderr, "%s\n", why.c_str());
@@ -199,9 +199,9 @@ int main(int argc, char** argv)
     if (mode == "write")
         return WriteFiles(argv[2]);
     if (mode == "record")
-        return Record(argv[2], CTrafficFileWriter::Writing::Immediate);
+        return Record(argv[2], TrafficFileWriter::Writing::Immediate);
     if (mode == "record-beside")
-        return Record(argv[2], CTrafficFileWriter::Writing::Beside);
+        return Record(argv[2], TrafficFileWriter::Writing::Beside);
     std::fprintf(stderr, "usage: capture_fixture write DIR | record FILE | record-beside FILE\n");
     return 2;
 }

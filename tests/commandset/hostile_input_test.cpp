@@ -64,7 +64,7 @@ struct LoopbackSocket {
         REQUIRE(socket.Create(0));
     }
     CClientSock socket;
-    CSystemLinks links{&socket};
+    SystemLinks links{&socket};
 };
 
 TEST_CASE("a set nested deeper than a set can be is refused before the parser sees it, with its line and column")
@@ -165,7 +165,7 @@ TEST_CASE("a gateway named twice, once by its address and once by a name, is fou
     const CommandSet set{{Step(CommandRoute::Gateway, "FC 02 06")}};
     const std::vector<std::string> columns;
     std::string why;
-    auto checker = CDeviceChecker::Make(set, columns, {"s.toml", nullptr, "d.csv", {}, false}, why);
+    auto checker = DeviceChecker::Make(set, columns, {"s.toml", nullptr, "d.csv", {}, false}, why);
     REQUIRE(checker);
     REQUIRE(checker->Check("192.168.0.8", {}, 2, why));
     REQUIRE(checker->Check("GW.local.", {}, 3, why));
@@ -186,14 +186,14 @@ TEST_CASE("only the devices checked are sent: a list edited or grown after the c
     const std::vector<std::string> columns{"count"};
     TemporaryFolder folder;
     const std::string list = folder.File("d.csv", "target,count\n192.168.0.8,1\n192.168.0.9,2\n");
-    const auto open = [&](std::string& why) -> std::unique_ptr<CDeviceSource> {
-        auto rows = std::make_unique<CListRows>(list);
+    const auto open = [&](std::string& why) -> std::unique_ptr<DeviceSource> {
+        auto rows = std::make_unique<ListRows>(list);
         std::vector<std::string> read;
         if (!rows->Open(read, why))
             return nullptr;
         return rows;
     };
-    const CCheckedDevices::NameBook noNames{[](const std::vector<std::string>&) {},
+    const CheckedDevices::NameBook noNames{[](const std::vector<std::string>&) {},
                                             [](const std::string&) { return std::optional<in_addr>(); }};
     const struct {
         const char* name;
@@ -212,7 +212,7 @@ TEST_CASE("only the devices checked are sent: a list edited or grown after the c
         CAPTURE(c.name);
         folder.File("d.csv", "target,count\n192.168.0.8,1\n192.168.0.9,2\n");
         std::string why;
-        auto devices = CCheckedDevices::Check(set, columns, {"s.toml", nullptr, list, {}, false}, open, noNames, why);
+        auto devices = CheckedDevices::Check(set, columns, {"s.toml", nullptr, list, {}, false}, open, noNames, why);
         REQUIRE(devices);
         folder.File("d.csv", c.after);
         int sent = 0;
@@ -291,7 +291,7 @@ TEST_CASE("no output lands on an input, however the two are named; a set too lon
     CHECK(clash(dir + "/link.csv", list, false));
     CHECK(clash(dir + "/dangling.csv", dir + "/not-yet.csv", true));  // a link to where a file will be
 #endif
-    CFilesInUse inUse;
+    FilesInUse inUse;
     inUse.Hold(kAppliedListUse, list);
     CHECK(inUse.SaveRefusal(dir + "/sub/../devices.csv").find("세트 적용이 읽은 장치 목록") != std::string::npos);
     CHECK(inUse.SaveRefusal(dir + "/report.csv").empty());
@@ -315,22 +315,22 @@ TEST_CASE("a long application in the window goes a slice at a time, so that canc
     ApplyJobMade job = MakeApplyJob(CommandSet{steps}, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LoopbackSocket loopback;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
+    ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
     run.Poll();
     const auto& devices = run.Devices();
-    const auto count = [&](CApplyRun::State state) {
-        return std::count_if(devices.begin(), devices.end(), [&](const CApplyRun::Device& d) { return d.state == state; });
+    const auto count = [&](ApplyRun::State state) {
+        return std::count_if(devices.begin(), devices.end(), [&](const ApplyRun::Device& d) { return d.state == state; });
     };
-    CHECK(count(CApplyRun::State::Sent) > 0);
-    REQUIRE(count(CApplyRun::State::Waiting) > 0);
+    CHECK(count(ApplyRun::State::Sent) > 0);
+    REQUIRE(count(ApplyRun::State::Waiting) > 0);
     run.Cancel();
     run.Poll();
     CHECK(run.Done());
-    CHECK(count(CApplyRun::State::Cancelled) > 0);
+    CHECK(count(ApplyRun::State::Cancelled) > 0);
     // Nothing fails for the cancelling; a loopback address with nothing on
     // port 8000 is found unreachable, which is what its evidence says.
-    for (const CApplyRun::Device& device : devices)
-        if (device.state == CApplyRun::State::Failed)
+    for (const ApplyRun::Device& device : devices)
+        if (device.state == ApplyRun::State::Failed)
             CHECK(device.reason.starts_with("could not be reached"));
 }
 
@@ -341,7 +341,7 @@ TEST_CASE("in the window's application a name that resolves to a gateway already
                                     {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LoopbackSocket loopback;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
+    ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, loopback.links, nullptr, 9600);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!run.Done() && std::chrono::steady_clock::now() < until) {
         run.Poll();
@@ -349,7 +349,7 @@ TEST_CASE("in the window's application a name that resolves to a gateway already
     }
     REQUIRE(run.Done());
     CHECK(run.Devices()[0].ticket.has_value());  // it went out (nothing takes it here: unreachable)
-    CHECK(run.Devices()[1].state == CApplyRun::State::Failed);
+    CHECK(run.Devices()[1].state == ApplyRun::State::Failed);
     CHECK(!run.Devices()[1].ticket.has_value());
     CHECK(run.Devices()[1].reason.find("the same gateway as 127.0.0.1") == 0);
 }

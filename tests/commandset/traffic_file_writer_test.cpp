@@ -36,7 +36,7 @@ std::size_t LinesOf(const std::filesystem::path& path)
 }
 
 // Waits up to `most` for the writer to have written `events`.
-bool Written(const CTrafficFileWriter& writer, std::uint64_t events, std::chrono::milliseconds most)
+bool Written(const TrafficFileWriter& writer, std::uint64_t events, std::chrono::milliseconds most)
 {
     const auto until = std::chrono::steady_clock::now() + most;
     while (writer.Events() < events && std::chrono::steady_clock::now() < until)
@@ -60,7 +60,7 @@ TEST_CASE("a burst recorded beside is all in the file when the recording stops")
     constexpr std::uint32_t kEvents = 20000;
     const std::vector<std::uint8_t> bytes(300, 0x41);
     {
-        CTrafficFileWriter writer(CTrafficFileWriter::Writing::Beside);
+        TrafficFileWriter writer(TrafficFileWriter::Writing::Beside);
         std::string why;
         REQUIRE(writer.Open(file.path.string(), why));
         for (std::uint32_t i = 0; i < kEvents; ++i) {
@@ -75,7 +75,7 @@ TEST_CASE("a burst recorded beside is all in the file when the recording stops")
 TEST_CASE("after a long quiet the writer sleeps until told, and the next event still reaches the file")
 {
     RecordingFile file;
-    CTrafficFileWriter writer(CTrafficFileWriter::Writing::Beside);
+    TrafficFileWriter writer(TrafficFileWriter::Writing::Beside);
     std::string why;
     REQUIRE(writer.Open(file.path.string(), why));
     const std::vector<std::uint8_t> bytes{0x4F, 0x4B};

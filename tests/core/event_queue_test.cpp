@@ -68,7 +68,7 @@ void CheckIs(const TrafficEvent& event, std::uint32_t i)
 TEST_CASE("events come out whole and in order while both sides run")
 {
     constexpr std::uint32_t kEvents = 60000;  // some 45 MB: many blocks, each reused
-    CEventQueue queue;
+    EventQueue queue;
     std::thread sender([&queue] {
         for (std::uint32_t i = 0; i < kEvents; ++i) {
             const Made made = MakeEvent(i, SizeOf(i));
@@ -91,7 +91,7 @@ TEST_CASE("events come out whole and in order while both sides run")
 
 TEST_CASE("an event larger than a block, and one of nothing")
 {
-    CEventQueue queue;
+    EventQueue queue;
     const Made nothing = MakeEvent(1, 0);
     const Made large = MakeEvent(2, 3 * 1024 * 1024);
     REQUIRE(queue.Push(nothing.report));
@@ -121,7 +121,7 @@ TEST_CASE("the bounds refuse the event that would pass them and keep what waits"
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
-        CEventQueue queue(c.mostEvents, c.mostBytes);
+        EventQueue queue(c.mostEvents, c.mostBytes);
         const Made made = MakeEvent(7, c.eventBytes);
         int accepted = 0;
         while (accepted < 10 && queue.Push(made.report))

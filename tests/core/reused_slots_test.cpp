@@ -9,7 +9,7 @@
 
 TEST_CASE("reused slots keep their order when they wrap round and when they grow")
 {
-    CReusedSlots<std::string> queue(3);
+    ReusedSlots<std::string> queue(3);
     std::vector<std::string> taken;
     const auto take = [&] {
         taken.push_back(queue.front());

@@ -15,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Kind = SlcanAnswer::Kind;
 
-std::vector<SlcanAnswer> Read(CSlcanReader& reader, std::string_view bytes)
+std::vector<SlcanAnswer> Read(SlcanReader& reader, std::string_view bytes)
 {
     std::vector<SlcanAnswer> answers;
     reader.Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, answers);
@@ -94,7 +94,7 @@ TEST_CASE("frames as adapters put them on the line")
 
 TEST_CASE("what an adapter says, in any pieces, line by line")
 {
-    CSlcanReader reader;
+    SlcanReader reader;
     CHECK(Read(reader, "\rz").empty() == false);
     const auto rest = Read(reader, "\rt614");
     REQUIRE(rest.size() == 1);
@@ -113,10 +113,10 @@ TEST_CASE("what an adapter says, in any pieces, line by line")
 
 TEST_CASE("lines no adapter sends are reported and never trusted")
 {
-    CSlcanReader reader;
+    SlcanReader reader;
     const std::string endless(100000, 't');
     CHECK(Read(reader, endless).empty());
-    CHECK(reader.Pending() == CSlcanReader::kMostKept);  // memory stays bounded
+    CHECK(reader.Pending() == SlcanReader::kMostKept);  // memory stays bounded
     const auto longLine = Read(reader, "\r");
     REQUIRE(longLine.size() == 1);
     CHECK(longLine[0].kind == Kind::Garbled);

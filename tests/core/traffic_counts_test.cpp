@@ -6,7 +6,7 @@
 
 TEST_CASE("the counts line names every loss, a save under way and a recording")
 {
-    CTrafficLog log;
+    TrafficLogStore log;
     CHECK(TrafficCountsLine(0, log, false, std::nullopt) == "기록 0건, 넘쳐서 버린 기록 0건");
     log.NoteArrivalsDroppedUnread(3);
     CHECK(TrafficCountsLine(7, log, true, std::uint64_t{5}) ==

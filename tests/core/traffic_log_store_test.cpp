@@ -10,7 +10,7 @@
 
 TEST_CASE("a flood past the log's capacity keeps the newest in order and counts the rest")
 {
-    CTrafficLog log;
+    TrafficLogStore log;
     constexpr int kArrivals = 110000;
     for (int i = 0; i < kArrivals; ++i) {
         std::uint8_t payload[8] = {};
@@ -19,8 +19,8 @@ TEST_CASE("a flood past the log's capacity keeps the newest in order and counts 
                                  .route = CommandRoute::Gateway, .address = 0xC0A80008, .port = 8000,
                                  .bytes = payload});
     }
-    REQUIRE(log.Size() == CTrafficLog::kCapacity);
-    CHECK(log.Dropped() == kArrivals - CTrafficLog::kCapacity);
+    REQUIRE(log.Size() == TrafficLogStore::kCapacity);
+    CHECK(log.Dropped() == kArrivals - TrafficLogStore::kCapacity);
     CHECK(log.FirstSequence() == log.Dropped());
     int previous = -1;
     bool inOrder = true;
@@ -33,7 +33,7 @@ TEST_CASE("a flood past the log's capacity keeps the newest in order and counts 
     CHECK(inOrder);
     CHECK(previous == kArrivals - 1);
     // Every slot's room is small: the payloads, rounded to the slot's least room.
-    CHECK(log.KeptBytes() <= CTrafficLog::kCapacity * 24);
+    CHECK(log.KeptBytes() <= TrafficLogStore::kCapacity * 24);
 
     // Cleared, the room goes back.
     log.Clear();

@@ -38,7 +38,7 @@ TEST_CASE("a chosen name keeps an ending of an offered type, else gets the picke
 
 TEST_CASE("세트로 저장 takes the selected lines in order, or with none selected everything since the mark")
 {
-    CTrafficLog log;
+    TrafficLogStore log;
     const auto record = [&](std::uint8_t byte) {
         const std::uint8_t bytes[] = {0xFC, byte};
         log.Record(TrafficReport{.route = CommandRoute::Gateway, .bytes = bytes});

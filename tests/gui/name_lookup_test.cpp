@@ -83,7 +83,7 @@ private slots:
                                  5000);
         QVERIFY(gateway.Collect(100).isEmpty());
         QVERIFY(f.messages.texts.isEmpty());
-        QCOMPARE(CHostLookups::kGiveUpAfter, std::chrono::milliseconds(5000));
+        QCOMPARE(HostLookups::kGiveUpAfter, std::chrono::milliseconds(5000));
     }
 
     void theEndButtonDoesNotWaitForALookUp()

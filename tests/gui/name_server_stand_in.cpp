@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-NameServerStandIn::NameServerStandIn(CHostLookups& lookups, int delayMs, bool silent)
+NameServerStandIn::NameServerStandIn(HostLookups& lookups, int delayMs, bool silent)
 {
     m_state->delayMs = delayMs;
     m_state->silent = silent;

@@ -16,7 +16,7 @@
 class NameServerStandIn {
 public:
     // Installs itself in the window's look-ups.
-    explicit NameServerStandIn(CHostLookups& lookups, int delayMs = 0, bool silent = false);
+    explicit NameServerStandIn(HostLookups& lookups, int delayMs = 0, bool silent = false);
     // A silent server lets its callers go.
     ~NameServerStandIn();
 

@@ -573,7 +573,7 @@ private slots:
         QTRY_VERIFY(!f.Dlg().State().m_bSerialOpen);
         QTest::qWait(100);
         QCOMPARE(err.Text().count(QStringLiteral("the port is closed and opens again at the next send")), 1);
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         const TrafficEvent& gone = log.At(log.Size() - 1);
         QCOMPARE(gone.kind, TrafficKind::Failed);
         QCOMPARE(gone.length, std::size_t{0});
@@ -595,7 +595,7 @@ private slots:
         ChooseDirect(f, 3, 0);
         f.Click(C::SendRow2);
         QCOMPARE(device.Read(), QByteArray("$000006140#"));
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         const QByteArray bursts[] = {"OK 1\r\n", "OK 2\r\n", "OK 3\r\n"};
         for (const QByteArray& burst : bursts) {
             const auto written = std::chrono::system_clock::now();

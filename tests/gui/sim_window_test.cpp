@@ -92,7 +92,7 @@ private slots:
         QVERIFY(state.contains(("target = \"slcan:" + m_adapter + "\"\ndevice = \"adapter\"\ncan_rate = \"500k\"").toUtf8()));
         QVERIFY(state.contains(Qs("device = \"field\"\nmode = \"응답모드\"\nbaud = \"115200\"\ncount = \"12\"").toUtf8()));
         // The window logged the frame it sent, and the device's answer heard on the bus.
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         int frames = 0;
         for (std::size_t i = 0; i < log.Size(); ++i)
             if (log.At(i).route == CommandRoute::Can &&
@@ -111,7 +111,7 @@ private slots:
         f.Choose(C::SerialBaud, 5);
         f.Choose(C::Mode, 3);
         f.Click(C::SendRow2);
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         const auto failed = [&] {
             for (std::size_t i = 0; i < log.Size(); ++i)
                 if (log.At(i).kind == TrafficKind::Failed)

@@ -90,7 +90,7 @@ bool SaveFromTheWindow(TrafficLogWindow& window, const QString& path)
 }
 
 // A whole file of the log's events now, in the format, as 저장 writes it.
-QByteArray Encoded(const CTrafficLog& log, TrafficFileFormat format)
+QByteArray Encoded(const TrafficLogStore& log, TrafficFileFormat format)
 {
     QByteArray bytes;
     EncodeTrafficFile(log.Snapshot(), format, [&](std::string_view piece) {
@@ -125,7 +125,7 @@ QStringList Tshark(const QString& path, const QStringList& fields, QString& comp
 }
 
 // How many of the log's events are datagrams that arrived.
-int ArrivalsInTheLog(const CTrafficLog& log)
+int ArrivalsInTheLog(const TrafficLogStore& log)
 {
     int arrivals = 0;
     for (std::size_t i = 0; i < log.Size(); ++i)
@@ -407,7 +407,7 @@ private slots:
     // the old event (its note, device, longer bytes) may show through.
     void anEventTakingAnOldOnesPlaceShowsOnlyItself()
     {
-        CTrafficLog log(1);
+        TrafficLogStore log(1);
         const std::vector<std::uint8_t> longer(1400, 0xAB);
         log.Record(TrafficReport{.kind = TrafficKind::Failed, .route = CommandRoute::Serial, .com = 3,
                                  .device = "/dev/serial/by-id/usb-Example_Adapter_0001-if00-port0",
@@ -438,7 +438,7 @@ private slots:
         constexpr int kDatagrams = 5000;
         UdpFlood flood(kDatagrams, static_cast<int>(f.Dlg().Sender().ArrivalsHandle()));
         QTRY_VERIFY_WITH_TIMEOUT(flood.Done(), 60000);
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         QTRY_VERIFY_WITH_TIMEOUT(log.Size() >= static_cast<std::size_t>(kDatagrams), 10000);
         int previous = -1;
         for (std::size_t i = 0; i < log.Size(); ++i) {
@@ -469,7 +469,7 @@ private slots:
         f.Click(C::CanSetButton);
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         const long before = ResidentKilobytes();
         constexpr int kDatagrams = 3000;
         qint64 slowest = 0;
@@ -498,9 +498,9 @@ private slots:
             if (!IsArrival(event))
                 continue;
             QCOMPARE(event.length, std::size_t{UdpFlood::kLargestDatagram});
-            QVERIFY(event.bytes.size() == event.length || event.bytes.size() == CTrafficLog::kCutKeeps);
+            QVERIFY(event.bytes.size() == event.length || event.bytes.size() == TrafficLogStore::kCutKeeps);
         }
-        QVERIFY(log.KeptBytes() <= CTrafficLog::kByteBudget);
+        QVERIFY(log.KeptBytes() <= TrafficLogStore::kByteBudget);
         QVERIFY(log.Cut() > 0);
         QCOMPARE(log.Dropped(), std::uint64_t{0});  // cut, never lost
         QVERIFY(log.At(log.Size() - 2).bytes.size() == log.At(log.Size() - 2).length);  // the newest whole
@@ -541,7 +541,7 @@ private slots:
     {
         UdpPeer sender(8001);
         WindowFixture f;
-        const CTrafficLog& log = f.Window().TrafficLog();
+        const TrafficLogStore& log = f.Window().TrafficLog();
         constexpr int kDatagrams = 300;  // 19 MB: more than any receive buffer the system grants
         const QByteArray largest(UdpFlood::kLargestDatagram, '\x5A');
         for (int i = 0; i < kDatagrams; ++i)
@@ -559,9 +559,9 @@ private slots:
     void arrivalsDuringASaveAreAllRead()
     {
         WindowFixture f;
-        CTrafficLog& log = f.Window().TrafficLog();
+        TrafficLogStore& log = f.Window().TrafficLog();
         const std::uint8_t command[] = {0xFC, 0x02, 0x06};
-        for (std::size_t i = 0; i < CTrafficLog::kCapacity; ++i)
+        for (std::size_t i = 0; i < TrafficLogStore::kCapacity; ++i)
             log.Record(TrafficReport{.route = CommandRoute::Gateway, .address = 0xC0A80008, .port = 8000,
                                      .bytes = command, .note = "a note long enough to make the line a real one"});
         TrafficLogWindow& window = f.Window().ShowTrafficLog();
@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(previous, kDatagrams - 1);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count('\n'), qsizetype{CTrafficLog::kCapacity} + 1);
+        QCOMPARE(file.readAll().count('\n'), qsizetype{TrafficLogStore::kCapacity} + 1);
     }
 
     // Whatever a row, a host name or a device name holds, the saved file

@@ -59,7 +59,7 @@ QString Snapshot(WindowFixture& f)
                      .arg(r.right)
                      .arg(r.bottom);
     }
-    const CWorkingState& d = f.Dlg().State();
+    const WorkingState& d = f.Dlg().State();
     parts << QStringLiteral("state:%1,%2,%3,%4,%5,%6")
                  .arg(d.m_nProductKind)
                  .arg(d.m_nModel)

@@ -46,7 +46,7 @@ TEST_CASE("세트 적용's controller starts, refuses in the window's words, and
     const std::string list = Write(folder / "line.csv", "target\n192.168.0.8\n192.168.0.9\n");
     const std::string damaged = Write(folder / "damaged.csv", "target\n192.168.0.8\n192.168.0.8\n");
     LinkStandIn links;
-    CFilesInUse filesInUse;
+    FilesInUse filesInUse;
     ApplySetController controller(links, nullptr, filesInUse);
     std::string why;
 

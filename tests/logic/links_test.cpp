@@ -129,7 +129,7 @@ TEST_CASE("a serial link over a pseudo-terminal: its frame at the far end, the d
     char name[128] = {};
     REQUIRE(openpty(&far, &near, name, nullptr, nullptr) == 0);
     Heard heard;
-    CSerialLink link({0, name}, 115200, &heard);
+    SerialPortLink link({0, name}, 115200, &heard);
     REQUIRE(link.Open());
     const std::string frame = "$00000614280005#";
     REQUIRE(link.Send(CommandRoute::Serial, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()}));
@@ -149,7 +149,7 @@ TEST_CASE("a serial device server's line in raw TCP: the frame as it is, the ans
 {
     TcpPeer server;
     Heard heard;
-    CSerialLink link({0, server.Name("tcp://")}, 9600, &heard);
+    SerialPortLink link({0, server.Name("tcp://")}, 9600, &heard);
     int connection = -1;
     std::thread accepting([&] { connection = server.Accept(); });
     REQUIRE(link.Open());
@@ -190,7 +190,7 @@ TEST_CASE("a serial device server's line over RFC 2217: the settings asked for a
         CAPTURE(c.what);
         TcpPeer server;
         Heard heard;
-        CSerialLink link({0, server.Name("rfc2217://")}, 115200, &heard);
+        SerialPortLink link({0, server.Name("rfc2217://")}, 115200, &heard);
         int connection = -1;
         std::string asked;
         std::thread serving([&] {

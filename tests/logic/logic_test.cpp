@@ -44,19 +44,19 @@ TEST_CASE("the end button and the window's cancel end the run with their results
 TEST_CASE("the working state is a value: built, compared and printed")
 {
     Logic logic;
-    CWorkingState expected = logic.dlg.State();  // as the program starts
-    CHECK(expected.m_nProductKind == CWorkingState::kNothingChosen);
-    CHECK(expected.m_nLinkMode == CWorkingState::kNothingChosen);
+    WorkingState expected = logic.dlg.State();  // as the program starts
+    CHECK(expected.m_nProductKind == WorkingState::kNothingChosen);
+    CHECK(expected.m_nLinkMode == WorkingState::kNothingChosen);
 
     logic.form.Click(C::GatewayButton);
-    expected.m_nProductKind = CWorkingState::kProductGateway;
-    expected.m_nLinkMode = CWorkingState::kLinkGateway;
+    expected.m_nProductKind = WorkingState::kProductGateway;
+    expected.m_nLinkMode = WorkingState::kLinkGateway;
     CHECK_MESSAGE(logic.dlg.State() == expected, Describe(logic.dlg.State()));
 
     // Start over: back to the state at start, whatever was chosen.
     logic.form.Click(C::FieldDeviceButton);
     logic.form.Choose(C::Route, 1);
-    CHECK(logic.dlg.State().m_nLinkMode == CWorkingState::kLinkSerial);
+    CHECK(logic.dlg.State().m_nLinkMode == WorkingState::kLinkSerial);
     logic.form.Click(C::StartOverButton);
     CHECK_MESSAGE(logic.dlg.State() == Logic().dlg.State(), Describe(logic.dlg.State()));
     CHECK(Describe(expected).find("m_nProductKind = 1\n") != std::string::npos);

@@ -102,7 +102,7 @@ Outcome FromWindow(CommandRoute route, int row, const std::string& text)
 }
 
 // The window's "세트 적용" polled as its window polls it, until every device is done.
-void RunToEnd(CApplyRun& run)
+void RunToEnd(ApplyRun& run)
 {
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
          !run.Done() && std::chrono::steady_clock::now() < until;)
@@ -122,7 +122,7 @@ Outcome FromSetRunner(CommandRoute route, const std::string& text)
     ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LinkStandIn links;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
     RunToEnd(run);
     return {links.Sent(), run.Devices().front().reason};
 }
@@ -234,10 +234,10 @@ TEST_CASE("a gateway that cannot be reached: every sender says so and sends noth
     const std::vector<std::string> targets{kGateway};
     ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
     while (!run.Done())
         run.Poll();
-    CHECK(run.Devices().front().state == CApplyRun::State::Failed);
+    CHECK(run.Devices().front().state == ApplyRun::State::Failed);
     CHECK(run.Devices().front().reason == "unreachable; nothing sent");
     CHECK(links.Sent().empty());
 }
@@ -252,23 +252,23 @@ TEST_CASE("what came back: the set runner and morvanectl send give each device t
         Device device;
         const char* result;
         Evidence evidence;
-        CApplyRun::State state;  // the window's
+        ApplyRun::State state;  // the window's
         const char* cell;        // the window's 이유 cell
     } cases[] = {
-        {CommandRoute::Gateway, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
-        {CommandRoute::Gateway, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
-        {CommandRoute::Gateway, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+        {CommandRoute::Gateway, Device::Answers, "sent", Evidence::Answered, ApplyRun::State::Sent, "응답"},
+        {CommandRoute::Gateway, Device::Silent, "sent", Evidence::Silent, ApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Gateway, Device::NobodyThere, "failed", Evidence::Unreachable, ApplyRun::State::Failed,
          "could not be reached: Connection refused"},
-        {CommandRoute::Gateway, Device::CannotOpen, "failed", Evidence::None, CApplyRun::State::Failed,
+        {CommandRoute::Gateway, Device::CannotOpen, "failed", Evidence::None, ApplyRun::State::Failed,
          "unreachable; nothing sent"},
-        {CommandRoute::Envelope, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
-        {CommandRoute::Envelope, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+        {CommandRoute::Envelope, Device::Answers, "sent", Evidence::Answered, ApplyRun::State::Sent, "응답"},
+        {CommandRoute::Envelope, Device::NobodyThere, "failed", Evidence::Unreachable, ApplyRun::State::Failed,
          "could not be reached: Connection refused"},
-        {CommandRoute::Serial, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
-        {CommandRoute::Serial, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
-        {CommandRoute::Can, Device::Answers, "sent", Evidence::Answered, CApplyRun::State::Sent, "응답"},
-        {CommandRoute::Can, Device::Silent, "sent", Evidence::Silent, CApplyRun::State::Sent, "응답 없음"},
-        {CommandRoute::Can, Device::NobodyThere, "failed", Evidence::Unreachable, CApplyRun::State::Failed,
+        {CommandRoute::Serial, Device::Answers, "sent", Evidence::Answered, ApplyRun::State::Sent, "응답"},
+        {CommandRoute::Serial, Device::Silent, "sent", Evidence::Silent, ApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Can, Device::Answers, "sent", Evidence::Answered, ApplyRun::State::Sent, "응답"},
+        {CommandRoute::Can, Device::Silent, "sent", Evidence::Silent, ApplyRun::State::Sent, "응답 없음"},
+        {CommandRoute::Can, Device::NobodyThere, "failed", Evidence::Unreachable, ApplyRun::State::Failed,
          "could not be reached"},
     };
     for (const auto& c : cases) {
@@ -322,10 +322,10 @@ TEST_CASE("what came back: the set runner and morvanectl send give each device t
         REQUIRE(job.job);
         LinkStandIn runLinks;
         play(runLinks);
-        CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, runLinks, nullptr, 9600,
+        ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, runLinks, nullptr, 9600,
                       std::chrono::milliseconds(200));
         RunToEnd(run);
-        const CApplyRun::Device& device = run.Devices().front();
+        const ApplyRun::Device& device = run.Devices().front();
         CHECK(device.state == c.state);
         CHECK(device.evidence == c.evidence);
         CHECK_MESSAGE(ApplyCell(run, 0, 3).starts_with(c.cell), ApplyCell(run, 0, 3));
@@ -451,7 +451,7 @@ TEST_CASE("the window's set runner takes an adapter's bit rate from the port set
     ApplyJobMade job = MakeApplyJob(*set.set, {"s.toml", nullptr, {}, targets, false});
     REQUIRE(job.job);
     LinkStandIn links;
-    CApplyRun run(std::move(*job.job), CApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
+    ApplyRun run(std::move(*job.job), ApplyRun::Mode::AllAtOnce, links, nullptr, 9600);
     RunToEnd(run);
     const char* frame = "t61428005\r";
     CHECK(links.Sent() ==

@@ -78,7 +78,7 @@ TEST_CASE("an adapter's answers that nothing awaits are dropped, not kept")
             }
         }
     });
-    CSlcanLink link({0, name}, 115200, CanBitRate::k500, nullptr);
+    SlcanLink link({0, name}, 115200, CanBitRate::k500, nullptr);
     REQUIRE(link.Open());
     const long before = ResidentKilobytes();
     open = true;

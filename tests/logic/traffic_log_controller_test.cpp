@@ -21,7 +21,7 @@ std::string Read(const std::filesystem::path& path)
     return text.str();
 }
 
-void Record(CTrafficLog& log, std::uint8_t last)
+void Record(TrafficLogStore& log, std::uint8_t last)
 {
     const std::uint8_t bytes[] = {0xFC, 0x02, last};
     log.Record(TrafficReport{.time = std::chrono::system_clock::now(), .route = CommandRoute::Gateway,
@@ -35,8 +35,8 @@ TEST_CASE("통신 기록's controller records, saves beside the window and keeps
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "morvane-log-controller";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    CTrafficLog log;
-    CFilesInUse filesInUse;
+    TrafficLogStore log;
+    FilesInUse filesInUse;
     TrafficLogController files(log, filesInUse);
     std::string why;
 

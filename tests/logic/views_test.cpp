@@ -40,30 +40,30 @@ TEST_CASE("what each choice shows, and the route it records")
         std::vector<int> shown;
         int linkMode;
     } cases[] = {
-        {"the start", {}, {}, CWorkingState::kNothingChosen},
-        {"gateway", {Clicked(C::GatewayButton)}, kGatewayView, CWorkingState::kLinkGateway},
-        {"field device", device, kFieldDeviceView, CWorkingState::kNothingChosen},
+        {"the start", {}, {}, WorkingState::kNothingChosen},
+        {"gateway", {Clicked(C::GatewayButton)}, kGatewayView, WorkingState::kLinkGateway},
+        {"field device", device, kFieldDeviceView, WorkingState::kNothingChosen},
         {"route: through the gateway", {Clicked(C::FieldDeviceButton), Chosen(C::Route, 0)},
-         With(kFieldDeviceView, {1005}), CWorkingState::kLinkGateway},
+         With(kFieldDeviceView, {1005}), WorkingState::kLinkGateway},
         {"route: direct", {Clicked(C::FieldDeviceButton), Chosen(C::Route, 1)}, With(kFieldDeviceView, {1035, 1036}),
-         CWorkingState::kLinkSerial},
+         WorkingState::kLinkSerial},
         {"route: the prompt hides both, the last route stays in force",
          {Clicked(C::FieldDeviceButton), Chosen(C::Route, 0), Chosen(C::Route, 2)}, kFieldDeviceView,
-         CWorkingState::kLinkGateway},
+         WorkingState::kLinkGateway},
         {"route: direct, then through the gateway",
          {Clicked(C::FieldDeviceButton), Chosen(C::Route, 1), Chosen(C::Route, 0)}, With(kFieldDeviceView, {1005}),
-         CWorkingState::kLinkGateway},
+         WorkingState::kLinkGateway},
         {"field device, then gateway", {Clicked(C::FieldDeviceButton), Chosen(C::Route, 1), Clicked(C::GatewayButton)},
-         kGatewayView, CWorkingState::kLinkGateway},
+         kGatewayView, WorkingState::kLinkGateway},
         {"category 통신설정", {Clicked(C::FieldDeviceButton), Chosen(C::ConfigCategory, 0)},
-         With(kFieldDeviceView, {1012, 1029, 1030}), CWorkingState::kNothingChosen},
+         With(kFieldDeviceView, {1012, 1029, 1030}), WorkingState::kNothingChosen},
         {"a value category", {Clicked(C::FieldDeviceButton), Chosen(C::ConfigCategory, 0), Chosen(C::ConfigCategory, 1)},
-         With(kFieldDeviceView, {1031}), CWorkingState::kNothingChosen},
+         With(kFieldDeviceView, {1031}), WorkingState::kNothingChosen},
         {"category CAN설정 shows no value", {Clicked(C::FieldDeviceButton), Chosen(C::ConfigCategory, 1),
                                              Chosen(C::ConfigCategory, 5)},
-         kFieldDeviceView, CWorkingState::kNothingChosen},
+         kFieldDeviceView, WorkingState::kNothingChosen},
         {"the model shows nothing", {Clicked(C::FieldDeviceButton), Chosen(C::Model, 2)}, kFieldDeviceView,
-         CWorkingState::kNothingChosen},
+         WorkingState::kNothingChosen},
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
@@ -152,8 +152,8 @@ TEST_CASE("the field device's presets run no handler and follow the working stat
     CHECK(logic.form.GetSelection(C::Model) == 3);
     CHECK(logic.form.GetText(C::ChannelBaud) == "115200");
     CHECK(logic.form.GetText(C::Mode) == "Gateway Mode 1");
-    CHECK(logic.dlg.State().m_nModel == CWorkingState::kNothingChosen);
-    CHECK(logic.dlg.State().m_nLinkMode == CWorkingState::kNothingChosen);
+    CHECK(logic.dlg.State().m_nModel == WorkingState::kNothingChosen);
+    CHECK(logic.dlg.State().m_nLinkMode == WorkingState::kNothingChosen);
     for (ControlId row : kCommandRows)
         CHECK(logic.form.GetText(row).empty());
 
@@ -173,7 +173,7 @@ TEST_CASE("the field device's presets run no handler and follow the working stat
 
 TEST_CASE("the views a working state shows, read from the value alone")
 {
-    using S = CWorkingState;
+    using S = WorkingState;
     const auto state = [](int product, int route, int category, int mode, int model, bool hexValue) {
         S s;
         s.m_nProductKind = product;

@@ -18,13 +18,13 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Kind = CSimPlant::DeviceKind;
+using Kind = SimPlant::DeviceKind;
 
 constexpr std::uint32_t kGatewayAddress = 0xC0A80008;  // 192.168.0.8
 
 // A plant of one device of each kind.
 struct Plant {
-    CSimPlant plant;
+    SimPlant plant;
     Plant()
     {
         plant.AddGateway(kGatewayAddress, "192.168.0.8");
@@ -35,7 +35,7 @@ struct Plant {
     std::string Setting(Kind kind, std::string_view device, std::string_view name)
     {
         std::string found = "(none)";
-        plant.ForEachDevice([&](const CSimPlant::DeviceState& d) {
+        plant.ForEachDevice([&](const SimPlant::DeviceState& d) {
             if (d.target == plant.Target(kind, 0) && d.device == device)
                 if (const std::string* value = d.settings.Find(name))
                     found = *value;
@@ -191,7 +191,7 @@ TEST_CASE("faults: lost, silent and gone devices")
     SUBCASE("a share is lost, the same share run after run")
     {
         const auto lostOf = [&](std::uint32_t seed) {
-            CSimPlant plant(seed);
+            SimPlant plant(seed);
             plant.AddGateway(kGatewayAddress, "g");
             plant.Faults(Kind::Gateway, 0).lossPercent = 30;
             for (int i = 0; i < 1000; ++i)
@@ -225,7 +225,7 @@ TEST_CASE("faults: lost, silent and gone devices")
 
 TEST_CASE("the state file holds every device that took a command, and reads back")
 {
-    CSimPlant plant;
+    SimPlant plant;
     plant.AddGateway(kGatewayAddress, "192.168.0.8");
     plant.AddGateway(kGatewayAddress + 1, "192.168.0.9");
     plant.AddSerial("/tmp/a \"quoted\"\\ line");
@@ -266,7 +266,7 @@ TEST_CASE("check: which devices of a list hold what the set gave them")
     const DeviceListRead list = ReadDeviceList("target,count\n192.168.0.8,5\n192.168.0.9,6\n192.168.0.10,7\n", "list.csv");
     REQUIRE(list.list);
 
-    CSimPlant plant;
+    SimPlant plant;
     for (std::uint32_t i = 0; i < 3; ++i)
         plant.AddGateway(kGatewayAddress + i, "192.168.0." + std::to_string(8 + i));
     plant.TakeDatagram(0, Bytes{0xFC, 0x02, 0x03});
@@ -320,7 +320,7 @@ TEST_CASE("the command line: devices, ranges and faults, and what is refused")
     }
 
     // A fault names a device the plant has, and BELL only an adapter.
-    CSimPlant plant;
+    SimPlant plant;
     plant.AddGateway(kGatewayAddress, "192.168.0.8");
     plant.AddAdapter("slcan:/tmp/adapter");
     std::string why;

@@ -383,9 +383,9 @@ TEST_CASE("with the traffic log open, a flood of the largest datagrams is read a
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     log.Refresh();
-    const CTrafficLog& events = f.window.TrafficLog();
+    const TrafficLogStore& events = f.window.TrafficLog();
     CHECK(events.Size() >= kDatagrams * 95 / 100);  // all but what the system itself may drop
-    CHECK(events.KeptBytes() <= CTrafficLog::kByteBudget);
+    CHECK(events.KeptBytes() <= TrafficLogStore::kByteBudget);
     CHECK(events.At(events.Size() - 1).length == 65507);
     const std::string cell = ListCell(log.List(), static_cast<int>(events.Size()) - 1, TrafficColumn::Bytes);
     CHECK(cell.size() < 200);

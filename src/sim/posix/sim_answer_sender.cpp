@@ -15,7 +15,7 @@ int ProcessorsToRunOn()
 
 }  // namespace
 
-void CSimAnswerSender::Stop()
+void SimAnswerSender::Stop()
 {
     if (!m_thread.joinable())
         return;
@@ -28,7 +28,7 @@ void CSimAnswerSender::Stop()
     m_thread.join();
 }
 
-void CSimAnswerSender::Start(int fd)
+void SimAnswerSender::Start(int fd)
 {
     m_fd = fd;
     m_filling.answers.reserve(kBatch);
@@ -37,7 +37,7 @@ void CSimAnswerSender::Start(int fd)
         m_thread = std::thread([this] { SendLoop(); });
 }
 
-void CSimAnswerSender::Answer(std::uint32_t from, const sockaddr_in& to, std::span<const std::uint8_t> payload)
+void SimAnswerSender::Answer(std::uint32_t from, const sockaddr_in& to, std::span<const std::uint8_t> payload)
 {
     if (m_filling.answers.size() == kBatch)
         Hand();
@@ -45,7 +45,7 @@ void CSimAnswerSender::Answer(std::uint32_t from, const sockaddr_in& to, std::sp
     m_filling.bytes.insert(m_filling.bytes.end(), payload.begin(), payload.end());
 }
 
-void CSimAnswerSender::Hand()
+void SimAnswerSender::Hand()
 {
     if (m_filling.answers.empty())
         return;
@@ -70,7 +70,7 @@ void CSimAnswerSender::Hand()
     m_wake.notify_one();
 }
 
-void CSimAnswerSender::SendLoop()
+void SimAnswerSender::SendLoop()
 {
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
@@ -86,7 +86,7 @@ void CSimAnswerSender::SendLoop()
     }
 }
 
-void CSimAnswerSender::Send(const Batch& batch) const
+void SimAnswerSender::Send(const Batch& batch) const
 {
     const std::size_t count = batch.answers.size();
     mmsghdr messages[kBatch] = {};

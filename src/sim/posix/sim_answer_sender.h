@@ -18,14 +18,14 @@
 // are dropped, as a busy device's answers would be. With fewer than three
 // processors to run on, a thread would only take turns with the intake, so
 // the batches are sent where they are handed.
-class CSimAnswerSender {
+class SimAnswerSender {
 public:
     static constexpr std::size_t kBatch = 64;
 
-    CSimAnswerSender() = default;
-    CSimAnswerSender(const CSimAnswerSender&) = delete;
-    CSimAnswerSender& operator=(const CSimAnswerSender&) = delete;
-    ~CSimAnswerSender() { Stop(); }
+    SimAnswerSender() = default;
+    SimAnswerSender(const SimAnswerSender&) = delete;
+    SimAnswerSender& operator=(const SimAnswerSender&) = delete;
+    ~SimAnswerSender() { Stop(); }
 
     // Answers go out through fd, which must stay open while this lives.
     void Start(int fd);

@@ -33,14 +33,14 @@ bool IsLocal(std::uint32_t address)
 
 }  // namespace
 
-CSimGatewayPort::~CSimGatewayPort()
+SimGatewayPort::~SimGatewayPort()
 {
     m_answers.Stop();
     if (m_fd >= 0)
         close(m_fd);
 }
 
-bool CSimGatewayPort::Open(std::span<const std::uint32_t> addresses, std::string& why)
+bool SimGatewayPort::Open(std::span<const std::uint32_t> addresses, std::string& why)
 {
     for (std::uint32_t address : addresses)
         if (!IsLocal(address)) {
@@ -67,7 +67,7 @@ bool CSimGatewayPort::Open(std::span<const std::uint32_t> addresses, std::string
     return true;
 }
 
-std::span<const CSimGatewayPort::Datagram> CSimGatewayPort::Receive()
+std::span<const SimGatewayPort::Datagram> SimGatewayPort::Receive()
 {
     mmsghdr messages[kBatch] = {};
     iovec parts[kBatch];

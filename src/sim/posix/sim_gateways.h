@@ -12,13 +12,13 @@
 // The simulated gateways' port 8000: one socket on every local address,
 // which learns from each datagram the address it was sent to, so that a
 // thousand gateways cost one socket, and answers from that address.
-class CSimGatewayPort {
+class SimGatewayPort {
 public:
     static constexpr std::uint16_t kPort = 8000;
     static constexpr std::size_t kBatch = 64;
     static constexpr std::size_t kMostDatagram = 65536;
 
-    ~CSimGatewayPort();
+    ~SimGatewayPort();
     // Every address must be one of this computer's; false with why.
     bool Open(std::span<const std::uint32_t> addresses, std::string& why);
     int Fd() const { return m_fd; }
@@ -42,7 +42,7 @@ private:
     int m_fd = -1;
     std::vector<std::uint8_t> m_buffers;
     std::vector<Datagram> m_received;
-    CSimAnswerSender m_answers;
+    SimAnswerSender m_answers;
 };
 
 // An address (host byte order) in dotted decimals, as a target names a gateway.

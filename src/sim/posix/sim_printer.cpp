@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-CSimPrinter::CSimPrinter(int fd) : m_fd(fd), m_chunk(isatty(fd) ? 256 : PIPE_BUF) {}
+SimPrinter::SimPrinter(int fd) : m_fd(fd), m_chunk(isatty(fd) ? 256 : PIPE_BUF) {}
 
-void CSimPrinter::Take(std::string& lines)
+void SimPrinter::Take(std::string& lines)
 {
     if (lines.empty())
         return;
@@ -31,7 +31,7 @@ void CSimPrinter::Take(std::string& lines)
     lines.clear();
 }
 
-bool CSimPrinter::Write(int waitMs)
+bool SimPrinter::Write(int waitMs)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
@@ -56,7 +56,7 @@ bool CSimPrinter::Write(int waitMs)
     return true;
 }
 
-std::uint64_t CSimPrinter::TakeLeftOut()
+std::uint64_t SimPrinter::TakeLeftOut()
 {
     const std::uint64_t leftOut = m_leftOut;
     m_leftOut = 0;

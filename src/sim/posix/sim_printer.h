@@ -9,11 +9,11 @@
 // pipe) never stops the devices, the signals or the state file. Lines wait
 // here while the output cannot take them, up to kMostWaiting bytes; lines
 // past that are left out whole and counted, and the count is said.
-class CSimPrinter {
+class SimPrinter {
 public:
     static constexpr std::size_t kMostWaiting = 4u * 1024 * 1024;
 
-    explicit CSimPrinter(int fd);
+    explicit SimPrinter(int fd);
 
     // Takes the lines (whole lines, each ending in a line end) and clears them.
     void Take(std::string& lines);

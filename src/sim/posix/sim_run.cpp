@@ -27,8 +27,8 @@ static_assert(offsetof(sockaddr_in, sin_port) == 2);
 
 namespace {
 
-using Clock = CSimHeldCommands::Clock;
-using Kind = CSimPlant::DeviceKind;
+using Clock = SimHeldCommands::Clock;
+using Kind = SimPlant::DeviceKind;
 
 // How often a pseudo-terminal that nobody holds open is looked at again.
 constexpr int kHungUpRecheckMs = 100;
@@ -37,10 +37,10 @@ constexpr int kHungUpRecheckMs = 100;
 constexpr int kLastLinesWaitMs = 1000;
 constexpr int kOutputRetryMs = 50;
 
-class CSimulator {
+class SimulatorRun {
 public:
-    explicit CSimulator(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
-    ~CSimulator()
+    explicit SimulatorRun(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
+    ~SimulatorRun()
     {
         for (SimLine& line : m_serials)
             CloseSimLine(line);
@@ -186,10 +186,10 @@ private:
         if (tag == kGatewaysTag) {
             for (int rounds = 0; rounds < 16; ++rounds) {
                 const auto received = m_gateways.Receive();
-                for (const CSimGatewayPort::Datagram& d : received)
+                for (const SimGatewayPort::Datagram& d : received)
                     TakeDatagram(d);
                 m_gateways.SendAnswers();
-                if (received.size() < CSimGatewayPort::kBatch)
+                if (received.size() < SimGatewayPort::kBatch)
                     break;
             }
             return false;
@@ -212,7 +212,7 @@ private:
         return ending;
     }
 
-    void TakeDatagram(const CSimGatewayPort::Datagram& d)
+    void TakeDatagram(const SimGatewayPort::Datagram& d)
     {
         const std::optional<std::size_t> gateway = m_plant.GatewayAt(d.to);
         if (!gateway) {
@@ -312,15 +312,15 @@ private:
     bool WriteState() { return WriteSimStateOrSay(m_options, m_plant); }
 
     const SimOptions& m_options;
-    CSimPlant m_plant;
-    CSimGatewayPort m_gateways;
+    SimPlant m_plant;
+    SimGatewayPort m_gateways;
     std::vector<SimLine> m_serials;
     std::vector<SimLine> m_adapters;
     int m_epoll = -1;
     int m_signals = -1;
     SimDelivery m_delivery{m_plant, PlatformCalls()};
     Clock::time_point m_nextRecheck{};
-    CSimPrinter m_printer{STDOUT_FILENO};
+    SimPrinter m_printer{STDOUT_FILENO};
     bool m_watchingOutput = false;
     bool m_leavingOut = false;  // said that lines are left out, and not yet how many
 };
@@ -329,5 +329,5 @@ private:
 
 int RunSimulator(const SimOptions& options)
 {
-    return CSimulator(options).Run();
+    return SimulatorRun(options).Run();
 }

@@ -27,8 +27,8 @@ static_assert(offsetof(sockaddr_in, sin_port) == 2);
 
 namespace {
 
-using Kind = CSimPlant::DeviceKind;
-using Clock = CSimHeldCommands::Clock;
+using Kind = SimPlant::DeviceKind;
+using Clock = SimHeldCommands::Clock;
 
 constexpr int kPollMs = 10;
 constexpr std::size_t kMostDatagram = 65536;
@@ -55,10 +55,10 @@ std::string DeviceName(const std::string& named)
     return named;
 }
 
-class CSimulator {
+class SimulatorRun {
 public:
-    explicit CSimulator(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
-    ~CSimulator()
+    explicit SimulatorRun(const SimOptions& options) : m_options(options), m_plant(options.seed) {}
+    ~SimulatorRun()
     {
         for (SOCKET s : m_sockets)
             closesocket(s);
@@ -210,7 +210,7 @@ private:
     bool WriteState() { return WriteSimStateOrSay(m_options, m_plant); }
 
     const SimOptions& m_options;
-    CSimPlant m_plant;
+    SimPlant m_plant;
     std::vector<SOCKET> m_sockets;  // one per gateway, in the plant's order
     std::vector<SerialPort> m_lines;
     std::vector<std::pair<Kind, std::size_t>> m_lineOf;  // each line's device
@@ -226,7 +226,7 @@ int RunSimulator(const SimOptions& options)
         std::fprintf(stderr, "morvane-sim: Windows Sockets did not start\n");
         return 2;
     }
-    const int status = CSimulator(options).Run();
+    const int status = SimulatorRun(options).Run();
     WSACleanup();
     return status;
 }
