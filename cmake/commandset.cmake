@@ -60,10 +60,9 @@ add_library(morvane_commandset STATIC
   src/commandset/target.cpp
   src/commandset/text_file.cpp
   src/capture/traffic_file_writer.cpp
-  src/state/traffic_log_controller.cpp
 )
 target_include_directories(morvane_commandset SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/third_party)
-target_link_libraries(morvane_commandset PUBLIC morvane_logic)
+target_link_libraries(morvane_commandset PUBLIC morvane_transport)
 
 # morvanectl's commands, apart from its entry point, so that tests can run
 # them with links of their own.

@@ -5,8 +5,8 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 WIN32_LEAN_AND_MEAN NO
 # The C runtime's thread-safe time conversions under their POSIX names.
 target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# The window's logic on Windows Sockets and Windows serial communications.
-add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
+# The links on Windows Sockets and Windows serial communications.
+add_library(morvane_transport STATIC ${MORVANE_TRANSPORT_SOURCES}
   src/transport/windows/atomic_file.cpp
   src/transport/windows/can_adapter_ports.cpp
   src/transport/windows/client_sock.cpp
@@ -17,9 +17,11 @@ add_library(morvane_logic STATIC ${MORVANE_LOGIC_SOURCES}
   src/transport/windows/utf16_text.cpp
   src/transport/windows/wake_signal.cpp
 )
-target_include_directories(morvane_logic PUBLIC src/transport/windows)
-target_link_libraries(morvane_logic PUBLIC morvane_core Threads::Threads ws2_32)
+target_include_directories(morvane_transport PUBLIC src/transport/windows)
+target_link_libraries(morvane_transport PUBLIC morvane_core Threads::Threads ws2_32)
 include(cmake/commandset.cmake)
+add_library(morvane_window_logic STATIC ${MORVANE_WINDOW_LOGIC_SOURCES})
+target_link_libraries(morvane_window_logic PUBLIC morvane_commandset)
 include(cmake/sim.cmake)
 
 # The program: the window on the platform's own dialog controls.
@@ -37,7 +39,7 @@ add_library(morvane_win32 STATIC
   src/win32/window_class.cpp
   src/win32/win32_form.cpp
 )
-target_link_libraries(morvane_win32 PUBLIC morvane_commandset user32 gdi32 comctl32 comdlg32)
+target_link_libraries(morvane_win32 PUBLIC morvane_window_logic user32 gdi32 comctl32 comdlg32)
 add_executable(morvane WIN32 src/win32/main.cpp src/win32/morvane.rc)
 target_link_libraries(morvane PRIVATE morvane_win32)
 target_link_options(morvane PRIVATE -municode)
