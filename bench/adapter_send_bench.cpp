@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,9 +11,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/morvane_window.h"
 #include "bench/bench_main.h"
-#include "bench/full_log.h"
+#include "bench/serial_row_presses.h"
 #include "protocol/slcan.h"
 #include "transport/posix/port_mapping.h"
 
@@ -87,21 +85,7 @@ void BM_AdapterSendHandler(benchmark::State& state)
     AnsweringAdapter adapter;
     setenv("MORVANE_COM1", adapter.Path().c_str(), 1);
     UseStoredPortMapping({}, {{1, CanBitRate::k500}});
-    MorvaneWindow window;
-    CMorvaneDlg& dlg = window.Dlg();
-    FillTrafficLog(window.TrafficLog());
-    dlg.OnSelectFieldDevice();
-    window.Form().SetSelection(ControlId::Route, 1);
-    dlg.OnSelChangeRoute();
-    window.Form().SetSelection(ControlId::SerialPortList, 0);
-    window.Form().SetSelection(ControlId::SerialBaud, 5);
-    window.Form().SetText(ControlId::CommandRow2, "20 00 45 05");
-    dlg.OnSendRow(1);  // opens the port and the bus
-    if (!dlg.State().m_bSerialOpen)
-        state.SkipWithError("the adapter did not open");
-    for (auto _ : state)
-        dlg.OnSendRow(1);
-    state.SetItemsProcessed(state.iterations());
+    TimeSerialRowPresses(state, "20 00 45 05", "the adapter did not open");
 }
 
 BENCHMARK(BM_PlainWriteLoop)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -111,12 +95,7 @@ BENCHMARK(BM_AdapterSendHandler)->MinTime(0.2)->Repetitions(15)->ReportAggregate
 
 int main(int argc, char* argv[])
 {
-    // Sender and adapter on one processor, as in the serial send's benchmark:
-    // both loops pay the same for the other side, and what is left is what the send adds.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    RunOnOneProcessor();
     return RunBenchmarksWithRatios(argc, argv, {{"BM_AdapterSendHandler/min_time:0.200/repeats:15_median",
                                                  "BM_PlainWriteLoop/min_time:0.200/repeats:15_median", true, 0.9}});
 }

@@ -2,7 +2,6 @@
 // loop of the same frames; a reader drains the other side meanwhile.
 #include <fcntl.h>
 #include <pty.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,9 +9,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/morvane_window.h"
 #include "bench/bench_main.h"
-#include "bench/full_log.h"
+#include "bench/serial_row_presses.h"
 #include "protocol/frames.h"
 
 namespace {
@@ -70,21 +68,7 @@ void BM_SerialSendHandler(benchmark::State& state)
 {
     DrainedPty device;
     setenv("MORVANE_COM1", device.Path().c_str(), 1);
-    MorvaneWindow window;
-    CMorvaneDlg& dlg = window.Dlg();
-    FillTrafficLog(window.TrafficLog());
-    dlg.OnSelectFieldDevice();
-    window.Form().SetSelection(ControlId::Route, 1);
-    dlg.OnSelChangeRoute();
-    window.Form().SetSelection(ControlId::SerialPortList, 0);
-    window.Form().SetSelection(ControlId::SerialBaud, 5);
-    window.Form().SetText(ControlId::CommandRow2, "20 00 05 00");
-    dlg.OnSendRow(1);  // opens the port
-    if (!dlg.State().m_bSerialOpen)
-        state.SkipWithError("the port did not open");
-    for (auto _ : state)
-        dlg.OnSendRow(1);
-    state.SetItemsProcessed(state.iterations());
+    TimeSerialRowPresses(state, "20 00 05 00", "the port did not open");
 }
 
 BENCHMARK(BM_PlainWriteLoop)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -94,15 +78,7 @@ BENCHMARK(BM_SerialSendHandler)->MinTime(0.2)->Repetitions(15)->ReportAggregates
 
 int main(int argc, char* argv[])
 {
-    // The device's stand-in and the sender share one processor. Spread over
-    // two, each write's cost swings with where the pty's reader and the
-    // kernel's buffer work happen to run (their cross-processor wake-ups),
-    // by more than the difference between the two loops; on one, both loops
-    // pay the same for the reader and what is left is what the send adds.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    RunOnOneProcessor();
     return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialSendHandler/min_time:0.200/repeats:15_median",
                                                  "BM_PlainWriteLoop/min_time:0.200/repeats:15_median", true, 0.9}});
 }

@@ -3,7 +3,6 @@
 // a TCP socket; a stand-in server on the loopback drains its side meanwhile.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "app/morvane_window.h"
 #include "bench/bench_main.h"
-#include "bench/full_log.h"
+#include "bench/serial_row_presses.h"
 #include "protocol/frames.h"
 
 namespace {
@@ -88,21 +86,7 @@ void BM_SerialServerSendHandler(benchmark::State& state)
 {
     DrainingServer server;
     setenv("MORVANE_COM1", ("tcp://127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
-    MorvaneWindow window;
-    CMorvaneDlg& dlg = window.Dlg();
-    FillTrafficLog(window.TrafficLog());
-    dlg.OnSelectFieldDevice();
-    window.Form().SetSelection(ControlId::Route, 1);
-    dlg.OnSelChangeRoute();
-    window.Form().SetSelection(ControlId::SerialPortList, 0);
-    window.Form().SetSelection(ControlId::SerialBaud, 5);
-    window.Form().SetText(ControlId::CommandRow2, "20 00 05 00");
-    dlg.OnSendRow(1);  // connects
-    if (!dlg.State().m_bSerialOpen)
-        state.SkipWithError("the server's line did not open");
-    for (auto _ : state)
-        dlg.OnSendRow(1);
-    state.SetItemsProcessed(state.iterations());
+    TimeSerialRowPresses(state, "20 00 05 00", "the server's line did not open");
 }
 
 BENCHMARK(BM_PlainTcpWriteLoop)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -112,12 +96,7 @@ BENCHMARK(BM_SerialServerSendHandler)->MinTime(0.2)->Repetitions(15)->ReportAggr
 
 int main(int argc, char* argv[])
 {
-    // Sender and server on one processor, as in the serial send's benchmark:
-    // both loops pay the same for the reader, and what is left is what the send adds.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    RunOnOneProcessor();
     return RunBenchmarksWithRatios(argc, argv, {{"BM_SerialServerSendHandler/min_time:0.200/repeats:15_median",
                                                  "BM_PlainTcpWriteLoop/min_time:0.200/repeats:15_median", true, 0.9}});
 }
