@@ -62,7 +62,7 @@ add_library(morvane_commandset STATIC
   src/capture/traffic_file_writer.cpp
 )
 target_include_directories(morvane_commandset SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/third_party)
-target_link_libraries(morvane_commandset PUBLIC morvane_transport)
+target_link_libraries(morvane_commandset PUBLIC morvane_transport morvane_core)
 
 # morvanectl's commands, apart from its entry point, so that tests can run
 # them with links of their own.

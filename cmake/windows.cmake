@@ -3,7 +3,7 @@
 add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 # The C runtime's thread-safe time conversions under their POSIX names.
-target_compile_definitions(morvane_core PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+target_compile_definitions(morvane_base PUBLIC _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
 # The links on Windows Sockets and Windows serial communications.
 add_library(morvane_transport STATIC ${MORVANE_TRANSPORT_SOURCES}
@@ -18,7 +18,7 @@ add_library(morvane_transport STATIC ${MORVANE_TRANSPORT_SOURCES}
   src/transport/windows/wake_signal.cpp
 )
 target_include_directories(morvane_transport PUBLIC src/transport/windows)
-target_link_libraries(morvane_transport PUBLIC morvane_core Threads::Threads ws2_32)
+target_link_libraries(morvane_transport PUBLIC morvane_protocol Threads::Threads ws2_32)
 include(cmake/commandset.cmake)
 add_library(morvane_window_logic STATIC ${MORVANE_WINDOW_LOGIC_SOURCES})
 target_link_libraries(morvane_window_logic PUBLIC morvane_commandset)
