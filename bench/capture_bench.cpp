@@ -29,6 +29,7 @@ TrafficEvent Event(TrafficKind kind, std::optional<CommandRoute> route, std::vec
     event.route = route;
     event.length = bytes.size();
     event.bytes = std::move(bytes);
+    event.command = CarriedBy(kind, route, event.bytes);  // as the link that made it reads it
     if (route == CommandRoute::Serial) {
         event.peer = {0, 0, 3, "/dev/ttyUSB0"};
         event.written = event.length;

@@ -16,6 +16,12 @@
 
 namespace {
 
+// A frame's characters as the wire's bytes.
+std::span<const std::uint8_t> BytesOfText(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 using Kind = CommandMeaning::Kind;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -139,13 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!toGateway.words.empty() && !toDevice.words.empty());
     // No command means something to both receivers.
     FUZZ_CHECK(toGateway.kind == Kind::Unknown || toDevice.kind == Kind::Unknown);
-    FUZZ_CHECK(!DescribeGatewayDatagram(bytes).empty());
-    FUZZ_CHECK(!DescribeCanEnvelope(bytes).empty());
-    FUZZ_CHECK(!DescribeSerialFrame(std::string(reinterpret_cast<const char*>(data), size)).empty());
+    FUZZ_CHECK(!DescribeWire(CommandRoute::Gateway, bytes).empty());
+    FUZZ_CHECK(!DescribeWire(CommandRoute::Envelope, bytes).empty());
+    FUZZ_CHECK(!DescribeWire(CommandRoute::Serial, bytes).empty());
     const Bytes command(bytes.begin(), bytes.begin() + static_cast<long>(std::min<std::size_t>(size, 255)));
     FUZZ_CHECK(ReadCanEnvelope(BuildCanEnvelope(command)) == command);
-    FUZZ_CHECK(DescribeCanEnvelope(BuildCanEnvelope(command)).starts_with("CAN 0x614"));
-    FUZZ_CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)).starts_with("CAN 0x614"));
+    FUZZ_CHECK(DescribeWire(CommandRoute::Envelope, BuildCanEnvelope(command)).starts_with("CAN 0x614"));
+    FUZZ_CHECK(DescribeWire(CommandRoute::Serial, BytesOfText(BuildSerialFrame(bytes))).starts_with("CAN 0x614"));
 
     ComposedCommandsReadBack(Settings{data, size});
     return 0;

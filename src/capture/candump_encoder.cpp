@@ -38,15 +38,10 @@ static_assert(tavik::kFieldDeviceCanId <= 0x7FF, "a standard identifier: three h
 
 void CandumpEncoder::Add(const TrafficEvent& event, std::string& out)
 {
-    CanCommandDigits command;
-    // An adapter's frame in lower-case digits: its bytes, spelled anew.
-    std::optional<CanCommand> decoded;
-    if (!FindCanCommandDigits(event, command)) {
-        if (event.route != CommandRoute::Can || !(decoded = CanCommandOf(event)))
-            return;
-        command = {decoded->Bytes(), {}};
-    }
-    const std::size_t digits = command.Count();
+    std::span<const std::uint8_t> command;
+    if (!FieldDeviceCommandOnBus(event, command))
+        return;
+    const std::size_t digits = 2 * command.size();
     const std::string& name = m_names.For(event);
     const std::int64_t micros = MicrosOf(event);
     const auto whole = static_cast<std::uint64_t>(micros < 0 ? 0 : micros);
@@ -70,6 +65,6 @@ void CandumpEncoder::Add(const TrafficEvent& event, std::string& out)
     at += name.size();
     std::memcpy(at, kIdentifierField.data(), kIdentifierField.size());
     at += kIdentifierField.size();
-    at = command.Put(at);
+    at = PutCanCommandDigits(command, at);
     std::memcpy(at, event.kind == TrafficKind::Received ? " R\n" : " T\n", 3);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/hot_path.h"
 #include "log/traffic_format.h"
 #include "protocol/command_route.h"
 #include "protocol/frames.h"
@@ -81,99 +82,34 @@ std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event)
     return headers;
 }
 
-namespace {
 
-// The route that carried the event's command onto a CAN bus, where one did:
-// the gateway's envelope, or the serial line's frame.
-std::optional<CommandRoute> CanRouteOf(const TrafficEvent& event)
+MORVANE_HOT_PATH bool FieldDeviceCommandOnBus(const TrafficEvent& event, std::span<const std::uint8_t>& command)
 {
-    if (event.bytes.size() < event.length)
-        return std::nullopt;
-    if (event.route == CommandRoute::Envelope && event.kind == TrafficKind::Sent && event.peer.address != 0)
-        return CommandRoute::Envelope;
-    if (event.route && IsSerialLineRoute(*event.route) &&
-        (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received))
-        return event.route;
-    return std::nullopt;
+    const CarriedCommand& carried = event.command;
+    if (carried.kind != CarriedCommand::Kind::FieldDevice || !carried.IsClassicFrame() ||
+        event.bytes.size() < event.length || !event.route)
+        return false;
+    // The gateway's envelope puts the command on its bus once it is sent to a gateway;
+    // a serial line's frame, or an adapter's, is on the bus either way.
+    const bool onBus = *event.route == CommandRoute::Envelope
+                           ? event.kind == TrafficKind::Sent && event.peer.address != 0
+                           : IsSerialLineRoute(*event.route) &&
+                                 (event.kind == TrafficKind::Sent || event.kind == TrafficKind::Received);
+    if (!onBus)
+        return false;
+    command = carried.Data(event.bytes);
+    return true;
 }
-
-// A CAN adapter's line carrying a field device's command: a standard data
-// frame with identifier 0x614, read as it went or came. Its data digits, as
-// the line spells them.
-std::optional<std::string_view> AdapterFrameDigits(const TrafficEvent& event, SlcanFrame& frame)
-{
-    std::string_view line = AsText(event.bytes);
-    if (!line.ends_with(kSlcanEnd))
-        return std::nullopt;
-    line.remove_suffix(1);
-    std::string why;
-    auto read = ReadSlcanFrame(line, why);
-    if (!read || read->extended || read->remote || read->identifier != tavik::kFieldDeviceCanId)
-        return std::nullopt;
-    frame = std::move(*read);
-    return line.substr(5, 2 * frame.data.size());
-}
-
-std::optional<std::span<const std::uint8_t>> ClassicEnvelopeCommand(const TrafficEvent& event)
-{
-    const auto inside = CanEnvelopeCommand(event.bytes);
-    if (!inside || inside->size() > CanCommand{}.data.size())
-        return std::nullopt;
-    return inside;
-}
-
-}  // namespace
 
 std::optional<CanCommand> CanCommandOf(const TrafficEvent& event)
 {
+    std::span<const std::uint8_t> bytes;
+    if (!FieldDeviceCommandOnBus(event, bytes))
+        return std::nullopt;
     CanCommand command;
-    const std::optional<CommandRoute> route = CanRouteOf(event);
-    if (route == CommandRoute::Envelope) {
-        if (const auto inside = ClassicEnvelopeCommand(event)) {
-            std::copy(inside->begin(), inside->end(), command.data.begin());
-            command.count = inside->size();
-            return command;
-        }
-    } else if (route == CommandRoute::Serial) {
-        if (const auto count = ReadSerialFrameInto(AsText(event.bytes), command.data)) {
-            command.count = *count;
-            return command;
-        }
-    } else if (route == CommandRoute::Can) {
-        SlcanFrame frame;
-        if (AdapterFrameDigits(event, frame)) {
-            std::copy(frame.data.begin(), frame.data.end(), command.data.begin());
-            command.count = frame.data.size();
-            return command;
-        }
-    }
-    return std::nullopt;
-}
-
-bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found)
-{
-    const std::optional<CommandRoute> route = CanRouteOf(event);
-    if (route == CommandRoute::Envelope) {
-        if (const auto inside = ClassicEnvelopeCommand(event)) {
-            found = {*inside, {}};
-            return true;
-        }
-    } else if (route == CommandRoute::Serial) {
-        // The frame already spells the command in the same digits.
-        if (const auto digits = SerialFrameDigits(AsText(event.bytes))) {
-            found = {{}, *digits};
-            return true;
-        }
-    } else if (route == CommandRoute::Can) {
-        // The line's own digits, where they are spelled as candump spells them.
-        SlcanFrame frame;
-        const auto digits = AdapterFrameDigits(event, frame);
-        if (digits && std::none_of(digits->begin(), digits->end(), [](char c) { return c >= 'a' && c <= 'f'; })) {
-            found = {{}, *digits};
-            return true;
-        }
-    }
-    return false;
+    std::copy(bytes.begin(), bytes.end(), command.data.begin());
+    command.count = bytes.size();
+    return command;
 }
 
 namespace {
@@ -190,12 +126,8 @@ constexpr std::array<char, 512> kUpperHexPairs = [] {
 
 }  // namespace
 
-char* CanCommandDigits::Put(char* to) const
+char* PutCanCommandDigits(std::span<const std::uint8_t> bytes, char* to)
 {
-    if (!spelled.empty()) {
-        std::memcpy(to, spelled.data(), spelled.size());
-        return to + spelled.size();
-    }
     for (const std::uint8_t b : bytes) {
         std::memcpy(to, &kUpperHexPairs[2 * std::size_t{b}], 2);
         to += 2;

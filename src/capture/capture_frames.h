@@ -29,29 +29,23 @@ std::array<char, kIpv4UdpHeaderBytes> Ipv4UdpHeaders(const TrafficEvent& event);
 // The true length of that packet on the wire: headers and every byte.
 std::size_t Ipv4UdpLength(const TrafficEvent& event);
 
-// The field device's command an event put on a CAN bus, whole: a CAN
-// envelope sent through the gateway (when the log kept all of it), a serial
-// frame sent or received as one. Nothing for anything else, and nothing for
-// an envelope of more than 8 bytes, which no classic CAN frame carries.
+// The field device's command an event put on a CAN bus, as the event
+// carries it (see CarriedCommand): a CAN envelope sent to a gateway, a serial
+// frame or an adapter's frame line sent or received, kept whole by the log.
+// False for anything else, and for an envelope of more than 8 bytes, which
+// no classic CAN frame carries. (No optional: a whole log is read through
+// this, and an optional's return through memory costs more than the reading.)
+bool FieldDeviceCommandOnBus(const TrafficEvent& event, std::span<const std::uint8_t>& command);
+// The same command as a copy of its bytes.
 struct CanCommand {
     std::array<std::uint8_t, 8> data{};
     std::size_t count = 0;
     std::span<const std::uint8_t> Bytes() const { return {data.data(), count}; }
 };
 std::optional<CanCommand> CanCommandOf(const TrafficEvent& event);
-// The same command as candump spells it, its bytes as upper-case hex digits,
-// found without a copy: an envelope's bytes, spelled as they are put, or a
-// serial frame's own digits. False where CanCommandOf has nothing. (No
-// optional: a whole log is read through this, and an optional's return
-// through memory costs more than the reading.)
-struct CanCommandDigits {
-    std::span<const std::uint8_t> bytes;  // an envelope's command
-    std::string_view spelled;             // a serial frame's digits
-    std::size_t Count() const { return spelled.empty() ? 2 * bytes.size() : spelled.size(); }
-    // The digits written at `to`; where they end.
-    char* Put(char* to) const;
-};
-bool FindCanCommandDigits(const TrafficEvent& event, CanCommandDigits& found);
+// The bytes as candump spells them, upper-case hex digits, written at `to`;
+// where they end.
+char* PutCanCommandDigits(std::span<const std::uint8_t> bytes, char* to);
 
 // struct can_frame as Linux writes it and LINKTYPE_CAN_SOCKETCAN reads it:
 // the identifier (most significant byte first), the count, three bytes of

@@ -38,6 +38,7 @@ struct EventQueue::Head {
     std::uint16_t localPort;
     TrafficKind kind;
     std::optional<CommandRoute> route;
+    CarriedCommand command;
 };
 
 EventQueue::EventQueue(std::uint64_t mostEvents, std::uint64_t mostBytes)
@@ -88,7 +89,8 @@ bool EventQueue::Push(const TrafficReport& report)
                     .port = report.port,
                     .localPort = report.local.port,
                     .kind = report.kind,
-                    .route = report.route};
+                    .route = report.route,
+                    .command = report.command};
     std::byte* at = m_write->data.get() + m_writeAt;
     std::memcpy(at, &head, sizeof head);
     at += sizeof head;
@@ -140,6 +142,7 @@ bool EventQueue::Pop(TrafficEvent& event)
                                .device = device,
                                .local = {head.localAddress, head.localPort},
                                .bytes = {reinterpret_cast<const std::uint8_t*>(at), head.bytesLength},
+                               .command = head.command,
                                .written = head.written,
                                .note = note};
     AssignAllButBytes(event, report);

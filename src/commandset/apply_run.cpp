@@ -41,6 +41,7 @@ public:
                                      .com = event.peer.com,
                                      .device = event.peer.device,
                                      .bytes = event.bytes,
+                                     .command = event.command,
                                      .written = event.written,
                                      .note = event.note});
     }

@@ -14,48 +14,21 @@ namespace {
 // The command a sent event carried and its route; nothing for any other event.
 std::optional<CommandStep> StepOf(const TrafficEvent& event)
 {
-    if (event.kind != TrafficKind::Sent || event.bytes.size() != event.length)
+    if (event.kind != TrafficKind::Sent || event.bytes.size() != event.length || !event.route)
         return std::nullopt;
+    // A serial frame cut short: the device did not get it whole.
+    if (*event.route == CommandRoute::Serial && event.written != 0 && event.written < event.length)
+        return std::nullopt;
+    // A gateway's command, or a field device's in its frame; an adapter's set-up is no step.
+    const bool carried = *event.route == CommandRoute::Gateway
+                             ? event.command.kind == CarriedCommand::Kind::Gateway
+                             : event.command.kind == CarriedCommand::Kind::FieldDevice;
+    if (!carried)
+        return std::nullopt;
+    const std::span<const std::uint8_t> bytes = CommandBytes(event.command, event.bytes);
     CommandStep step;
-    if (!event.route)
-        return std::nullopt;
-    switch (*event.route) {
-    case CommandRoute::Gateway:
-        step.route = CommandRoute::Gateway;
-        step.bytes = event.bytes;
-        break;
-    case CommandRoute::Envelope: {
-        const auto command = ReadCanEnvelope(event.bytes);
-        if (!command)
-            return std::nullopt;
-        step.route = CommandRoute::Envelope;
-        step.bytes = *command;
-        break;
-    }
-    case CommandRoute::Serial: {
-        if (event.written != 0 && event.written < event.length)
-            return std::nullopt;  // cut short: the device did not get it whole
-        const std::string_view frame(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size());
-        const auto command = ReadSerialFrame(frame);
-        if (!command)
-            return std::nullopt;
-        step.route = CommandRoute::Serial;
-        step.bytes = *command;
-        break;
-    }
-    case CommandRoute::Can: {
-        // A frame to the field device; the adapter's set-up is no step.
-        std::string why;
-        const std::string_view line(reinterpret_cast<const char*>(event.bytes.data()), event.bytes.size());
-        const auto frame = line.ends_with(kSlcanEnd) ? ReadSlcanFrame(line.substr(0, line.size() - 1), why)
-                                                     : std::nullopt;
-        if (!frame || frame->remote || frame->extended || frame->identifier != tavik::kFieldDeviceCanId)
-            return std::nullopt;
-        step.route = CommandRoute::Can;
-        step.bytes = frame->data;
-        break;
-    }
-    }
+    step.route = *event.route;
+    step.bytes.assign(bytes.begin(), bytes.end());
     return step;
 }
 

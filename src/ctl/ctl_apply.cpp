@@ -20,6 +20,7 @@
 #include "ctl/ctl_json.h"
 #include "ctl/ctl_output.h"
 #include "ctl/held_devices.h"
+#include "protocol/carried_command.h"
 #include "protocol/meaning_words.h"
 #include "capture/traffic_file_writer.h"
 #include "protocol/send_policy.h"
@@ -241,7 +242,9 @@ private:
         for (const WireCommand& command : device.commands) {
             CommandStep step;
             step.route = command.route;
-            step.bytes = CommandOfWire(command.route, command.wire);
+            const CarriedCommand carried = ReadCarriedCommand(command.route, command.wire);
+            const std::span<const std::uint8_t> bytes = CommandBytes(carried, command.wire);
+            step.bytes.assign(bytes.begin(), bytes.end());
             step.copies = command.copies;
             done.composed->steps.push_back(std::move(step));
         }

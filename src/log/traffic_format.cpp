@@ -132,19 +132,15 @@ std::string Meaning(const TrafficEvent& event, TrafficText use)
         return "";
     if (IsArrival(event))
         return std::string(phrase::kGatewayReply) + std::to_string(event.length) + std::string(phrase::kBytesClose);
-    switch (*event.route) {
-    case CommandRoute::Gateway: return DescribeGatewayDatagram(event.bytes);
-    case CommandRoute::Envelope: return DescribeCanEnvelope(event.bytes);
-    case CommandRoute::Can: return DescribeSlcanLine(AsText(event.bytes));
-    case CommandRoute::Serial:
-        if (event.kind == TrafficKind::Received) {
-            bool more = false;
-            const auto bytes = use == TrafficText::Cell ? CellBytes(event, more) : std::span(event.bytes);
-            return "장치가 보냄: \"" + Printable(bytes) + (more ? "…" : "") + "\"";
-        }
-        return DescribeSerialFrame(AsText(event.bytes));
+    if (*event.route == CommandRoute::Serial && event.kind == TrafficKind::Received) {
+        bool more = false;
+        const auto bytes = use == TrafficText::Cell ? CellBytes(event, more) : std::span(event.bytes);
+        return "장치가 보냄: \"" + Printable(bytes) + (more ? "…" : "") + "\"";
     }
-    return "";
+    // An adapter's line that is no frame: its set-up, its answers, its flags.
+    if (*event.route == CommandRoute::Can && !event.command.IsCanFrame())
+        return DescribeSlcanLine(AsText(event.bytes));
+    return DescribeCarried(event.command, event.bytes);
 }
 
 // The true length; where the log kept only the first bytes, how many.

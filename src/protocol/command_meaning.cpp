@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "protocol/carried_command.h"
 #include "protocol/channel_commands.h"
 #include "protocol/config_record.h"
 #include "protocol/frames.h"
@@ -63,21 +64,32 @@ CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandRoute r
     return meaning;
 }
 
-std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload)
+std::string DescribeCarried(const CarriedCommand& carried, std::span<const std::uint8_t> wire)
 {
-    return Words(DecodeCommand(payload, CommandRoute::Gateway));
+    char identifier[16];
+    switch (carried.kind) {
+    case CarriedCommand::Kind::Gateway: return Words(DecodeCommand(wire, CommandRoute::Gateway));
+    case CarriedCommand::Kind::FieldDevice: {
+        const auto data = carried.Data(wire);
+        return OnTheBus({data.begin(), data.end()});
+    }
+    case CarriedCommand::Kind::OtherFrame:
+        std::snprintf(identifier, sizeof identifier, "%X", static_cast<unsigned>(carried.identifier));
+        if (carried.remote)
+            return std::string(phrase::kOnTheBus) + identifier + std::string(phrase::kRemoteRequest);
+        // Another device's frame on the bus: its bytes, no meaning.
+        return std::string(phrase::kOnTheBus) + identifier + ", " + std::to_string(carried.count) +
+               std::string(phrase::kBytesThen) + HexText(carried.Data(wire));
+    case CarriedCommand::Kind::None: break;
+    }
+    return std::string(kUnknownCommand);
 }
 
-std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload)
+std::string DescribeWire(CommandRoute route, std::span<const std::uint8_t> wire)
 {
-    const std::optional<std::vector<std::uint8_t>> command = ReadCanEnvelope(payload);
-    return command ? OnTheBus(*command) : std::string(kUnknownCommand);
-}
-
-std::string DescribeSerialFrame(std::string_view frame)
-{
-    const std::optional<std::vector<std::uint8_t>> command = ReadSerialFrame(frame);
-    return command ? OnTheBus(*command) : std::string(kUnknownCommand);
+    if (route == CommandRoute::Can)
+        return DescribeSlcanLine({reinterpret_cast<const char*>(wire.data()), wire.size()});
+    return DescribeCarried(ReadCarriedCommand(route, wire), wire);
 }
 
 std::string DescribeSlcanLine(std::string_view line)
@@ -100,22 +112,16 @@ std::string DescribeSlcanLine(std::string_view line)
         for (int code = 0; code <= static_cast<int>(CanBitRate::k1M); ++code)
             if (line[1] == '0' + code)
                 return "어댑터: 비트레이트 " + std::string(CanBitRateName(static_cast<CanBitRate>(code)));
+    // A frame, as every event's frame is read: by the one reader of the wire.
+    const std::string withEnd = std::string(line) + kSlcanEnd;
+    const std::span<const std::uint8_t> wire(reinterpret_cast<const std::uint8_t*>(withEnd.data()), withEnd.size());
+    if (const CarriedCommand carried = ReadCarriedCommand(CommandRoute::Can, wire); carried.IsCanFrame())
+        return DescribeCarried(carried, wire);
     std::vector<SlcanAnswer> answers;
     SlcanReader reader;
-    reader.Feed({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, answers);
-    reader.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&kSlcanEnd), 1), answers);
+    reader.Feed(wire, answers);
     const SlcanAnswer& answer = answers.back();
-    char identifier[16];
     switch (answer.kind) {
-    case SlcanAnswer::Kind::Frame:
-        std::snprintf(identifier, sizeof identifier, "%X", static_cast<unsigned>(answer.frame.identifier));
-        if (answer.frame.remote)
-            return std::string(phrase::kOnTheBus) + identifier + std::string(phrase::kRemoteRequest);
-        if (answer.frame.identifier == tavik::kFieldDeviceCanId && !answer.frame.extended)
-            return OnTheBus(answer.frame.data);
-        // Another device's frame on the bus: its bytes, no meaning.
-        return std::string(phrase::kOnTheBus) + identifier + ", " + std::to_string(answer.frame.data.size()) +
-               std::string(phrase::kBytesThen) + HexText(answer.frame.data);
     case SlcanAnswer::Kind::Flags: return "어댑터 상태: " + SlcanFlagWords(answer.flags);
     case SlcanAnswer::Kind::Other: return "어댑터: " + std::string(line);
     default: return "어댑터: 읽을 수 없는 줄 (" + answer.why + ")";

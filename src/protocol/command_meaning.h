@@ -1,13 +1,13 @@
 #pragma once
 
-#include "protocol/command_route.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "protocol/carried_command.h"
+#include "protocol/command_route.h"
 #include "protocol/meaning_phrases.h"
 
 // What a command's bytes will do to a device, read back into the settings
@@ -46,17 +46,18 @@ inline constexpr std::string_view kUnknownCommand = phrase::kUnknownCommand;
 // (80). The same bytes sent to the other are unknown there.
 CommandMeaning DecodeCommand(std::span<const std::uint8_t> bytes, CommandRoute route);
 
-// A datagram to the gateway itself: its command.
-std::string DescribeGatewayDatagram(std::span<const std::uint8_t> payload);
-// A datagram carrying a CAN frame envelope: the identifier, the count, and
-// the field device's command.
-std::string DescribeCanEnvelope(std::span<const std::uint8_t> payload);
+// What a unit on the wire carried, in the traffic log's words: a gateway's
+// command; a field device's command as the CAN bus carries it (identifier,
+// count, command); another frame an adapter heard (identifier and bytes, or a
+// remote request). The words of an unknown command for a unit that carried none.
+// `wire` is the unit's bytes, where a gateway's command is.
+std::string DescribeCarried(const CarriedCommand& carried, std::span<const std::uint8_t> wire);
 
-// A serial frame as written ("$00000614" count hex "#"): identifier, count
-// and the field device's command.
-std::string DescribeSerialFrame(std::string_view frame);
+// A route's wire bytes read (ReadCarriedCommand) and described: for what has
+// no event, such as what morvane-sim is sent.
+std::string DescribeWire(CommandRoute route, std::span<const std::uint8_t> wire);
 
 // A line of a CAN adapter's dialogue (slcan), either way, as it went on the
-// line with its CR or BELL: a frame with the field device's command, the
+// line with its CR or BELL: a frame (as DescribeCarried says it), the
 // adapter's set-up, its answers and status flags.
 std::string DescribeSlcanLine(std::string_view line);

@@ -48,26 +48,6 @@ std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uin
     return bytes;
 }
 
-std::vector<std::uint8_t> CommandOfWire(CommandRoute route, std::span<const std::uint8_t> wire)
-{
-    const std::string_view text(reinterpret_cast<const char*>(wire.data()), wire.size());
-    switch (route) {
-    case CommandRoute::Gateway: break;
-    case CommandRoute::Envelope:
-        if (const auto command = CanEnvelopeCommand(wire))
-            return {command->begin(), command->end()};
-        return {};
-    case CommandRoute::Serial: return ReadSerialFrame(text).value_or(std::vector<std::uint8_t>{});
-    case CommandRoute::Can: {
-        std::string why;
-        const std::optional<SlcanFrame> frame =
-            text.ends_with(kSlcanEnd) ? ReadSlcanFrame(text.substr(0, text.size() - 1), why) : std::nullopt;
-        return frame ? frame->data : std::vector<std::uint8_t>{};
-    }
-    }
-    return {wire.begin(), wire.end()};
-}
-
 PlannedSend PlanSend(CommandRoute route, std::span<const std::uint8_t> command)
 {
     if (const std::size_t most = MostCommandBytes(route); command.size() > most)

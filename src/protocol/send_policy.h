@@ -50,8 +50,6 @@ int CopiesOn(CommandRoute route, std::span<const std::uint8_t> command);
 // envelope through it, as the serial line's ASCII frame, or as the CAN
 // adapter's frame line. No check: see PlanSend.
 std::vector<std::uint8_t> WireBytes(CommandRoute route, std::span<const std::uint8_t> command);
-// The command that wire bytes of the route carry: WireBytes read back.
-std::vector<std::uint8_t> CommandOfWire(CommandRoute route, std::span<const std::uint8_t> wire);
 
 // What a failed copy does to the copies after it: the window's send button
 // tries each (each is a line of the log the user watches); a set stops the

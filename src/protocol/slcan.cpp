@@ -101,55 +101,61 @@ std::string SlcanDataFrame(std::uint32_t identifier, std::span<const std::uint8_
     return line;
 }
 
-std::optional<SlcanFrame> ReadSlcanFrame(std::string_view line, std::string& why)
+MORVANE_HOT_PATH const char* ReadSlcanFrameInto(std::string_view line, SlcanFrameHead& head,
+                                               std::array<std::uint8_t, 8>& data)
 {
-    why.clear();
-    if (line.empty() || (line[0] != 't' && line[0] != 'T' && line[0] != 'r' && line[0] != 'R')) {
-        why = "not a frame";
-        return std::nullopt;
-    }
-    SlcanFrame frame;
-    frame.extended = line[0] == 'T' || line[0] == 'R';
-    frame.remote = line[0] == 'r' || line[0] == 'R';
-    const std::size_t idDigits = frame.extended ? 8 : 3;
-    if (line.size() < 1 + idDigits + 1) {
-        why = "a frame cut short";
-        return std::nullopt;
-    }
+    if (line.empty() || (line[0] != 't' && line[0] != 'T' && line[0] != 'r' && line[0] != 'R'))
+        return "not a frame";
+    head = {};
+    head.extended = line[0] == 'T' || line[0] == 'R';
+    head.remote = line[0] == 'r' || line[0] == 'R';
+    const std::size_t idDigits = head.extended ? 8 : 3;
+    if (line.size() < 1 + idDigits + 1)
+        return "a frame cut short";
     const auto identifier = HexNumber(line.substr(1, idDigits));
-    if (!identifier || *identifier > (frame.extended ? 0x1FFFFFFFu : 0x7FFu)) {
-        why = "an identifier that is no " + std::string(frame.extended ? "29" : "11") + "-bit number";
-        return std::nullopt;
-    }
-    frame.identifier = *identifier;
+    if (!identifier || *identifier > (head.extended ? 0x1FFFFFFFu : 0x7FFu))
+        return head.extended ? "an identifier that is no 29-bit number" : "an identifier that is no 11-bit number";
+    head.identifier = *identifier;
     const char countDigit = line[1 + idDigits];
-    if (countDigit < '0' || countDigit > '8') {
-        why = "a count that is not 0 to 8";
-        return std::nullopt;
-    }
-    frame.count = static_cast<std::uint8_t>(countDigit - '0');
+    if (countDigit < '0' || countDigit > '8')
+        return "a count that is not 0 to 8";
+    head.count = static_cast<std::uint8_t>(countDigit - '0');
     std::string_view rest = line.substr(2 + idDigits);
-    const std::size_t dataDigits = frame.remote ? 0 : 2u * frame.count;
-    if (rest.size() != dataDigits && rest.size() != dataDigits + 4) {
-        why = "a frame whose length does not match its count";
-        return std::nullopt;
-    }
+    const std::size_t dataDigits = head.remote ? 0 : 2u * head.count;
+    if (rest.size() != dataDigits && rest.size() != dataDigits + 4)
+        return "a frame whose length does not match its count";
     for (std::size_t i = 0; i < dataDigits; i += 2) {
         const auto value = HexNumber(rest.substr(i, 2));
-        if (!value) {
-            why = "data that is not hex";
-            return std::nullopt;
-        }
-        frame.data.push_back(static_cast<std::uint8_t>(*value));
+        if (!value)
+            return "data that is not hex";
+        data[i / 2] = static_cast<std::uint8_t>(*value);
     }
     if (rest.size() == dataDigits + 4) {
         const auto stamp = HexNumber(rest.substr(dataDigits));
-        if (!stamp || *stamp > 0xEA5F) {  // the adapters count milliseconds up to 59,999
-            why = "a timestamp that is no 4-digit count of milliseconds";
-            return std::nullopt;
-        }
-        frame.timestamp = static_cast<std::uint16_t>(*stamp);
+        if (!stamp || *stamp > 0xEA5F)  // the adapters count milliseconds up to 59,999
+            return "a timestamp that is no 4-digit count of milliseconds";
+        head.timestamp = static_cast<std::uint16_t>(*stamp);
     }
+    return nullptr;
+}
+
+std::optional<SlcanFrame> ReadSlcanFrame(std::string_view line, std::string& why)
+{
+    SlcanFrameHead head;
+    std::array<std::uint8_t, 8> data{};
+    if (const char* fault = ReadSlcanFrameInto(line, head, data)) {
+        why = fault;
+        return std::nullopt;
+    }
+    why.clear();
+    SlcanFrame frame;
+    frame.identifier = head.identifier;
+    frame.extended = head.extended;
+    frame.remote = head.remote;
+    frame.count = head.count;
+    if (!head.remote)
+        frame.data.assign(data.begin(), data.begin() + head.count);
+    frame.timestamp = head.timestamp;
     return frame;
 }
 

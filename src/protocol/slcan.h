@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,17 @@ struct SlcanFrame {
 // The frame in a line, frame letter first, CR taken off; none when the line
 // is no well-formed frame (why then says what is wrong).
 std::optional<SlcanFrame> ReadSlcanFrame(std::string_view line, std::string& why);
+// The same reading without an allocation, for the traffic log's every
+// event: the frame's head, and its data into `data`. Null when it is a
+// frame, else what is wrong with it.
+struct SlcanFrameHead {
+    std::uint32_t identifier = 0;
+    bool extended = false;
+    bool remote = false;
+    std::uint8_t count = 0;
+    std::optional<std::uint16_t> timestamp;
+};
+const char* ReadSlcanFrameInto(std::string_view line, SlcanFrameHead& head, std::array<std::uint8_t, 8>& data);
 
 // The status flags of an "Fxx" answer, in words ("send queue full, bus
 // error"); "no flag set" for 00.

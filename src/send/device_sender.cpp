@@ -181,12 +181,14 @@ void DeviceSender::RecordFailure(const Device& device, std::string_view note, st
     if (m_observer == nullptr)
         return;
     const LinkKindRow& kind = LinkKindOf(device.link);
+    const CommandRoute shown = route ? *route : kind.gatewayRoute.value_or(kind.fieldDeviceRoute);
     m_observer->Record(TrafficReport{.time = std::chrono::system_clock::now(),
                                      .kind = TrafficKind::Failed,
-                                     .route = route ? *route : kind.gatewayRoute.value_or(kind.fieldDeviceRoute),
+                                     .route = shown,
                                      .com = device.port.com,
                                      .device = device.name,
                                      .bytes = bytes,
+                                     .command = CarriedBy(TrafficKind::Failed, shown, bytes),
                                      .note = note});
 }
 

@@ -69,6 +69,7 @@ void RowSender::RecordFailure(CommandRoute route, std::string_view device, std::
                                         .route = route,
                                         .device = device,
                                         .bytes = bytes,
+                                        .command = CarriedBy(TrafficKind::Failed, route, bytes),
                                         .note = note});
 }
 

@@ -26,6 +26,7 @@ MORVANE_HOT_PATH void CClientSock::ReportSend(const void* data, std::size_t leng
                                      .port = port,
                                      .local = {m_localAddresses.For(ntohl(address.s_addr), now), m_localPort},
                                      .bytes = {static_cast<const std::uint8_t*>(data), length},
+                                     .command = ReadCarriedCommand(route, {static_cast<const std::uint8_t*>(data), length}),
                                      .note = failure});
 }
 

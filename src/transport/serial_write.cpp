@@ -27,6 +27,7 @@ MORVANE_HOT_PATH void ReportSerialEvent(SerialPort& record, TrafficKind kind, st
                                           .com = record.number,
                                           .device = record.device,
                                           .bytes = BytesOf(bytes),
+                                          .command = CarriedBy(kind, record.route, BytesOf(bytes)),
                                           .written = written,
                                           .note = note});
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/carried_command.h"
 #include "protocol/command_route.h"
 
 // What happened on the wire, as the transport and the send buttons report
@@ -47,6 +48,9 @@ struct TrafficEvent {
     // them (see TrafficLogStore); length is always how many there were.
     std::vector<std::uint8_t> bytes;
     std::size_t length = 0;
+    // What the bytes carried, read once where the event was made (see
+    // CarriedCommand): what every reader of the log takes the command from.
+    CarriedCommand command{};
     // Characters of a serial frame that went out, where fewer than all.
     std::size_t written = 0;
     // The reason of a refusal or failure, with a hint where one helps.
@@ -66,6 +70,7 @@ struct TrafficReport {
     std::string_view device{};
     TrafficLocal local{};
     std::span<const std::uint8_t> bytes{};
+    CarriedCommand command{};  // as in TrafficEvent: CarriedBy, where the event is made
     std::size_t written = 0;
     std::string_view note{};
     // A failure the system reported after the datagram had gone (an ICMP
@@ -93,6 +98,17 @@ inline bool IsArrival(const TrafficEvent& event)
     return event.kind == TrafficKind::Received && event.route == CommandRoute::Gateway;
 }
 
+// What a unit on the wire carried, by the kind of event: what went, failed
+// to go or came from a device is read by its route; a refusal's row text and
+// a datagram that arrived on the program's port (a gateway's answer) carry no
+// command.
+inline CarriedCommand CarriedBy(TrafficKind kind, std::optional<CommandRoute> route, std::span<const std::uint8_t> bytes)
+{
+    if (kind == TrafficKind::Refused || !route || (kind == TrafficKind::Received && *route == CommandRoute::Gateway))
+        return {};
+    return ReadCarriedCommand(*route, bytes);
+}
+
 // A short text (a device's name, a note) into a kept event's string: an
 // event kept before for the same port mostly holds the same name already,
 // and then nothing is copied.
@@ -116,6 +132,7 @@ inline void AssignAllButBytes(TrafficEvent& event, const TrafficReport& report)
     KeepText(event.peer.device, report.device);
     event.local = report.local;
     event.length = report.bytes.size();
+    event.command = report.command;
     event.written = report.written;
     KeepText(event.note, report.note);
 }

@@ -43,6 +43,7 @@ struct Fixture {
         event.route = route;
         event.bytes = bytes;
         event.length = bytes.size();
+        event.command = CarriedBy(kind, route, event.bytes);  // as the link that made it reads it
         events.push_back(std::move(event));
         return events.back();
     }
@@ -155,7 +156,7 @@ int WriteFiles(const std::string& dir)
         const auto command = CanCommandOf(event);
         if (command) {
             packets << "can\t" << time << '\t' << CanInterfaceName(event) << '\t' << tavik::kFieldDeviceCanId << '\t' << command->count << '\t'
-                    << Hex(command->Bytes()) << '\t' << comment << '\t' << DescribeSerialFrame(BuildSerialFrame({command->Bytes().begin(), command->Bytes().end()}))
+                    << Hex(command->Bytes()) << '\t' << comment << '\t' << DescribeWire(CommandRoute::Envelope, BuildCanEnvelope({command->Bytes().begin(), command->Bytes().end()}))
                     << '\n';
             frames << time << '\t' << CanInterfaceName(event) << "\t614\t" << Hex(command->Bytes()) << '\t'
                    << (event.kind == TrafficKind::Received ? "R" : "T") << '\n';

@@ -22,6 +22,7 @@ TrafficEvent Event(TrafficKind kind, std::optional<CommandRoute> route, std::vec
     event.peer.port = 8000;
     event.length = bytes.size();
     event.bytes = std::move(bytes);
+    event.command = CarriedBy(kind, route, event.bytes);  // as the link that made it reads it
     return event;
 }
 

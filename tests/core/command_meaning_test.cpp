@@ -16,6 +16,12 @@
 
 namespace {
 
+// A frame's characters as the wire's bytes.
+std::span<const std::uint8_t> BytesOfText(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 using Kind = CommandMeaning::Kind;
 using Values = std::vector<int>;
 
@@ -115,10 +121,10 @@ TEST_CASE("every composed command reads back")
         // receiver the same bytes mean nothing.
         const std::string atGateway = forTheGateway ? c.words : "알 수 없는 명령";
         const std::string atDevice = forTheGateway ? "알 수 없는 명령" : c.words;
-        CHECK(DescribeGatewayDatagram(bytes) == atGateway);
-        CHECK(DescribeCanEnvelope(BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), atDevice));
+        CHECK(DescribeWire(CommandRoute::Gateway, bytes) == atGateway);
+        CHECK(DescribeWire(CommandRoute::Envelope, BuildCanEnvelope(bytes)) == OnTheWire(bytes.size(), atDevice));
         if (bytes.size() <= tavik::kSerialFrameMaxBytes)
-            CHECK(DescribeSerialFrame(BuildSerialFrame(bytes)) == OnTheWire(bytes.size(), atDevice));
+            CHECK(DescribeWire(CommandRoute::Serial, BytesOfText(BuildSerialFrame(bytes))) == OnTheWire(bytes.size(), atDevice));
         CHECK(DecodeCommand(bytes, forTheGateway ? CommandRoute::Envelope : CommandRoute::Gateway).kind ==
               Kind::Unknown);
     }
@@ -177,7 +183,7 @@ TEST_CASE("frames that are not the program's own are unknown")
                             "$000006149000000000000000000#"};  // count 9
     for (const char* frame : frames) {
         CAPTURE(frame);
-        CHECK(DescribeSerialFrame(frame) == "알 수 없는 명령");
+        CHECK(DescribeWire(CommandRoute::Serial, BytesOfText(frame)) == "알 수 없는 명령");
     }
 }
 

@@ -39,6 +39,11 @@ Made MakeEvent(std::uint32_t i, std::size_t bytes)
                                 .bytes = made.bytes,
                                 .written = i / 2,
                                 .note = made.note};
+    // What the event carried goes across as it came, whatever it holds.
+    made.report.command.kind = static_cast<CarriedCommand::Kind>(i % 4);
+    made.report.command.count = static_cast<std::uint16_t>(i % 9);
+    made.report.command.identifier = i;
+    made.report.command.data[i % 8] = static_cast<std::uint8_t>(i);
     return made;
 }
 
@@ -58,6 +63,7 @@ void CheckIs(const TrafficEvent& event, std::uint32_t i)
     REQUIRE(event.local.address == expected.local.address);
     REQUIRE(event.local.port == expected.local.port);
     REQUIRE(event.length == expected.length);
+    REQUIRE(event.command == expected.command);
     REQUIRE(event.written == expected.written);
     REQUIRE(event.note == expected.note);
     REQUIRE(event.bytes == expected.bytes);

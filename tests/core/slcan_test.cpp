@@ -206,6 +206,7 @@ TrafficEvent AdapterLine(TrafficKind kind, std::string_view line)
     event.peer.device = "/dev/ttyACM0";
     event.bytes.assign(line.begin(), line.end());
     event.length = event.bytes.size();
+    event.command = CarriedBy(kind, event.route, event.bytes);  // as the adapter's link reads it
     return event;
 }
 

@@ -51,6 +51,7 @@ std::vector<TrafficEvent> LargeLog()
             event.local = {0xC0A80001, 6500};
         }
         event.length = event.bytes.size();
+        event.command = CarriedBy(event.kind, event.route, event.bytes);  // as the link that made it reads it
         events.push_back(std::move(event));
     }
     return events;
