@@ -145,7 +145,7 @@ int main(int argc, char* argv[])
     return RunBenchmarksWithRatios(
         argc, argv,
         {{"BM_DrainAndRecord/min_time:0.200/repeats:15_median", "BM_BareDrain/min_time:0.200/repeats:15_median", false,
-          1.5},
+          1.3},
          {"BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median",
           "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9},
          // Recording to disk as well: within 0.9 of recording to memory only.
