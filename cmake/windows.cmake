@@ -28,6 +28,7 @@ include(cmake/sim.cmake)
 enable_language(RC)
 add_library(morvane_win32 STATIC
   src/win32/about_box.cpp
+  src/win32/console_answer.cpp
   src/win32/apply_set_window.cpp
   src/win32/set_files.cpp
   src/win32/app.cpp
@@ -39,10 +40,11 @@ add_library(morvane_win32 STATIC
   src/win32/window_class.cpp
   src/win32/win32_form.cpp
 )
-target_link_libraries(morvane_win32 PUBLIC morvane_window_logic user32 gdi32 comctl32 comdlg32)
+target_link_libraries(morvane_win32 PUBLIC morvane_window_logic user32 gdi32 comctl32 comdlg32 shell32)
 add_executable(morvane WIN32 src/win32/main.cpp src/win32/morvane.rc)
 target_link_libraries(morvane PRIVATE morvane_win32)
 target_link_options(morvane PRIVATE -municode)
+include(cmake/windows_resources.cmake)
 
 # ctest runs each Windows program under Wine, in the build's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)

@@ -15,7 +15,7 @@ PACKAGES="
   tshark python3-can can-utils ansible-core ser2net
 "
 if [ "${1:-}" = "windows" ]; then
-  PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64"
+  PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64 wixl msitools python3-pefile python3-markdown"
 fi
 
 missing=""

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "app/command_line.h"
+#include "app/display_choice.h"
+#include "state/window_command_line.h"
 #include "app/display_start_guard.h"
 #include "app/morvane_app.h"
 #include "transport/posix/standard_streams.h"

@@ -1,6 +1,7 @@
 #include "ctl/ctl_request.h"
 
 #include "base/option_reader.h"
+#include "base/version.h"
 #include "ctl/ctl_output.h"
 
 #include <charconv>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kVersion = "morvanectl 1.0\n";
 constexpr const char* kHelp =
     "Usage: morvanectl [--log FILE] [--json] [--check] send --to TARGET [--to TARGET]... [--speed BAUD]\n"
     "                                [--can-rate RATE] [--envelope] [--answer-wait SECONDS]\n"
@@ -136,7 +136,7 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             std::fputs(kHelp, out);
             return {std::nullopt, 0};
         } else if (option == "--version") {
-            std::fputs(kVersion, out);
+            std::fprintf(out, "morvanectl %.*s\n", static_cast<int>(kMorvaneVersion.size()), kMorvaneVersion.data());
             return {std::nullopt, 0};
         } else if (option == "--envelope") {
             request.envelope = true;

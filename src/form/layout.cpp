@@ -86,7 +86,7 @@ constexpr std::array kMainControls{
     ControlTemplate{C::SerialPortList, K::ComboBox, "", {8, 124, 39, 57}, false, kSerialPorts, "통신 포트", false, H::None, kInRouteDirect},
     ControlTemplate{C::SendProtocolButton, K::PushButton, "송신 프로토콜 만들기", {99, 156, 84, 24}, false, {}, "", false, H::BuildSendProtocol, kInModeResponse},
     ControlTemplate{C::ProtocolText, K::Edit, "", {188, 156, 227, 21}, false, {}, "프로토콜", kLarge, H::ChangeProtocolText, kProtocolTextViews},
-    ControlTemplate{C::None, K::StaticText, "V 1.0", {14, 389, 47, 10}, true},
+    ControlTemplate{C::None, K::StaticText, kVersionLabel, {14, 389, 47, 10}, true},
     ControlTemplate{C::None, K::StaticTextRight, "2015. 05", {414, 389, 47, 10}, true},
     ControlTemplate{C::DataType, K::ComboBox, "", {188, 186, 112, 250}, false, kDataTypes, "데이터형", kLarge, H::SelChangeDataType, kInModeContinuous},
     ControlTemplate{C::DataTypeValue, K::Edit, "", {306, 186, 32, 21}, false, {}, "데이터형 값", kLarge, H::ChangeDataTypeValue, kInDataTypeHex},

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/version.h"
 #include "form/control_id.h"
 #include "form/form.h"
 #include "form/handler_id.h"
@@ -84,4 +85,8 @@ inline constexpr std::string_view kStringAboutItem = "Morvane 정보(&A)...";   
 inline constexpr std::string_view kStringSocketStartupFailed = "Windows 소켓을 초기화하지 못했습니다.";  // string 103
 inline constexpr std::string_view kAboutTitle = "Morvane 정보";
 inline constexpr std::string_view kAboutVersion = "Morvane, 버전 1.0";
+// The window's own texts of the version say the build's one version.
+static_assert(kAboutVersion.ends_with(kMorvaneVersion), "the About box's version is the build's");
+inline constexpr std::string_view kVersionLabel = "V 1.0";  // the main window's, below its picture
+static_assert(kVersionLabel.substr(2) == kMorvaneVersion, "the main window's version is the build's");
 inline constexpr std::string_view kAboutCopyright = "Copyright (C) 2015 Morvane 개발팀";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "sim/sim_options.h"
 #include "sim/sim_run.h"
 
@@ -29,7 +30,7 @@ int main(int argc, char* argv[])
 #endif
     const SimOptionsRead read = ReadSimOptions(args);
     if (args.size() == 1 && args[0] == "--version") {
-        std::puts("morvane-sim 1.0");
+        std::printf("morvane-sim %.*s\n", static_cast<int>(kMorvaneVersion.size()), kMorvaneVersion.data());
         return 0;
     }
     if (read.help) {

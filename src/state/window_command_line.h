@@ -12,8 +12,6 @@ struct CommandLine {
     int exitStatus = 0;
 };
 
+// The same words and exit statuses on Linux and on Windows; the help's
+// paragraph on serial ports and files says each platform's own.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// When no display is named at all, the program runs on the offscreen
-// platform; the returned line says so (empty when a display is named).
-std::string ChooseOffscreenWithoutDisplay();
