@@ -11,6 +11,7 @@ add_library(morvane_transport STATIC ${MORVANE_TRANSPORT_SOURCES}
   src/transport/windows/can_adapter_ports.cpp
   src/transport/windows/client_sock.cpp
   src/transport/windows/file_identity.cpp
+  src/transport/windows/present_serial_ports.cpp
   src/transport/windows/serial_port.cpp
   src/transport/windows/tcp_stream.cpp
   src/transport/windows/system_error_text.cpp
@@ -18,7 +19,7 @@ add_library(morvane_transport STATIC ${MORVANE_TRANSPORT_SOURCES}
   src/transport/windows/wake_signal.cpp
 )
 target_include_directories(morvane_transport PUBLIC src/transport/windows)
-target_link_libraries(morvane_transport PUBLIC morvane_protocol Threads::Threads ws2_32)
+target_link_libraries(morvane_transport PUBLIC morvane_protocol Threads::Threads ws2_32 setupapi advapi32)
 include(cmake/commandset.cmake)
 add_library(morvane_window_logic STATIC ${MORVANE_WINDOW_LOGIC_SOURCES})
 target_link_libraries(morvane_window_logic PUBLIC morvane_commandset)
@@ -33,11 +34,14 @@ add_library(morvane_win32 STATIC
   src/win32/set_files.cpp
   src/win32/app.cpp
   src/win32/dialog_template.cpp
+  src/win32/dpi.cpp
   src/win32/main_window.cpp
   src/win32/port_settings_window.cpp
+  src/win32/scrolled_content.cpp
   src/win32/traffic_log_window.cpp
   src/win32/wide_text.cpp
   src/win32/window_class.cpp
+  src/win32/window_scale.cpp
   src/win32/win32_form.cpp
 )
 target_link_libraries(morvane_win32 PUBLIC morvane_window_logic user32 gdi32 comctl32 comdlg32 shell32)

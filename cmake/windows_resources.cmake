@@ -13,30 +13,37 @@ set(MORVANE_COMPANY_EN "The Morvane team")
 set(MORVANE_COPYRIGHT_KO "Copyright (C) 2015 Morvane 개발팀")
 set(MORVANE_COPYRIGHT_EN "Copyright (C) 2015 The Morvane team")
 
-# The window: the current common controls, per-monitor DPI awareness (v2, with
-# the older per-monitor word for Windows 8.1) and UTF-8 as its code page. The
-# command-line programs: as the user who starts them, nothing more.
+# The window: the current common controls and per-monitor DPI awareness (v2,
+# with the older per-monitor word for Windows 8.1). The command-line
+# programs: as the user who starts them, nothing more. No program relies on
+# the process code page (every call to the system takes UTF-16, and files
+# and the console get UTF-8 written as such), so none asks for UTF-8 as it:
+# that also changes which font the system maps a face to for the default
+# character set, and Wine then draws the window's Hangul as empty boxes.
 set(MORVANE_WINDOW_DEPENDENCY [=[  <dependency>
     <dependentAssembly>
       <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
     </dependentAssembly>
   </dependency>]=])
-set(MORVANE_WINDOW_SETTINGS [=[      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+set(MORVANE_WINDOW_SETTINGS [=[  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
       <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>
-      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>]=])
+    </windowsSettings>
+  </application>]=])
 
 function(morvane_windows_resources target program description_ko description_en window)
   set(MORVANE_PROGRAM ${program})
   set(MORVANE_DESCRIPTION_KO ${description_ko})
   set(MORVANE_DESCRIPTION_EN ${description_en})
   if(window)
-    set(MORVANE_MANIFEST_NOTE "with the current look of its controls, sharp at every monitor's scale, in UTF-8.")
+    set(MORVANE_MANIFEST_NOTE ", with the current look of its controls, sharp at every monitor's scale.")
     set(MORVANE_MANIFEST_DEPENDENCY "${MORVANE_WINDOW_DEPENDENCY}")
     set(MORVANE_MANIFEST_SETTINGS "${MORVANE_WINDOW_SETTINGS}")
   else()
-    set(MORVANE_MANIFEST_NOTE "in UTF-8.")
+    set(MORVANE_MANIFEST_NOTE ".")
     set(MORVANE_MANIFEST_DEPENDENCY "")
-    set(MORVANE_MANIFEST_SETTINGS [=[      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>]=])
+    set(MORVANE_MANIFEST_SETTINGS "")
   endif()
   set(MORVANE_MANIFEST ${CMAKE_BINARY_DIR}/generated/${program}.exe.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/src/win32/program.manifest.in ${MORVANE_MANIFEST} @ONLY)

@@ -17,11 +17,15 @@ if [ ! -f "$ready" ]; then
     flock 9
     if [ ! -f "$ready" ]; then
       "$WINE" wineboot -i >/dev/null 2>&1 || true
+      # wineboot's own defaults written first: written after ours, they
+      # would take "MS Shell Dlg" back to Tahoma, which has no Hangul.
+      /usr/lib/wine/wineserver64 -w
       # As on a Korean Windows, the dialog font and the large font's face
-      # resolve to a Hangul font (the set-up installs Nanum).
+      # resolve to a Hangul font (the set-up installs Nanum). The face's
+      # Korean name reaches reg as UTF-8 only in a UTF-8 locale.
       substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
       for face in "MS Shell Dlg" "MS Shell Dlg 2" "돋음체"; do
-        "$WINE" reg add "$substitutes" /v "$face" /d NanumGothic /f >/dev/null 2>&1
+        LC_ALL=C.UTF-8 "$WINE" reg add "$substitutes" /v "$face" /d NanumGothic /f >/dev/null 2>&1
       done
       /usr/lib/wine/wineserver64 -w
       touch "$ready"

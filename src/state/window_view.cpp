@@ -45,6 +45,21 @@ Rect WindowView::LayoutRect(ControlId id) const
     return **taken;
 }
 
+void WindowView::Rescale(int to, int from)
+{
+    if (to <= 0 || from <= 0 || to == from)
+        return;
+    const auto scaled = [&](int value) { return static_cast<int>(static_cast<long long>(value) * to / from); };
+    for (std::optional<Rect>* kept : {&m_rcCanSpeed, &m_rcTargetAddr, &m_rcProtocolText})
+        if (*kept)
+            **kept = {scaled((*kept)->left), scaled((*kept)->top), scaled((*kept)->right), scaled((*kept)->bottom)};
+    if (m_fontLarge != kNoFont) {
+        DeleteLargeFont();
+        ApplyLargeFont();
+    }
+    RenderView();
+}
+
 void WindowView::ApplyLargeFont()
 {
     if (m_fontLarge == kNoFont)

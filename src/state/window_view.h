@@ -26,6 +26,11 @@ public:
     // list, the gateway address, the protocol field), in pixels: taken the
     // first time it is asked for, before any view has moved it.
     Rect LayoutRect(ControlId id) const;
+    // The window is now drawn at another scale (a monitor of another DPI),
+    // `to` pixels for every `from`: the system has moved and sized its
+    // controls; the layout places kept above follow, the large font is made
+    // anew at the new size and the views place their controls again.
+    void Rescale(int to, int from);
 
 private:
     IForm& m_form;

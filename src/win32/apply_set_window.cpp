@@ -50,12 +50,13 @@ void Win32ApplySetWindow::Show(HWND owner)
 void Win32ApplySetWindow::Create(HWND owner)
 {
     RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
-    m_window = CreateWindowExW(0, kClassName, L"세트 적용", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 860, 480,
-                               owner, nullptr, m_instance, this);
+    m_scale.Begin(owner);
+    const RECT place = m_scale.Place(owner, 860, 480);
+    m_window = CreateWindowExW(0, kClassName, L"세트 적용", WS_OVERLAPPEDWINDOW, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr, m_instance, this);
     const auto child = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id = 0, DWORD exStyle = 0) {
         const HWND made = CreateWindowExW(exStyle, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         return made;
     };
     const wchar_t* labels[4] = {L"세트:", L"장치 목록:", L"대상:", L"직렬 속도:"};
@@ -76,6 +77,7 @@ void Win32ApplySetWindow::Create(HWND owner)
     m_list = child(WC_LISTVIEWW, L"장치별 상태", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(m_list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_status = child(L"STATIC", L"", 0);
+    m_scale.ApplyFont(m_window);
     Layout();
     UpdateButtons();
 }
@@ -84,27 +86,28 @@ void Win32ApplySetWindow::Layout()
 {
     RECT client{};
     GetClientRect(m_window, &client);
-    constexpr int kMargin = 8, kRow = 26, kLabel = 80, kButton = 90;
-    const int fieldRight = client.right - kMargin - kButton - 6;
+    const WindowScale& at = m_scale;
+    const int margin = at(8), row = at(26), label = at(80), button = at(90), speed = at(100), gap = at(6);
+    const int fieldRight = client.right - margin - button - gap;
     HWND fields[3] = {m_setPath, m_listPath, m_targets};
     for (int i = 0; i < 3; ++i) {
-        const int y = kMargin + i * (kRow + 4);
-        MoveWindow(m_labels[i], kMargin, y + 4, kLabel, kRow - 4, TRUE);
-        MoveWindow(fields[i], kMargin + kLabel, y, (i == 2 ? client.right - kMargin : fieldRight) - kMargin - kLabel,
-                   kRow - 2, TRUE);
+        const int y = margin + i * (row + at(4));
+        MoveWindow(m_labels[i], margin, y + at(4), label, row - at(4), TRUE);
+        MoveWindow(fields[i], margin + label, y, (i == 2 ? client.right - margin : fieldRight) - margin - label,
+                   row - at(2), TRUE);
     }
-    MoveWindow(m_buttons[0], fieldRight + 6, kMargin, kButton, kRow - 2, TRUE);
-    MoveWindow(m_buttons[1], fieldRight + 6, kMargin + kRow + 4, kButton, kRow - 2, TRUE);
-    const int optionsY = kMargin + 3 * (kRow + 4);
-    MoveWindow(m_oneAtATime, kMargin, optionsY, 360, kRow - 4, TRUE);
-    MoveWindow(m_labels[3], client.right - kMargin - 100 - kLabel, optionsY + 4, kLabel, kRow - 4, TRUE);
-    MoveWindow(m_speed, client.right - kMargin - 100, optionsY, 100, 200, TRUE);
-    const int bottom = client.bottom - kMargin - kRow;
-    const int listY = optionsY + kRow + 4;
-    MoveWindow(m_list, kMargin, listY, client.right - 2 * kMargin, bottom - listY - kMargin, TRUE);
-    MoveWindow(m_status, kMargin, bottom + 5, client.right - 2 * kMargin - 4 * (kButton + 6), kRow - 5, TRUE);
+    MoveWindow(m_buttons[0], fieldRight + gap, margin, button, row - at(2), TRUE);
+    MoveWindow(m_buttons[1], fieldRight + gap, margin + row + at(4), button, row - at(2), TRUE);
+    const int optionsY = margin + 3 * (row + at(4));
+    MoveWindow(m_oneAtATime, margin, optionsY, at(360), row - at(4), TRUE);
+    MoveWindow(m_labels[3], client.right - margin - speed - label, optionsY + at(4), label, row - at(4), TRUE);
+    MoveWindow(m_speed, client.right - margin - speed, optionsY, speed, at(200), TRUE);
+    const int bottom = client.bottom - margin - row;
+    const int listY = optionsY + row + at(4);
+    MoveWindow(m_list, margin, listY, client.right - 2 * margin, bottom - listY - margin, TRUE);
+    MoveWindow(m_status, margin, bottom + at(5), client.right - 2 * margin - 4 * (button + gap), row - at(5), TRUE);
     for (int i = 2; i < 6; ++i)
-        MoveWindow(m_buttons[i], client.right - kMargin - (6 - i) * (kButton + 6), bottom, kButton, kRow, TRUE);
+        MoveWindow(m_buttons[i], client.right - margin - (6 - i) * (button + gap), bottom, button, row, TRUE);
 }
 
 std::string Win32ApplySetWindow::FieldText(HWND field) const
@@ -139,7 +142,7 @@ bool Win32ApplySetWindow::Start()
         LVCOLUMNW entry{};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
         entry.pszText = headers[static_cast<std::size_t>(c)].data();
-        entry.cx = c == m_columns - 1 ? 360 : 110;
+        entry.cx = m_scale(c == m_columns - 1 ? 360 : 110);
         ListView_InsertColumn(m_list, c, &entry);
     }
     for (int row = 0; row < static_cast<int>(run.Devices().size()); ++row) {
@@ -214,6 +217,10 @@ LRESULT Win32ApplySetWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE: Layout(); return 0;
+    case WM_DPICHANGED:
+        m_scale.Change(m_window, wParam, lParam);
+        Layout();
+        return 0;
     case WM_TIMER: Poll(); return 0;
     case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;  // the run goes on; its window comes back as it was
     case WM_COMMAND:

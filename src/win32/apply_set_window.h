@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commandset/apply_set_controller.h"
+#include "win32/window_scale.h"
 #include "win32/windows_api.h"
 
 // "세트 적용" on Windows: a command set sent to the devices of a device list
@@ -53,6 +54,7 @@ private:
     HINSTANCE m_instance;
     ApplySetController m_controller;  // what the window does; the controls only show it
     HWND m_window = nullptr;
+    WindowScale m_scale;
     HWND m_setPath = nullptr;
     HWND m_listPath = nullptr;
     HWND m_targets = nullptr;

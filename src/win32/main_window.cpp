@@ -4,6 +4,7 @@
 #include "form/layout.h"
 #include "transport/windows/can_adapter_ports.h"
 #include "win32/dialog_template.h"
+#include "win32/dpi.h"
 #include "win32/set_files.h"
 #include "win32/wide_text.h"
 
@@ -21,17 +22,6 @@ constexpr int kPictureX = 702;
 constexpr int kPictureY = 400;
 constexpr int kPictureWidth = 117;
 constexpr int kPictureHeight = 145;
-
-void CentreOnScreen(HWND window)
-{
-    RECT area{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    RECT own{};
-    GetWindowRect(window, &own);
-    const int x = area.left + (area.right - area.left - (own.right - own.left)) / 2;
-    const int y = area.top + (area.bottom - area.top - (own.bottom - own.top)) / 2;
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
 
 }  // namespace
 
@@ -85,7 +75,7 @@ bool Win32MainWindow::Open()
                                                    nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     if (window == nullptr)
         return false;
-    CentreOnScreen(window);
+    PlaceOnItsScreen();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return true;
@@ -109,6 +99,15 @@ bool Win32MainWindow::PumpWaiting()
 
 void Win32MainWindow::TakeMessage(MSG& message)
 {
+    // Escape closes the window of the program's own it is pressed in ("포트
+    // 설정", "통신 기록", "세트 적용", a detail), as it closes a dialog.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root != nullptr && root != Window()) {
+            SendMessageW(root, WM_CLOSE, 0, 0);
+            return;
+        }
+    }
     if (FilterKeyboard(message))
         return;
     if (Window() != nullptr && IsDialogMessageW(Window(), &message))
@@ -152,6 +151,7 @@ INT_PTR CALLBACK Win32MainWindow::DialogProc(HWND window, UINT message, WPARAM w
         auto* self = reinterpret_cast<Win32MainWindow*>(lParam);
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         self->m_form.Attach(window);
+        self->m_form.SetDpi(WindowDpi(window));
     }
     auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, DWLP_USER));
     return self != nullptr ? self->Handle(message, wParam, lParam) : FALSE;
@@ -215,6 +215,22 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     }
     case WM_PAINT: Paint(); return TRUE;
+    case WM_SIZE:
+        m_content.Update();
+        m_form.SetScrollOffset(m_content.Offset());
+        return FALSE;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+        m_form.SetScrollOffset(m_content.Offset());
+        if (!m_content.Take(message, wParam))
+            return FALSE;
+        m_form.SetScrollOffset(m_content.Offset());
+        return TRUE;
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        m_form.SetScrollOffset(m_content.Offset());
+        return TRUE;
     case kSocketReady: m_dlg->Sender().DrainReceive(); return TRUE;
     case WM_TIMER:
         if (wParam == kLookupTimer) {
@@ -271,6 +287,34 @@ void Win32MainWindow::WatchLookups()
         KillTimer(Window(), kLookupTimer);
 }
 
+void Win32MainWindow::PlaceOnItsScreen()
+{
+    RECT own{};
+    GetWindowRect(Window(), &own);
+    RECT client{};
+    GetClientRect(Window(), &client);
+    const RECT place = PlaceOnScreen(Window(), {own.right - own.left, own.bottom - own.top});
+    SetWindowPos(Window(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    m_content.Attach(Window(), {client.right, client.bottom});
+}
+
+void Win32MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    const UINT before = m_form.Dpi();
+    // The places below are the content's from its top left.
+    m_content.ScrollTo({0, 0});
+    m_form.SetDpi(dpi);
+    if (m_dlg)
+        m_dlg->View().Rescale(static_cast<int>(dpi), static_cast<int>(before));
+    const SIZE content = m_content.ContentSize();
+    SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_content.SetContentSize({MulDiv(content.cx, static_cast<int>(dpi), static_cast<int>(before)),
+                              MulDiv(content.cy, static_cast<int>(dpi), static_cast<int>(before))});
+    InvalidateRect(Window(), nullptr, TRUE);
+}
+
 void Win32MainWindow::Paint()
 {
     PAINTSTRUCT paint{};
@@ -282,7 +326,20 @@ void Win32MainWindow::Paint()
         const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
         DrawIcon(dc, x, y, m_form.Icon());
     } else if (m_form.PictureDc() != nullptr) {
-        BitBlt(dc, kPictureX, kPictureY, kPictureWidth, kPictureHeight, m_form.PictureDc(), 0, 0, SRCCOPY);
+        // The picture's place and size are the layout's at 96 DPI; at another
+        // scale it is drawn larger or smaller, its colours averaged.
+        const UINT dpi = m_form.Dpi();
+        const POINT scrolled = m_content.Offset();
+        if (dpi == kBaseDpi) {
+            BitBlt(dc, kPictureX - scrolled.x, kPictureY - scrolled.y, kPictureWidth, kPictureHeight, m_form.PictureDc(),
+                   0, 0, SRCCOPY);
+        } else {
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, AtDpi(kPictureX, dpi) - scrolled.x, AtDpi(kPictureY, dpi) - scrolled.y,
+                       AtDpi(kPictureWidth, dpi), AtDpi(kPictureHeight, dpi), m_form.PictureDc(), 0, 0, kPictureWidth,
+                       kPictureHeight, SRCCOPY);
+        }
     }
     EndPaint(Window(), &paint);
 }

@@ -10,6 +10,7 @@
 #include "win32/apply_set_window.h"
 #include "win32/port_settings_window.h"
 #include "win32/traffic_log_window.h"
+#include "win32/scrolled_content.h"
 #include "win32/win32_form.h"
 
 // The main window on Windows: the dialog made from the layout, the logic
@@ -60,6 +61,10 @@ private:
     bool FilterKeyboard(MSG& message);
     void OnCommand(WORD id, WORD code);
     void Paint();
+    // Placed on the monitor's work area; scrolled where it does not fit.
+    void PlaceOnItsScreen();
+    // Moved to a monitor of another scale: drawn at its DPI, where Windows suggests.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     void WatchLookups();
     void WatchSerialPort();
     void TakeMessage(MSG& message);
@@ -74,5 +79,6 @@ private:
     std::unique_ptr<Win32PortSettingsWindow> m_portsWindow;
     std::vector<DWORD> m_template;
     HBRUSH m_background = nullptr;
+    ScrolledContent m_content;
     std::optional<int> m_result;
 };

@@ -1,7 +1,10 @@
 #include "win32/port_settings_window.h"
 
+#include <algorithm>
+
 #include "transport/serial_server_name.h"
 #include "transport/windows/can_adapter_ports.h"
+#include "transport/windows/present_serial_ports.h"
 #include "win32/wide_text.h"
 #include "win32/window_class.h"
 
@@ -9,14 +12,19 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"MorvanePortSettings";
 constexpr wchar_t kTitle[] = L"포트 설정";
-enum ButtonId : int { kSave = 301, kClose = 302 };
-constexpr int kMargin = 10, kRowHeight = 26, kLabelWidth = 60, kChoiceWidth = 180, kServerWidth = 220;
+enum ButtonId : int { kSave = 301, kClose = 302, kAdd = 303, kAddNumber = 304 };
+// The layout at 96 DPI: it fits a 1024x768 screen with every port of the list.
+constexpr int kMargin = 10, kRowHeight = 26, kRowGap = 4, kLabelWidth = 60, kNameWidth = 190, kChoiceWidth = 150,
+              kServerWidth = 250, kButtonWidth = 86;
+constexpr wchar_t kGone[] = L"없음 (이 컴퓨터에 없는 포트)";
 
 }  // namespace
 
-Win32PortSettingsWindow::Win32PortSettingsWindow(HINSTANCE instance, std::wstring settingsPath)
-    : m_instance(instance), m_settingsPath(std::move(settingsPath))
+Win32PortSettingsWindow::Win32PortSettingsWindow(HINSTANCE instance, std::wstring settingsPath, PortFinder findPorts)
+    : m_instance(instance), m_settingsPath(std::move(settingsPath)), m_findPorts(std::move(findPorts))
 {
+    if (!m_findPorts)
+        m_findPorts = [] { return PresentSerialPorts(kLastMappedPort); };
 }
 
 Win32PortSettingsWindow::~Win32PortSettingsWindow()
@@ -29,55 +37,170 @@ void Win32PortSettingsWindow::Show(HWND owner)
 {
     if (m_window == nullptr)
         Create(owner);
+    MakeRows();
     ShowStored();
     ShowWindow(m_window, SW_SHOW);
     SetForegroundWindow(m_window);
 }
 
+HWND Win32PortSettingsWindow::Row(int port) const
+{
+    const auto found = m_rows.find(port);
+    return found == m_rows.end() ? nullptr : found->second.choice;
+}
+
+HWND Win32PortSettingsWindow::ServerRow(int port) const
+{
+    const auto found = m_rows.find(port);
+    return found == m_rows.end() ? nullptr : found->second.server;
+}
+
+HWND Win32PortSettingsWindow::NameLabel(int port) const
+{
+    const auto found = m_rows.find(port);
+    return found == m_rows.end() ? nullptr : found->second.name;
+}
+
+HWND Win32PortSettingsWindow::Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id)
+{
+    const HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(m_scale.Font()), FALSE);
+    return made;
+}
+
 void Win32PortSettingsWindow::Create(HWND owner)
 {
     RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
-    const int height = 2 * kMargin + (kPorts + 2) * (kRowHeight + 4) + 40;
+    m_scale.Begin(owner);
     m_window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
-                               CW_USEDEFAULT, 3 * kMargin + kLabelWidth + kChoiceWidth + kServerWidth + 24, height, owner, nullptr,
-                               m_instance, this);
-    const auto child = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id) {
-        const HWND made = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, m_window,
-                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-        return made;
-    };
-    child(L"STATIC", L"장치", 0, kMargin + kLabelWidth, kMargin, kChoiceWidth, kRowHeight - 8, 0);
-    child(L"STATIC", L"시리얼 장치 서버 (tcp://호스트:포트, rfc2217://호스트:포트)", 0,
-          2 * kMargin + kLabelWidth + kChoiceWidth, kMargin, kServerWidth, kRowHeight - 8, 0);
-    for (int port = 1; port <= kPorts; ++port) {
-        const int y = kMargin + port * (kRowHeight + 4);
-        child(L"STATIC", Wide("COM" + std::to_string(port)).c_str(), 0, kMargin, y + 4, kLabelWidth, kRowHeight - 4, 0);
-        const HWND row = child(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kMargin + kLabelWidth, y,
-                               kChoiceWidth, 300, 100 + port);
-        SendMessageW(row, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"직렬 장치"));
-        for (int rate = 0; rate <= static_cast<int>(CanBitRate::k1M); ++rate)
-            SendMessageW(row, CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(
-                             Wide("CAN 어댑터 " + std::string(CanBitRateName(static_cast<CanBitRate>(rate)))).c_str()));
-        m_rows[static_cast<std::size_t>(port - 1)] = row;
-        m_servers[static_cast<std::size_t>(port - 1)] =
-            child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 2 * kMargin + kLabelWidth + kChoiceWidth, y + 2,
-                  kServerWidth, kRowHeight - 4, 200 + port);
+                               CW_USEDEFAULT, 100, 100, owner, nullptr, m_instance, this);
+    m_scale.ApplyFont(m_window);
+    m_deviceHeading = Child(L"STATIC", L"장치", 0);
+    m_serverHeading = Child(L"STATIC", L"시리얼 장치 서버 (tcp://호스트:포트, rfc2217://호스트:포트)", 0);
+    m_addLabel = Child(L"STATIC", L"포트 추가: COM", 0);
+    m_addNumber = Child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_NUMBER, kAddNumber);
+    SendMessageW(m_addNumber, EM_SETLIMITTEXT, 2, 0);
+    m_addButton = Child(L"BUTTON", L"추가", WS_TABSTOP | BS_PUSHBUTTON, kAdd);
+    m_save = Child(L"BUTTON", L"저장", WS_TABSTOP | BS_DEFPUSHBUTTON, kSave);
+    m_close = Child(L"BUTTON", L"닫기", WS_TABSTOP | BS_PUSHBUTTON, kClose);
+}
+
+void Win32PortSettingsWindow::MakeRow(int port, const std::string& name, bool present)
+{
+    PortRow row;
+    row.label = Child(L"STATIC", Wide("COM" + std::to_string(port)).c_str(), 0);
+    row.name = Child(L"STATIC", present ? Wide(name.empty() ? "COM" + std::to_string(port) : name).c_str() : kGone,
+                     SS_ENDELLIPSIS);
+    row.choice = Child(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 100 + port);
+    SendMessageW(row.choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"직렬 장치"));
+    for (int rate = 0; rate <= static_cast<int>(CanBitRate::k1M); ++rate)
+        SendMessageW(row.choice, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(
+                         Wide("CAN 어댑터 " + std::string(CanBitRateName(static_cast<CanBitRate>(rate)))).c_str()));
+    SendMessageW(row.choice, CB_SETCURSEL, 0, 0);
+    row.server = Child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 200 + port);
+    m_rows[port] = row;
+}
+
+void Win32PortSettingsWindow::MakeRows()
+{
+    for (auto& [port, row] : m_rows)
+        for (HWND control : {row.label, row.name, row.choice, row.server})
+            DestroyWindow(control);
+    m_rows.clear();
+    const std::map<int, std::string> present = m_findPorts();
+    std::map<int, bool> ports;  // the port, and whether it is present
+    for (const auto& [port, name] : present)
+        if (port >= 1 && port <= kLastMappedPort)
+            ports[port] = true;
+    for (const auto& [port, rate] : StoredCanAdapters())
+        ports.emplace(port, false);
+    for (const auto& [port, server] : StoredServerPorts())
+        ports.emplace(port, false);
+    for (const auto& [port, isPresent] : ports) {
+        const auto name = present.find(port);
+        MakeRow(port, name == present.end() ? std::string() : name->second, isPresent);
     }
-    const int buttonsY = kMargin + (kPorts + 1) * (kRowHeight + 4) + 6;
-    child(L"BUTTON", L"저장", WS_TABSTOP | BS_DEFPUSHBUTTON, kMargin + kLabelWidth, buttonsY, 86, kRowHeight, kSave);
-    child(L"BUTTON", L"닫기", WS_TABSTOP | BS_PUSHBUTTON, kMargin + kLabelWidth + 94, buttonsY, 86, kRowHeight, kClose);
+    Layout();
+}
+
+bool Win32PortSettingsWindow::AddRow(int port)
+{
+    if (port < 1 || port > kLastMappedPort)
+        return false;
+    if (m_rows.count(port) == 0) {
+        const std::map<int, std::string> present = m_findPorts();
+        const auto name = present.find(port);
+        MakeRow(port, name == present.end() ? std::string() : name->second, name != present.end());
+        Layout();
+    }
+    SetFocus(m_rows[port].server);
+    return true;
+}
+
+void Win32PortSettingsWindow::OnAdd()
+{
+    wchar_t typed[8] = {};
+    GetWindowTextW(m_addNumber, typed, 8);
+    const int port = ComNumberOf(L"COM" + std::wstring(typed));
+    if (!AddRow(port)) {
+        MessageBoxW(m_window, L"COM 번호는 1에서 12까지입니다.", kTitle, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    SetWindowTextW(m_addNumber, L"");
+}
+
+// The rows one under another, the headings above and the buttons below;
+// where the screen is too small for them all, they scroll.
+void Win32PortSettingsWindow::Layout()
+{
+    const WindowScale& at = m_scale;
+    const int margin = at(kMargin), rowHeight = at(kRowHeight), step = at(kRowHeight + kRowGap);
+    const int nameX = margin + at(kLabelWidth), choiceX = nameX + at(kNameWidth) + margin;
+    const int serverX = choiceX + at(kChoiceWidth) + margin;
+    // Placed from the content's top left, in view.
+    m_content.ScrollTo({0, 0});
+    const auto place = [](HWND control, int x, int y, int width, int height) {
+        MoveWindow(control, x, y, width, height, TRUE);
+    };
+    place(m_deviceHeading, choiceX, margin, at(kChoiceWidth), rowHeight - at(8));
+    place(m_serverHeading, serverX, margin, at(kServerWidth), rowHeight - at(8));
+    int y = margin + step;
+    for (const auto& [port, row] : m_rows) {
+        place(row.label, margin, y + at(4), at(kLabelWidth), rowHeight - at(4));
+        place(row.name, nameX, y + at(4), at(kNameWidth), rowHeight - at(4));
+        place(row.choice, choiceX, y, at(kChoiceWidth), at(300));
+        place(row.server, serverX, y + at(2), at(kServerWidth), rowHeight - at(4));
+        y += step;
+    }
+    place(m_addLabel, margin, y + at(6), nameX + at(60) - margin, rowHeight - at(4));
+    place(m_addNumber, nameX + at(64), y + at(2), at(40), rowHeight - at(4));
+    place(m_addButton, nameX + at(110), y, at(kButtonWidth), rowHeight);
+    y += step + at(6);
+    place(m_save, choiceX, y, at(kButtonWidth), rowHeight);
+    place(m_close, choiceX + at(kButtonWidth + 8), y, at(kButtonWidth), rowHeight);
+    const SIZE content{serverX + at(kServerWidth) + margin, y + rowHeight + margin};
+    // The window: the content's size, within the screen; it scrolls beyond.
+    RECT frame{0, 0, content.cx, content.cy};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE, 0);
+    const bool shown = IsWindowVisible(m_window) != FALSE;
+    RECT now{};
+    GetWindowRect(m_window, &now);
+    const RECT fit = PlaceOnScreen(m_window, {frame.right - frame.left, frame.bottom - frame.top});
+    SetWindowPos(m_window, nullptr, shown ? now.left : fit.left, shown ? now.top : fit.top, fit.right - fit.left,
+                 fit.bottom - fit.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_content.Attach(m_window, content);
 }
 
 void Win32PortSettingsWindow::ShowStored()
 {
     const CanAdapterPorts& marked = StoredCanAdapters();
-    for (int port = 1; port <= kPorts; ++port) {
+    for (const auto& [port, row] : m_rows) {
         const auto found = marked.find(port);
-        SendMessageW(Row(port), CB_SETCURSEL, found == marked.end() ? 0 : static_cast<int>(found->second) + 1, 0);
+        SendMessageW(row.choice, CB_SETCURSEL, found == marked.end() ? 0 : static_cast<int>(found->second) + 1, 0);
         const auto server = StoredServerPorts().find(port);
-        SetWindowTextW(ServerRow(port), server == StoredServerPorts().end() ? L"" : Wide(server->second).c_str());
+        SetWindowTextW(row.server, server == StoredServerPorts().end() ? L"" : Wide(server->second).c_str());
     }
 }
 
@@ -85,11 +208,11 @@ bool Win32PortSettingsWindow::Save()
 {
     CanAdapterPorts adapters;
     PortMapping servers;
-    for (int port = 1; port <= kPorts; ++port) {
-        if (const auto choice = SendMessageW(Row(port), CB_GETCURSEL, 0, 0); choice > 0)
+    for (const auto& [port, row] : m_rows) {
+        if (const auto choice = SendMessageW(row.choice, CB_GETCURSEL, 0, 0); choice > 0)
             adapters[port] = static_cast<CanBitRate>(choice - 1);
-        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(ServerRow(port))) + 1, L'\0');
-        typed.resize(static_cast<std::size_t>(GetWindowTextW(ServerRow(port), typed.data(), static_cast<int>(typed.size()))));
+        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(row.server)) + 1, L'\0');
+        typed.resize(static_cast<std::size_t>(GetWindowTextW(row.server, typed.data(), static_cast<int>(typed.size()))));
         std::string server = Utf8(typed);
         server.erase(0, server.find_first_not_of(' '));
         server.erase(server.find_last_not_of(' ') + 1);
@@ -127,17 +250,24 @@ LRESULT CALLBACK Win32PortSettingsWindow::WindowProc(HWND window, UINT message, 
 
 LRESULT Win32PortSettingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_content.Take(message, wParam))
+        return 0;
     switch (message) {
     case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;
+    case WM_SIZE: m_content.Update(); return 0;
+    case WM_DPICHANGED:
+        m_scale.Change(m_window, wParam, lParam);
+        Layout();
+        return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kSave) {
+        switch (LOWORD(wParam)) {
+        case kSave:
             if (Save())
                 ShowWindow(m_window, SW_HIDE);
             return 0;
-        }
-        if (LOWORD(wParam) == kClose) {
-            ShowWindow(m_window, SW_HIDE);
-            return 0;
+        case kClose: ShowWindow(m_window, SW_HIDE); return 0;
+        case kAdd: OnAdd(); return 0;
+        default: break;
         }
         break;
     default: break;

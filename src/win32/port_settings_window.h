@@ -1,41 +1,78 @@
 #pragma once
 
-#include <array>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "transport/port_settings_text.h"
+#include "win32/scrolled_content.h"
+#include "win32/window_scale.h"
 #include "win32/windows_api.h"
 
-// "포트 설정" on Windows: for each of COM1 to COM12, "직렬 장치" or a CAN
-// adapter (slcan) at one of the bus's bit rates; 저장 keeps the marks in the
-// settings file and this run follows them at the next open of a port.
+// "포트 설정" on Windows: a row for each COM port of the list (COM1 to COM12)
+// that this computer has, with its name as Windows shows it, and for each
+// one the settings name that it no longer has (marked "없음"); a port added
+// by its number (a serial device server's line needs no port of the
+// system's). Each row: "직렬 장치" or a CAN adapter (slcan) at one of the
+// bus's bit rates, and the serial device server it is on, if any. 저장 keeps
+// them in the settings file, and this run follows them at the next open.
 class Win32PortSettingsWindow {
 public:
-    static constexpr int kPorts = kLastMappedPort;
+    using PortFinder = std::function<std::map<int, std::string>()>;
 
-    Win32PortSettingsWindow(HINSTANCE instance, std::wstring settingsPath);
+    // `findPorts`: the ports present and their names (PresentSerialPorts by default).
+    Win32PortSettingsWindow(HINSTANCE instance, std::wstring settingsPath, PortFinder findPorts = {});
     ~Win32PortSettingsWindow();
     Win32PortSettingsWindow(const Win32PortSettingsWindow&) = delete;
     Win32PortSettingsWindow& operator=(const Win32PortSettingsWindow&) = delete;
 
     void Show(HWND owner);
     HWND Window() const { return m_window; }
-    // COMn's choice: 0 for a wired device, 1 + the rate's code for an adapter.
-    HWND Row(int port) const { return m_rows[static_cast<std::size_t>(port - 1)]; }
+    // COMn's choice: 0 for a wired device, 1 + the rate's code for an
+    // adapter; null where the window has no row for the port.
+    HWND Row(int port) const;
     // The port's serial device server (tcp://HOST:PORT, rfc2217://HOST:PORT); empty for the system's COM port.
-    HWND ServerRow(int port) const { return m_servers[static_cast<std::size_t>(port - 1)]; }
+    HWND ServerRow(int port) const;
+    // The name shown beside COMn: Windows' own, or "없음".
+    HWND NameLabel(int port) const;
+    // A row for COMn (1 to 12) where there is none; false for another number.
+    bool AddRow(int port);
+    // Where a port's number is typed to add its row ("추가").
+    HWND AddField() const { return m_addNumber; }
     // Keeps the choices in the file and in this run; a box says why when it cannot.
     bool Save();
 
 private:
+    struct PortRow {
+        HWND label = nullptr;
+        HWND name = nullptr;
+        HWND choice = nullptr;
+        HWND server = nullptr;
+    };
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
+    // The rows anew: the ports present now, and those the settings name.
+    void MakeRows();
+    void MakeRow(int port, const std::string& name, bool present);
     void ShowStored();
+    void Layout();
+    void OnAdd();
+    HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id = 0);
 
     HINSTANCE m_instance;
     std::wstring m_settingsPath;
+    PortFinder m_findPorts;
     HWND m_window = nullptr;
-    std::array<HWND, kPorts> m_rows{};
-    std::array<HWND, kPorts> m_servers{};
+    WindowScale m_scale;
+    ScrolledContent m_content;
+    HWND m_deviceHeading = nullptr;
+    HWND m_serverHeading = nullptr;
+    HWND m_addLabel = nullptr;
+    HWND m_addNumber = nullptr;
+    HWND m_addButton = nullptr;
+    HWND m_save = nullptr;
+    HWND m_close = nullptr;
+    std::map<int, PortRow> m_rows;
 };

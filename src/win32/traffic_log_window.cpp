@@ -30,13 +30,39 @@ constexpr int kButtonCount = 6;
 constexpr UINT kSaveDone = WM_APP + 1;
 constexpr wchar_t kDetailClassName[] = L"MorvaneTrafficDetail";
 
-// The detail view's frame: its one child, the text, fills it.
+// The detail's text in a fixed-pitch face at `dpi` (10 points).
+HFONT DetailFontAt(UINT dpi)
+{
+    return CreateFontW(-MulDiv(10, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
+}
+
+// The detail view's frame: its one child, the text, fills it, in a font
+// of the frame's own made at its DPI.
 LRESULT CALLBACK DetailProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SIZE) {
-        if (const HWND text = GetWindow(window, GW_CHILD))
+    const HWND text = GetWindow(window, GW_CHILD);
+    switch (message) {
+    case WM_SIZE:
+        if (text != nullptr)
             MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
+    case WM_DPICHANGED: {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        const HFONT font = DetailFontAt(HIWORD(wParam));
+        if (text != nullptr)
+            SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (const auto before = reinterpret_cast<HFONT>(SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(font))))
+            DeleteObject(before);
+        SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        if (const auto font = reinterpret_cast<HFONT>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            DeleteObject(font);
+        break;
+    default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -98,9 +124,10 @@ void Win32TrafficLogWindow::Show(HWND owner)
 void Win32TrafficLogWindow::Create(HWND owner)
 {
     RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
-    m_window = CreateWindowExW(0, kClassName, L"통신 기록", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1000,
-                               600, owner, nullptr, m_instance, this);
-    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    m_scale.Begin(owner);
+    const RECT place = m_scale.Place(owner, 1000, 600);
+    m_window = CreateWindowExW(0, kClassName, L"통신 기록", WS_OVERLAPPEDWINDOW, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, owner, nullptr, m_instance, this);
     m_list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"통신 기록 목록",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0,
                              0, 0, m_window, nullptr, m_instance, nullptr);
@@ -110,7 +137,7 @@ void Win32TrafficLogWindow::Create(HWND owner)
         LVCOLUMNW entry{};
         entry.mask = LVCF_TEXT | LVCF_WIDTH;
         entry.pszText = title.data();
-        entry.cx = kTrafficColumnWidths[column];
+        entry.cx = m_scale(kTrafficColumnWidths[column]);
         ListView_InsertColumn(m_list, column, &entry);
     }
     m_counts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_window, nullptr, m_instance,
@@ -122,10 +149,7 @@ void Win32TrafficLogWindow::Create(HWND owner)
                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (ids[i] == kRecord ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
                                        0, 0, 0, 0, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
                                        m_instance, nullptr);
-    for (HWND child : {m_list, m_counts})
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    for (HWND button : m_buttons)
-        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    m_scale.ApplyFont(m_window);
     Layout();
     SetTimer(m_window, kRefreshTimer, kRefreshMs, nullptr);
 }
@@ -134,15 +158,13 @@ void Win32TrafficLogWindow::Layout()
 {
     RECT client{};
     GetClientRect(m_window, &client);
-    constexpr int kMargin = 8;
-    constexpr int kButtonWidth = 90;
-    constexpr int kButtonHeight = 26;
-    const int bottom = client.bottom - kMargin - kButtonHeight;
-    MoveWindow(m_list, kMargin, kMargin, client.right - 2 * kMargin, bottom - 2 * kMargin, TRUE);
-    MoveWindow(m_counts, kMargin, bottom + 5, client.right / 2, kButtonHeight - 5, TRUE);
+    const int margin = m_scale(8), buttonWidth = m_scale(90), buttonHeight = m_scale(26), gap = m_scale(6);
+    const int bottom = client.bottom - margin - buttonHeight;
+    MoveWindow(m_list, margin, margin, client.right - 2 * margin, bottom - 2 * margin, TRUE);
+    MoveWindow(m_counts, margin, bottom + m_scale(5), client.right / 2, buttonHeight - m_scale(5), TRUE);
     for (int i = 0; i < kButtonCount; ++i)
-        MoveWindow(m_buttons[i], client.right - kMargin - (kButtonCount - i) * (kButtonWidth + 6), bottom,
-                   kButtonWidth, kButtonHeight, TRUE);
+        MoveWindow(m_buttons[i], client.right - margin - (kButtonCount - i) * (buttonWidth + gap), bottom, buttonWidth,
+                   buttonHeight, TRUE);
 }
 
 void Win32TrafficLogWindow::Refresh()
@@ -241,8 +263,10 @@ HWND Win32TrafficLogWindow::ShowDetail(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_log.Size())
         return nullptr;
     RegisterClassOnce(m_instance, kDetailClassName, DetailProc, COLOR_WINDOW);
-    const HWND frame = CreateWindowExW(0, kDetailClassName, L"통신 기록 상세", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, 760, 480, m_window, nullptr, m_instance, nullptr);
+    const RECT place = m_scale.Place(m_window, 760, 480);
+    const HWND frame = CreateWindowExW(0, kDetailClassName, L"통신 기록 상세", WS_OVERLAPPEDWINDOW, place.left,
+                                       place.top, place.right - place.left, place.bottom - place.top, m_window, nullptr,
+                                       m_instance, nullptr);
     if (frame == nullptr)
         return nullptr;
     // The platform's edit control holds the text: read-only, scrolled,
@@ -259,7 +283,9 @@ HWND Win32TrafficLogWindow::ShowDetail(int row)
                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
                                           ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                       0, 0, client.right, client.bottom, frame, nullptr, m_instance, nullptr);
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    const HFONT font = DetailFontAt(WindowDpi(frame));
+    SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(font));
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ShowWindow(frame, SW_SHOW);
     return frame;
 }
@@ -327,6 +353,10 @@ LRESULT Win32TrafficLogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_SIZE: Layout(); return 0;
+    case WM_DPICHANGED:
+        m_scale.Change(m_window, wParam, lParam);
+        Layout();
+        return 0;
     case WM_TIMER: Refresh(); return 0;
     case kSaveDone: OnSaveDone(); return 0;
     case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;  // kept, with its place, for the next opening

@@ -8,6 +8,7 @@
 #include "capture/traffic_file_writer.h"
 #include "log/traffic_log.h"
 #include "state/traffic_log_controller.h"
+#include "win32/window_scale.h"
 #include "win32/windows_api.h"
 
 // The window "통신 기록" on Windows: the traffic log in the platform's list
@@ -74,6 +75,7 @@ private:
     FilesInUse& m_filesInUse;
     TrafficLogStore& m_log;
     HWND m_window = nullptr;
+    WindowScale m_scale;
     HWND m_list = nullptr;
     HWND m_counts = nullptr;
     HWND m_buttons[6] = {};

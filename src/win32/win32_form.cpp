@@ -7,6 +7,7 @@
 #include "base/utf8_prefix.h"
 #include "win32/about_box.h"
 #include "win32/dialog_template.h"
+#include "win32/dpi.h"
 #include "win32/wide_text.h"
 
 Win32Form::~Win32Form()
@@ -68,7 +69,7 @@ void Win32Form::Move(ControlId id, const Rect& rect)
         height = std::max({height, static_cast<int>(dropped.bottom - closed.top),
                            static_cast<int>(closed.bottom - closed.top)});
     }
-    MoveWindow(control, rect.left, rect.top, rect.Width(), height, TRUE);
+    MoveWindow(control, rect.left - m_scroll.x, rect.top - m_scroll.y, rect.Width(), height, TRUE);
 }
 
 Rect Win32Form::GetRect(ControlId id) const
@@ -76,16 +77,17 @@ Rect Win32Form::GetRect(ControlId id) const
     RECT r{};
     GetWindowRect(Control(id), &r);
     MapWindowPoints(HWND_DESKTOP, m_window, reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right, r.bottom};
+    return {r.left + m_scroll.x, r.top + m_scroll.y, r.right + m_scroll.x, r.bottom + m_scroll.y};
 }
 
 namespace {
 
-HFONT MakeFont(const FontSpec& wanted, int averageWidth)
+HFONT MakeFont(const FontSpec& wanted, int averageWidth, UINT dpi)
 {
     // Where the system has no face of that name, its font mapper picks the
-    // closest one of the family and weight.
-    return CreateFontW(wanted.cellHeight, averageWidth, 0, 0, wanted.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    // closest one of the family and weight. The cell height is the
+    // layout's at 96 DPI.
+    return CreateFontW(AtDpi(wanted.cellHeight, dpi), averageWidth, 0, 0, wanted.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        (wanted.sansSerif ? FF_SWISS : FF_DONTCARE) | DEFAULT_PITCH, Wide(wanted.face).c_str());
 }
@@ -117,10 +119,10 @@ int WidthForWholeAddress(HWND window, HFONT font)
 
 FontHandle Win32Form::CreateFont(const FontSpec& wanted)
 {
-    HFONT font = MakeFont(wanted, 0);
+    HFONT font = MakeFont(wanted, 0, m_dpi);
     if (const int narrower = WidthForWholeAddress(m_window, font); narrower > 0) {
         DeleteObject(font);
-        font = MakeFont(wanted, narrower);
+        font = MakeFont(wanted, narrower, m_dpi);
     }
     const FontHandle handle = m_nextFont++;
     m_fonts.emplace(handle, font);

@@ -20,6 +20,12 @@ public:
 
     // The dialog window, once the platform has made it.
     void Attach(HWND window) { m_window = window; }
+    // The DPI the window is drawn at: fonts are made at it.
+    void SetDpi(UINT dpi) { m_dpi = dpi; }
+    UINT Dpi() const { return m_dpi; }
+    // Where the window's content is scrolled to, in pixels: the logic's
+    // places are the content's, whatever part of it is in view.
+    void SetScrollOffset(POINT offset) { m_scroll = offset; }
     HWND Window() const { return m_window; }
     HWND Control(ControlId id) const { return GetDlgItem(m_window, ToInt(id)); }
     // Tells the window's run to end, with its result.
@@ -55,6 +61,8 @@ public:
 private:
     HINSTANCE m_instance;
     HWND m_window = nullptr;
+    UINT m_dpi = 96;
+    POINT m_scroll{0, 0};
     std::map<FontHandle, HFONT> m_fonts;
     FontHandle m_nextFont = 1;
     HBITMAP m_picture = nullptr;

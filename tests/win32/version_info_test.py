@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The Windows programs say what they are: each one's version information
 (Korean and English) names the build's one version, the product and its
-publisher, and the window's manifest asks for per-monitor DPI awareness (v2),
-the current common controls and UTF-8. Read back from the built files with
+publisher, and the window's manifest asks for per-monitor DPI awareness (v2)
+and the current common controls. Read back from the built files with
 Debian's python3-pefile.
 
 Usage: version_info_test.py BUILD_DIR VERSION"""
@@ -63,7 +63,7 @@ def main():
         if "asInvoker" not in manifest or "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a" not in manifest:
             faults.append(f"{program}: manifest without asInvoker or Windows 10 among its systems")
     window = manifest_of(pefile.PE(f"{build}/morvane.exe"))
-    for wanted in (">PerMonitorV2<", ">true/pm<", 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', ">UTF-8<"):
+    for wanted in (">PerMonitorV2<", ">true/pm<", 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'):
         if wanted not in window:
             faults.append(f"morvane.exe: the manifest lacks {wanted}")
     for fault in faults:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -239,6 +240,7 @@ TEST_CASE("a frame written to COM5 that the port settings give a serial device s
 {
     WindowDriver f;
     Win32PortSettingsWindow& ports = f.window.ShowPortSettings();
+    REQUIRE(ports.AddRow(5));  // no COM5 of the system's: the line is on the server
     SetWindowTextW(ports.ServerRow(5), L"rfc2217://127.0.0.1:4201");
     REQUIRE(ports.Save());
     CHECK(StoredServerPorts().at(5) == "rfc2217://127.0.0.1:4201");
@@ -544,6 +546,13 @@ TEST_CASE("포트 설정 marks a COM port as a CAN adapter, kept in the settings
     SendMessageW(f.window.Window(), WM_SYSCOMMAND, Win32MainWindow::kPortSettingsCommand, 0);
     Win32PortSettingsWindow& ports = f.window.ShowPortSettings();
     REQUIRE(IsWindowVisible(ports.Window()));
+    // Ports the system may not have, added by their numbers as the window offers it.
+    for (const wchar_t* number : {L"2", L"5"}) {
+        SetWindowTextW(ports.AddField(), number);
+        SendMessageW(FindWindowExW(ports.Window(), nullptr, L"Button", L"추가"), BM_CLICK, 0, 0);
+    }
+    REQUIRE(ports.Row(2) != nullptr);
+    REQUIRE(ports.Row(5) != nullptr);
     CHECK(SendMessageW(ports.Row(2), CB_GETCURSEL, 0, 0) == 0);  // 직렬 장치
     SendMessageW(ports.Row(2), CB_SETCURSEL, 1 + static_cast<int>(CanBitRate::k500), 0);
     SendMessageW(ports.Row(5), CB_SETCURSEL, 1 + static_cast<int>(CanBitRate::k125), 0);
@@ -569,4 +578,63 @@ TEST_CASE("포트 설정 marks a COM port as a CAN adapter, kept in the settings
     CHECK(problem.find("line 1") != std::string::npos);
     UseStoredCanAdapters({});
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("포트 설정 lists the ports the computer has by their names, and marks one the settings name that it has not")
+{
+    UseStoredCanAdapters({{7, CanBitRate::k250}});
+    WindowDriver f;
+    Win32PortSettingsWindow ports(GetModuleHandleW(nullptr), L"unused.conf",
+                                  [] { return std::map<int, std::string>{{3, "USB Serial Port (COM3)"}, {4, ""}, {20, "far"}}; });
+    ports.Show(f.window.Window());
+    CHECK(WindowText(ports.NameLabel(3)) == L"USB Serial Port (COM3)");
+    CHECK(WindowText(ports.NameLabel(4)) == L"COM4");  // known to the system, with no name of its own
+    CHECK(WindowText(ports.NameLabel(7)).starts_with(L"없음"));
+    CHECK(SendMessageW(ports.Row(7), CB_GETCURSEL, 0, 0) == 1 + static_cast<int>(CanBitRate::k250));
+    CHECK(ports.Row(1) == nullptr);   // neither present nor named
+    CHECK(ports.Row(20) == nullptr);  // beyond the list's COM1 to COM12
+    CHECK_FALSE(ports.AddRow(13));
+    CHECK(ports.AddRow(9));
+    CHECK(WindowText(ports.NameLabel(9)).starts_with(L"없음"));
+    // Escape in one of its fields closes it, as in a dialog.
+    SetFocus(ports.ServerRow(3));
+    PostMessageW(ports.ServerRow(3), WM_KEYDOWN, VK_ESCAPE, 0);
+    f.Settle();
+    CHECK_FALSE(IsWindowVisible(ports.Window()));
+    UseStoredCanAdapters({});
+}
+
+TEST_CASE("moved to a monitor of twice the scale, the window takes the new size and its large font at that scale")
+{
+    WindowDriver f;
+    const auto fontHeight = [&] {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(f.window.Form().Control(C::CommandRow1), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    };
+    const UINT before = f.window.Form().Dpi();
+    const LONG height = fontHeight();
+    REQUIRE(height > 0);
+    RECT suggested{10, 20, 1210, 920};
+    SendMessageW(f.window.Window(), WM_DPICHANGED, MAKEWPARAM(2 * before, 2 * before), reinterpret_cast<LPARAM>(&suggested));
+    f.Settle();
+    CHECK(f.window.Form().Dpi() == 2 * before);
+    CHECK(fontHeight() == 2 * height);
+    RECT now{};
+    GetWindowRect(f.window.Window(), &now);
+    CHECK(now.left == 10);
+    CHECK(now.top == 20);
+    CHECK(f.window.Form().LiveFontCount() == 1);  // the old large font given back
 }
