@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include "state/event_table.h"
@@ -14,6 +15,7 @@
 #include "ui/port_settings_window.h"
 #include "ui/set_saving.h"
 #include "ui/traffic_log_window.h"
+#include "ui/window_fit.h"
 
 #include <QShortcut>
 
@@ -92,6 +94,7 @@ void MorvaneWindow::FollowSerialPort()
 PortSettingsWindow& MorvaneWindow::ShowPortSettings()
 {
     m_portsWindow = std::make_unique<PortSettingsWindow>(m_findDevices, PortSettingsPath());
+    PlaceOnItsScreen(m_portsWindow.get());
     m_portsWindow->show();
     m_portsWindow->raise();
     m_portsWindow->activateWindow();
@@ -100,8 +103,11 @@ PortSettingsWindow& MorvaneWindow::ShowPortSettings()
 
 TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 {
-    if (!m_logWindow)
+    if (!m_logWindow) {
         m_logWindow = std::make_unique<TrafficLogWindow>(*m_log, m_filesInUse);
+        PlaceOnItsScreen(m_logWindow.get());
+        CloseOnEscape(m_logWindow.get());
+    }
     m_logWindow->show();
     m_logWindow->raise();
     m_logWindow->activateWindow();
@@ -115,8 +121,11 @@ bool MorvaneWindow::SaveRecordedSet(const QString& path)
 
 ApplySetWindow& MorvaneWindow::ShowApplySet()
 {
-    if (!m_applyWindow)
+    if (!m_applyWindow) {
         m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Sender().Links(), m_log.get(), m_filesInUse);
+        PlaceOnItsScreen(m_applyWindow.get());
+        CloseOnEscape(m_applyWindow.get());
+    }
     m_applyWindow->show();
     m_applyWindow->raise();
     m_applyWindow->activateWindow();
@@ -152,9 +161,14 @@ MorvaneWindow::~MorvaneWindow()
 
 void MorvaneWindow::ShowCentred()
 {
+    // Centred where it fits; on a screen too small for it at its scale, at
+    // the screen's top left, so that its title is on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
         QRect frame = m_form->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
         m_form->move(frame.topLeft());
     }
     m_form->show();

@@ -7,10 +7,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "base/diagnostic_text.h"
 #include "transport/serial_server_name.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -43,7 +48,8 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
         row->setEditable(true);
         row->setInsertPolicy(QComboBox::NoInsert);
         row->setCompleter(nullptr);
-        row->setMinimumContentsLength(60);
+        // Long enough for a device's stable name; the window scrolls a longer one.
+        row->setMinimumContentsLength(36);
         row->setAccessibleName(QStringLiteral("COM%1 장치").arg(port));
         m_rows[static_cast<std::size_t>(port - 1)] = row;
         grid->addWidget(new QLabel(QStringLiteral("COM%1").arg(port), this), port - 1, 0);
@@ -78,9 +84,23 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
     buttons->addWidget(rescan);
     buttons->addWidget(save);
     buttons->addWidget(close);
+    // The ports' rows scroll where the screen is too small for them; the
+    // buttons stay in view below.
+    auto* rows = new QWidget;
+    rows->setLayout(grid);
+    auto* scrolled = new QScrollArea(this);
+    scrolled->setWidget(rows);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addWidget(scrolled, 1);
     layout->addLayout(buttons);
+    // Its first size shows every row without a bar where the screen has the room.
+    const QSize whole = rows->sizeHint() + QSize(scrolled->verticalScrollBar()->sizeHint().width(), 0);
+    scrolled->setMinimumSize(std::min(whole.width(), 320), std::min(whole.height(), 160));
+    resize(whole.width() + 2 * layout->contentsMargins().left(),
+           whole.height() + buttons->sizeHint().height() + 3 * layout->spacing() + 2 * layout->contentsMargins().top());
+    CloseOnEscape(this);
 
     const PortMapping& stored = StoredPortMapping();
     m_devices = m_findDevices ? m_findDevices() : std::vector<SerialDeviceInfo>{};

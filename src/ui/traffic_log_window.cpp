@@ -63,7 +63,7 @@ TrafficLogWindow::TrafficLogWindow(TrafficLogStore& log, FilesInUse& filesInUse,
       m_files(log, filesInUse)
 {
     setWindowTitle(QStringLiteral("통신 기록"));
-    resize(1100, 480);
+    resize(kFirstSize);
 
     m_view->setModel(m_model);
     // Rows of one fixed height and no row header: adding and dropping lines

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,8 @@ class TrafficLogWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // Its size where the screen has the room (it is cut to a smaller screen's).
+    static constexpr QSize kFirstSize{1100, 480};
     // The file being recorded to is held in filesInUse; no save lands on a file held there.
     TrafficLogWindow(TrafficLogStore& log, FilesInUse& filesInUse, QWidget* parent = nullptr);
     ~TrafficLogWindow() override;

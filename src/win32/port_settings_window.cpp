@@ -13,10 +13,12 @@ namespace {
 constexpr wchar_t kClassName[] = L"MorvanePortSettings";
 constexpr wchar_t kTitle[] = L"포트 설정";
 enum ButtonId : int { kSave = 301, kClose = 302, kAdd = 303, kAddNumber = 304 };
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 // The layout at 96 DPI: it fits a 1024x768 screen with every port of the list.
 constexpr int kMargin = 10, kRowHeight = 26, kRowGap = 4, kLabelWidth = 60, kNameWidth = 190, kChoiceWidth = 150,
-              kServerWidth = 250, kButtonWidth = 86;
+              kServerWidth = 300, kButtonWidth = 86;
 constexpr wchar_t kGone[] = L"없음 (이 컴퓨터에 없는 포트)";
+constexpr wchar_t kPresentUnnamed[] = L"사용 가능";  // a port Windows knows and gives no name
 
 }  // namespace
 
@@ -73,9 +75,12 @@ void Win32PortSettingsWindow::Create(HWND owner)
 {
     RegisterClassOnce(m_instance, kClassName, WindowProc, COLOR_BTNFACE);
     m_scale.Begin(owner);
-    m_window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
-                               CW_USEDEFAULT, 100, 100, owner, nullptr, m_instance, this);
+    // Made at its place and size for the rows it will have.
+    const RECT place = WindowPlace(owner, ContentSize(RowPorts().size()));
+    m_window = CreateWindowExW(0, kClassName, kTitle, kStyle, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top, owner, nullptr, m_instance, this);
     m_scale.ApplyFont(m_window);
+    m_nameHeading = Child(L"STATIC", L"Windows의 이름", 0);
     m_deviceHeading = Child(L"STATIC", L"장치", 0);
     m_serverHeading = Child(L"STATIC", L"시리얼 장치 서버 (tcp://호스트:포트, rfc2217://호스트:포트)", 0);
     m_addLabel = Child(L"STATIC", L"포트 추가: COM", 0);
@@ -90,8 +95,7 @@ void Win32PortSettingsWindow::MakeRow(int port, const std::string& name, bool pr
 {
     PortRow row;
     row.label = Child(L"STATIC", Wide("COM" + std::to_string(port)).c_str(), 0);
-    row.name = Child(L"STATIC", present ? Wide(name.empty() ? "COM" + std::to_string(port) : name).c_str() : kGone,
-                     SS_ENDELLIPSIS);
+    row.name = Child(L"STATIC", present ? (name.empty() ? kPresentUnnamed : Wide(name).c_str()) : kGone, SS_ENDELLIPSIS);
     row.choice = Child(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 100 + port);
     SendMessageW(row.choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"직렬 장치"));
     for (int rate = 0; rate <= static_cast<int>(CanBitRate::k1M); ++rate)
@@ -103,25 +107,27 @@ void Win32PortSettingsWindow::MakeRow(int port, const std::string& name, bool pr
     m_rows[port] = row;
 }
 
+std::map<int, Win32PortSettingsWindow::Shown> Win32PortSettingsWindow::RowPorts() const
+{
+    std::map<int, Shown> ports;
+    for (const auto& [port, name] : m_findPorts())
+        if (port >= 1 && port <= kLastMappedPort)
+            ports[port] = {true, name};
+    for (const auto& [port, rate] : StoredCanAdapters())
+        ports.emplace(port, Shown{});
+    for (const auto& [port, server] : StoredServerPorts())
+        ports.emplace(port, Shown{});
+    return ports;
+}
+
 void Win32PortSettingsWindow::MakeRows()
 {
     for (auto& [port, row] : m_rows)
         for (HWND control : {row.label, row.name, row.choice, row.server})
             DestroyWindow(control);
     m_rows.clear();
-    const std::map<int, std::string> present = m_findPorts();
-    std::map<int, bool> ports;  // the port, and whether it is present
-    for (const auto& [port, name] : present)
-        if (port >= 1 && port <= kLastMappedPort)
-            ports[port] = true;
-    for (const auto& [port, rate] : StoredCanAdapters())
-        ports.emplace(port, false);
-    for (const auto& [port, server] : StoredServerPorts())
-        ports.emplace(port, false);
-    for (const auto& [port, isPresent] : ports) {
-        const auto name = present.find(port);
-        MakeRow(port, name == present.end() ? std::string() : name->second, isPresent);
-    }
+    for (const auto& [port, shown] : RowPorts())
+        MakeRow(port, shown.name, shown.present);
     Layout();
 }
 
@@ -164,6 +170,7 @@ void Win32PortSettingsWindow::Layout()
     const auto place = [](HWND control, int x, int y, int width, int height) {
         MoveWindow(control, x, y, width, height, TRUE);
     };
+    place(m_nameHeading, nameX, margin, at(kNameWidth), rowHeight - at(8));
     place(m_deviceHeading, choiceX, margin, at(kChoiceWidth), rowHeight - at(8));
     place(m_serverHeading, serverX, margin, at(kServerWidth), rowHeight - at(8));
     int y = margin + step;
@@ -180,17 +187,30 @@ void Win32PortSettingsWindow::Layout()
     y += step + at(6);
     place(m_save, choiceX, y, at(kButtonWidth), rowHeight);
     place(m_close, choiceX + at(kButtonWidth + 8), y, at(kButtonWidth), rowHeight);
-    const SIZE content{serverX + at(kServerWidth) + margin, y + rowHeight + margin};
-    // The window: the content's size, within the screen; it scrolls beyond.
-    RECT frame{0, 0, content.cx, content.cy};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE, 0);
-    const bool shown = IsWindowVisible(m_window) != FALSE;
+    const SIZE content = ContentSize(m_rows.size());
+    // The window keeps its place and takes the content's size, within the screen; it scrolls beyond.
     RECT now{};
     GetWindowRect(m_window, &now);
-    const RECT fit = PlaceOnScreen(m_window, {frame.right - frame.left, frame.bottom - frame.top});
-    SetWindowPos(m_window, nullptr, shown ? now.left : fit.left, shown ? now.top : fit.top, fit.right - fit.left,
-                 fit.bottom - fit.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT fit = WindowPlace(m_window, content);
+    SetWindowPos(m_window, nullptr, now.left, now.top, fit.right - fit.left, fit.bottom - fit.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     m_content.Attach(m_window, content);
+}
+
+SIZE Win32PortSettingsWindow::ContentSize(std::size_t rows) const
+{
+    const WindowScale& at = m_scale;
+    const int width = kMargin + kLabelWidth + kNameWidth + kMargin + kChoiceWidth + kMargin + kServerWidth + kMargin;
+    // The headings, the rows, the row that adds a port, the buttons.
+    const int height = kMargin + static_cast<int>(rows + 2) * (kRowHeight + kRowGap) + 6 + kRowHeight + kMargin;
+    return {at(width), at(height)};
+}
+
+RECT Win32PortSettingsWindow::WindowPlace(HWND beside, SIZE content)
+{
+    RECT frame{0, 0, content.cx, content.cy};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    return PlaceOnScreen(beside, {frame.right - frame.left, frame.bottom - frame.top});
 }
 
 void Win32PortSettingsWindow::ShowStored()

@@ -33,7 +33,8 @@ public:
     HWND Row(int port) const;
     // The port's serial device server (tcp://HOST:PORT, rfc2217://HOST:PORT); empty for the system's COM port.
     HWND ServerRow(int port) const;
-    // The name shown beside COMn: Windows' own, or "없음".
+    // The name shown beside COMn: Windows' own, "사용 가능" for a port it
+    // gives none, or "없음".
     HWND NameLabel(int port) const;
     // A row for COMn (1 to 12) where there is none; false for another number.
     bool AddRow(int port);
@@ -50,6 +51,14 @@ private:
         HWND server = nullptr;
     };
 
+    struct Shown {
+        bool present = false;
+        std::string name;
+    };
+    // The ports with a row: present now, or named by the settings.
+    std::map<int, Shown> RowPorts() const;
+    SIZE ContentSize(std::size_t rows) const;
+    static RECT WindowPlace(HWND beside, SIZE content);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND owner);
@@ -67,6 +76,7 @@ private:
     HWND m_window = nullptr;
     WindowScale m_scale;
     ScrolledContent m_content;
+    HWND m_nameHeading = nullptr;
     HWND m_deviceHeading = nullptr;
     HWND m_serverHeading = nullptr;
     HWND m_addLabel = nullptr;

@@ -31,8 +31,11 @@ int ScrolledContent::Page(int bar) const
 
 void ScrolledContent::Update()
 {
-    if (m_window == nullptr)
+    // A bar shown or hidden here sizes the client area, and the window's
+    // WM_SIZE comes back here: that inner call has nothing to add.
+    if (m_window == nullptr || m_updating)
         return;
+    m_updating = true;
     // Twice: a bar that appears takes room from the other direction.
     for (int pass = 0; pass < 2; ++pass) {
         for (const int bar : {SB_HORZ, SB_VERT}) {
@@ -46,6 +49,7 @@ void ScrolledContent::Update()
             SetScrollInfo(m_window, bar, &info, TRUE);
         }
     }
+    m_updating = false;
     // Where the window now shows past the content's end, the content comes back.
     ScrollTo(m_offset);
 }

@@ -27,4 +27,5 @@ private:
     HWND m_window = nullptr;
     SIZE m_content{0, 0};
     POINT m_offset{0, 0};
+    bool m_updating = false;
 };

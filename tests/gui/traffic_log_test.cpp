@@ -158,7 +158,10 @@ private slots:
         TrafficLogWindow& log = f.Window().ShowTrafficLog();
         QTRY_VERIFY(log.isVisible());
         QCOMPARE(log.windowTitle(), QStringLiteral("통신 기록"));
-        // 의미, the column people read, is whole at the window's first size.
+        // 의미, the column people read, is whole at the window's first size
+        // (this screen, the offscreen platform's, is smaller: it was cut to it).
+        log.resize(TrafficLogWindow::kFirstSize);
+        QCoreApplication::processEvents();
         const int meaning = static_cast<int>(TrafficColumn::Meaning);
         const QHeaderView* header = log.View().horizontalHeader();
         QVERIFY(header->sectionViewportPosition(meaning) + header->sectionSize(meaning) <=

@@ -599,7 +599,7 @@ TEST_CASE("포트 설정 lists the ports the computer has by their names, and ma
                                   [] { return std::map<int, std::string>{{3, "USB Serial Port (COM3)"}, {4, ""}, {20, "far"}}; });
     ports.Show(f.window.Window());
     CHECK(WindowText(ports.NameLabel(3)) == L"USB Serial Port (COM3)");
-    CHECK(WindowText(ports.NameLabel(4)) == L"COM4");  // known to the system, with no name of its own
+    CHECK(WindowText(ports.NameLabel(4)) == L"사용 가능");  // known to the system, with no name of its own
     CHECK(WindowText(ports.NameLabel(7)).starts_with(L"없음"));
     CHECK(SendMessageW(ports.Row(7), CB_GETCURSEL, 0, 0) == 1 + static_cast<int>(CanBitRate::k250));
     CHECK(ports.Row(1) == nullptr);   // neither present nor named

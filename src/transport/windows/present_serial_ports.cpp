@@ -1,8 +1,10 @@
 #include "transport/windows/present_serial_ports.h"
 
 #include <windows.h>
-#include <setupapi.h>
+// The device classes' identifiers defined here, not only declared.
+#include <initguid.h>
 #include <devguid.h>
+#include <setupapi.h>
 
 #include <string>
 
