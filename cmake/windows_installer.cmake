@@ -14,5 +14,6 @@ add_custom_command(OUTPUT ${MORVANE_MSI}
           ${PROJECT_SOURCE_DIR}/packaging/windows/morvane.wxs ${PROJECT_SOURCE_DIR}/packaging/windows/make_msi.sh
           ${PROJECT_SOURCE_DIR}/packaging/windows/render_guide.py
           ${PROJECT_SOURCE_DIR}/docs/guide.ko.md ${PROJECT_SOURCE_DIR}/docs/guide.en.md
+          ${PROJECT_SOURCE_DIR}/resources/morvane.ico
   COMMENT "Writing the Windows installer")
 add_custom_target(msi ALL DEPENDS ${MORVANE_MSI})

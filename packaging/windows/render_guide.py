@@ -4,6 +4,7 @@ installer: UTF-8, its pictures beside it in images/, opened from the Start
 menu in the system's browser.
 
 Usage: render_guide.py GUIDE.md OUT.html TITLE"""
+import re
 import sys
 
 import markdown
@@ -13,6 +14,8 @@ def main():
     source, target, title = sys.argv[1:4]
     with open(source, encoding="utf-8") as f:
         body = markdown.markdown(f.read(), extensions=["tables", "fenced_code", "toc"])
+    # The other language's guide is installed beside this one, as a page too.
+    body = re.sub(r'href="(guide\.[a-z]+)\.md"', r'href="\1.html"', body)
     page = f"""<!DOCTYPE html>
 <html lang="{'ko' if '.ko.' in source else 'en'}">
 <head>

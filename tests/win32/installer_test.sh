@@ -40,7 +40,10 @@ wine msiexec /i "$(wine winepath -w "$work/old.msi" 2>/dev/null | tr -d '\r')" /
 for program in morvane.exe morvanectl.exe morvane-sim.exe; do
   cmp "$programs/$program" "$build/$program" || fail "$program not installed as built"
 done
-[ -f "$programs/doc/guide.ko.html" ] && [ -f "$programs/doc/images/main-window.png" ] || fail "no user guide"
+[ -f "$programs/doc/guide.ko.html" ] && [ -f "$programs/doc/guide.en.html" ] || fail "no user guide"
+for picture in $(grep -oh 'images/[a-z-]*\.png' "$root/docs/guide.ko.md" "$root/docs/guide.en.md" | sort -u); do
+  cmp "$programs/doc/$picture" "$root/docs/$picture" || fail "the guide's $picture not installed"
+done
 [ -f "$drive/Program Files/Wireshark/plugins/morvane.lua" ] || fail "no dissector in Wireshark's plugin folder"
 [ "$(menu | wc -l)" -eq 3 ] || fail "Start menu entries: $(menu)"
 [ "$(uninstall_entries | wc -l)" -eq 1 ] || fail "uninstall entries: $(uninstall_entries)"
