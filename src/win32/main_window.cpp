@@ -1,8 +1,10 @@
 #include "win32/main_window.h"
 
 #include "state/event_table.h"
+#include "state/port_list_names.h"
 #include "form/layout.h"
 #include "transport/windows/can_adapter_ports.h"
+#include "transport/windows/present_serial_ports.h"
 #include "win32/dialog_template.h"
 #include "win32/dpi.h"
 #include "win32/set_files.h"
@@ -26,7 +28,8 @@ constexpr int kPictureHeight = 145;
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance)
-    : m_instance(instance), m_logWindow(instance, m_log, m_filesInUse), m_form(instance)
+    : m_instance(instance), m_logWindow(instance, m_log, m_filesInUse), m_form(instance),
+      m_findPorts([] { return PresentSerialPorts(kLastMappedPort); })
 {
 }
 
@@ -39,7 +42,7 @@ Win32TrafficLogWindow& Win32MainWindow::ShowTrafficLog()
 Win32PortSettingsWindow& Win32MainWindow::ShowPortSettings()
 {
     if (!m_portsWindow)
-        m_portsWindow = std::make_unique<Win32PortSettingsWindow>(m_instance, CanAdapterSettingsPath());
+        m_portsWindow = std::make_unique<Win32PortSettingsWindow>(m_instance, CanAdapterSettingsPath(), m_findPorts);
     m_portsWindow->Show(Window());
     return *m_portsWindow;
 }
@@ -166,6 +169,7 @@ INT_PTR Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             for (std::string_view item : ItemList(control.id))
                 SendMessageW(m_form.Control(control.id), CB_ADDSTRING, 0,
                              reinterpret_cast<LPARAM>(std::wstring(Wide(item)).c_str()));
+        ShowPortNames();
         m_dlg = std::make_unique<CMorvaneDlg>(m_form);
         m_form.SetEndSink([this](int result) { End(result); });
         m_dlg->SetTrafficObserver(&m_log);
@@ -285,6 +289,23 @@ void Win32MainWindow::WatchLookups()
         SetTimer(Window(), kLookupTimer, kLookupPollMs, nullptr);
     else
         KillTimer(Window(), kLookupTimer);
+}
+
+void Win32MainWindow::ShowPortNames()
+{
+    const HWND list = m_form.Control(ControlId::SerialPortList);
+    const std::span<const std::string_view> items = ItemList(ControlId::SerialPortList);
+    const std::vector<std::string> shown = PortListWithNames(items, m_findPorts());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == items[i])
+            continue;
+        const int place = static_cast<int>(i);
+        SendMessageW(list, CB_DELETESTRING, static_cast<WPARAM>(place), 0);
+        SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(place),
+                     reinterpret_cast<LPARAM>(std::wstring(Wide(shown[i])).c_str()));
+    }
+    // The open list wide enough for the names; the closed field shows COMn first.
+    SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(AtDpi(280, m_form.Dpi())), 0);
 }
 
 void Win32MainWindow::PlaceOnItsScreen()

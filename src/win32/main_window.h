@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "commandset/files_in_use.h"
@@ -18,7 +21,12 @@
 // filter. Everything happens on the thread that made it.
 class Win32MainWindow {
 public:
+    using PortFinder = std::function<std::map<int, std::string>()>;
+
     explicit Win32MainWindow(HINSTANCE instance);
+    // The COM ports present and their names (PresentSerialPorts by default),
+    // for the port list and 포트 설정; set before Open.
+    void SetPortFinder(PortFinder find) { m_findPorts = std::move(find); }
     ~Win32MainWindow();
     Win32MainWindow(const Win32MainWindow&) = delete;
     Win32MainWindow& operator=(const Win32MainWindow&) = delete;
@@ -63,6 +71,8 @@ private:
     void Paint();
     // Placed on the monitor's work area; scrolled where it does not fit.
     void PlaceOnItsScreen();
+    // The port list's present ports with their Windows names beside COMn.
+    void ShowPortNames();
     // Moved to a monitor of another scale: drawn at its DPI, where Windows suggests.
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void WatchLookups();
@@ -80,5 +90,6 @@ private:
     std::vector<DWORD> m_template;
     HBRUSH m_background = nullptr;
     ScrolledContent m_content;
+    PortFinder m_findPorts;
     std::optional<int> m_result;
 };

@@ -79,8 +79,10 @@ LRESULT CALLBACK MessageWatcher::WatchDialogs(int code, WPARAM wParam, LPARAM lP
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-WindowDriver::WindowDriver() : window(GetModuleHandleW(nullptr))
+WindowDriver::WindowDriver(Win32MainWindow::PortFinder findPorts) : window(GetModuleHandleW(nullptr))
 {
+    if (findPorts)
+        window.SetPortFinder(std::move(findPorts));
     // As the program starts.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);

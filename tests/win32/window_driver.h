@@ -34,7 +34,9 @@ class WindowDriver {
 public:
     using Message = ShownMessage;
 
-    WindowDriver();
+    // The ports present: the system\'s own unless given.
+
+    explicit WindowDriver(Win32MainWindow::PortFinder findPorts = {});
     ~WindowDriver();
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;

@@ -638,3 +638,23 @@ TEST_CASE("moved to a monitor of twice the scale, the window takes the new size 
     CHECK(now.top == 20);
     CHECK(f.window.Form().LiveFontCount() == 1);  // the old large font given back
 }
+
+TEST_CASE("the port list shows, beside COMn, the name Windows gives the port, and a choice still means its port")
+{
+    WindowDriver f([] { return std::map<int, std::string>{{5, "USB Serial Port (COM5)"}, {2, ""}}; });
+    const HWND list = f.window.Form().Control(C::SerialPortList);
+    const auto item = [&](int place) {
+        wchar_t text[128] = {};
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    CHECK(SendMessageW(list, CB_GETCOUNT, 0, 0) == 12);
+    CHECK(item(4) == L"COM5  USB Serial Port (COM5)");
+    CHECK(item(1) == L"COM2");
+    CHECK(item(0) == L"COM1");
+    CHECK(SendMessageW(list, CB_GETDROPPEDWIDTH, 0, 0) >= 280);
+    f.Click(C::FieldDeviceButton);
+    f.ChooseWithKeyboard(C::Route, 1);
+    f.ChooseWithKeyboard(C::SerialPortList, 4);
+    CHECK(f.window.Form().GetSelection(C::SerialPortList) == 4);  // COM5, as the logic reads the choice
+}
