@@ -12,6 +12,7 @@
 #include "app/termination_signals.h"
 #include "log/traffic_log.h"
 #include "ui/apply_set_window.h"
+#include "ui/port_names.h"
 #include "ui/port_settings_window.h"
 #include "ui/set_saving.h"
 #include "ui/traffic_log_window.h"
@@ -45,6 +46,7 @@ MorvaneWindow::MorvaneWindow()
     });
     m_form->SetSystemCommandSink([&dlg](unsigned command) { dlg.OnSysCommand(command); });
     m_form->SetCancelSink([&dlg] { dlg.OnCancel(); });
+    m_form->SetPortNames([this] { return PresentPortNames(m_findDevices ? m_findDevices() : std::vector<SerialDeviceInfo>{}); });
     dlg.SetTrafficObserver(m_log.get());  // recording starts with the program
     dlg.OnInitDialog();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "ui/about_box.h"
 #include "ui/look.h"
 #include "ui/message_box.h"
+#include "state/port_list_names.h"
 #include "ui/width_limit_validator.h"
 
 namespace {
@@ -204,8 +206,15 @@ QComboBox* MainFormWidget::CreateComboBox(ControlId id)
     field->setValidator(new WidthLimitValidator(field));
     combo->setFocusPolicy(Qt::StrongFocus);
     combo->installEventFilter(this);
-    for (std::string_view item : ItemList(id))
-        combo->addItem(Qs(item));
+    if (id == ControlId::SerialPortList && m_portNames) {
+        // Beside COMn, the name of the device the port is on this computer.
+        for (const std::string& item : PortListWithNames(ItemList(id), m_portNames()))
+            combo->addItem(Qs(item));
+        combo->view()->setMinimumWidth(combo->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 40);
+    } else {
+        for (std::string_view item : ItemList(id))
+            combo->addItem(Qs(item));
+    }
     combo->setCurrentIndex(-1);
     // Text typed over a chosen item leaves the list with no choice, so that
     // a list read by its index never opens what the field no longer shows.

@@ -36,6 +36,9 @@ public:
     void SetControlEventSink(ControlEventSink sink) { m_onControlEvent = std::move(sink); }
     void SetSystemCommandSink(SystemCommandSink sink) { m_onSystemCommand = std::move(sink); }
     void SetCancelSink(std::function<void()> sink) { m_onCancel = std::move(sink); }
+    // The present ports' names for the port list, asked when the list is made
+    // (the first time the direct route is shown): COMn -> its device's name.
+    void SetPortNames(std::function<std::map<int, std::string>()> names) { m_portNames = std::move(names); }
 
     // The control's widget, made now if the start view left it out; null
     // for an ID the layout does not have.
@@ -119,6 +122,7 @@ private:
     std::map<int, FontHandle> m_deferredFonts;  // by control ID: hidden controls' fonts, applied when shown
     FontHandle m_nextFont = 1;
     QPixmap m_picture;
+    std::function<std::map<int, std::string>()> m_portNames;
     bool m_painted = false;
     bool m_iconAwaitsFirstPaint = false;
     std::optional<int> m_runResult;

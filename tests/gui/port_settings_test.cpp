@@ -320,6 +320,28 @@ private slots:
         QCOMPARE(StoredPortMapping().at(1), std::string("/dev/ttyUSB0"));
     }
 
+    void thePortListShowsTheNameOfEachPresentDeviceBesideItsPort()
+    {
+        PtyDevice adapter(3);  // COM3 is this device (MORVANE_COM3)
+        WindowFixture f;
+        f.Window().SetSerialDeviceFinder([&] {
+            return std::vector<SerialDeviceInfo>{
+                {adapter.Path().toStdString(), "", "FTDI", "FT232R USB UART", "A12345", true},
+                {"/dev/ttyUSB9", "", "Prolific", "PL2303", "", true},  // no port of the list is this device
+            };
+        });
+        f.Click(C::FieldDeviceButton);
+        f.Choose(C::Route, 1);
+        QComboBox* list = f.Combo(C::SerialPortList);
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->count(), 12);
+        QCOMPARE(list->itemText(2), QStringLiteral("COM3  FTDI FT232R USB UART (%1)").arg(adapter.Path()));
+        QCOMPARE(list->itemText(0), QStringLiteral("COM1"));
+        // The choice still means its port.
+        f.Choose(C::SerialPortList, 2);
+        QCOMPARE(f.Form().GetSelection(C::SerialPortList), 2);
+    }
+
 private:
     QString SettingsPath() const { return m_config.path() + "/Morvane/ports.conf"; }
     QTemporaryDir m_config;
