@@ -96,23 +96,18 @@ void MorvaneWindow::FollowSerialPort()
 PortSettingsWindow& MorvaneWindow::ShowPortSettings()
 {
     m_portsWindow = std::make_unique<PortSettingsWindow>(m_findDevices, PortSettingsPath());
-    PlaceOnItsScreen(m_portsWindow.get());
-    m_portsWindow->show();
-    m_portsWindow->raise();
-    m_portsWindow->activateWindow();
+    ShowOnItsScreen(m_portsWindow.get(), true);
     return *m_portsWindow;
 }
 
 TrafficLogWindow& MorvaneWindow::ShowTrafficLog()
 {
-    if (!m_logWindow) {
+    const bool first = !m_logWindow;
+    if (first) {
         m_logWindow = std::make_unique<TrafficLogWindow>(*m_log, m_filesInUse);
-        PlaceOnItsScreen(m_logWindow.get());
         CloseOnEscape(m_logWindow.get());
     }
-    m_logWindow->show();
-    m_logWindow->raise();
-    m_logWindow->activateWindow();
+    ShowOnItsScreen(m_logWindow.get(), first);
     return *m_logWindow;
 }
 
@@ -123,14 +118,12 @@ bool MorvaneWindow::SaveRecordedSet(const QString& path)
 
 ApplySetWindow& MorvaneWindow::ShowApplySet()
 {
-    if (!m_applyWindow) {
+    const bool first = !m_applyWindow;
+    if (first) {
         m_applyWindow = std::make_unique<ApplySetWindow>(m_dlg->Sender().Links(), m_log.get(), m_filesInUse);
-        PlaceOnItsScreen(m_applyWindow.get());
         CloseOnEscape(m_applyWindow.get());
     }
-    m_applyWindow->show();
-    m_applyWindow->raise();
-    m_applyWindow->activateWindow();
+    ShowOnItsScreen(m_applyWindow.get(), first);
     return *m_applyWindow;
 }
 
@@ -164,15 +157,8 @@ MorvaneWindow::~MorvaneWindow()
 void MorvaneWindow::ShowCentred()
 {
     // Centred where it fits; on a screen too small for it at its scale, at
-    // the screen's top left, so that its title is on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect frame = m_form->frameGeometry();
-        frame.moveCenter(area.center());
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        frame.moveTop(std::max(frame.top(), area.top()));
-        m_form->move(frame.topLeft());
-    }
+    // the screen's top left, as large as the screen, its canvas scrolling.
+    PlaceOnItsScreen(m_form.get(), [this](QSize room) { return m_form->SizeIn(room); });
     m_form->show();
     m_form->activateWindow();
 }

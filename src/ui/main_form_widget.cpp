@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
@@ -52,6 +55,20 @@ void DropChoiceKeepingText(QComboBox* combo, QLineEdit* field)
 MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setFont(LayoutFont());
+    // The controls stand on a canvas of the layout's size; on a screen too
+    // small for it at its scale the window is smaller and the canvas scrolls.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_canvas = new QWidget;
+    m_canvas->setAutoFillBackground(false);
+    m_canvas->installEventFilter(this);
+    m_scroll->setWidget(m_canvas);
+    // Where the keyboard goes, the canvas follows.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_canvas->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 8, 8);
+    });
     // No title bar shows it; the taskbar and the window switcher do.
     setWindowTitle(QStringLiteral("Morvane"));
     AddSystemMenuCommand(QStringLiteral("최소화(&N)"), kSystemCommandMinimize);
@@ -74,7 +91,13 @@ void MainFormWidget::CreateControls()
 {
     m_base = BaseUnitsOf(font());
     const DialogTemplate& layout = MainWindowTemplate();
-    setFixedSize(DialogXToPixels(layout.width, m_base), DialogYToPixels(layout.height, m_base));
+    const QSize whole(DialogXToPixels(layout.width, m_base), DialogYToPixels(layout.height, m_base));
+    m_canvas->setFixedSize(whole);
+    // Never larger than the layout and its scroll bars; smaller only as a screen asks for it.
+    setMaximumSize(whole + QSize(m_scroll->verticalScrollBar()->sizeHint().width(),
+                                 m_scroll->horizontalScrollBar()->sizeHint().height()));
+    setMinimumSize(std::min(whole.width(), kSmallestSide), std::min(whole.height(), kSmallestSide));
+    resize(whole);
 
     // The controls the start view shows; the others are made when the logic
     // first reaches them (most never are in a run that configures one product).
@@ -143,7 +166,7 @@ QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
     switch (control.kind) {
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton: {
-        auto* button = new QPushButton(Qs(control.caption), this);
+        auto* button = new QPushButton(Qs(control.caption), m_canvas);
         button->setAutoDefault(false);
         button->setDefault(false);
         button->installEventFilter(this);
@@ -155,7 +178,7 @@ QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
     case ControlKind::EditScrolling: return CreateEdit(control.id, true);
     case ControlKind::ComboBox: return CreateComboBox(control.id);
     default: {
-        auto* label = new QLabel(Qs(control.caption), this);
+        auto* label = new QLabel(Qs(control.caption), m_canvas);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment((control.kind == ControlKind::StaticTextRight ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
@@ -169,7 +192,7 @@ QWidget* MainFormWidget::CreateControl(const ControlTemplate& control)
 
 QLineEdit* MainFormWidget::CreateEdit(ControlId id, bool scrolls)
 {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(m_canvas);
     if (!scrolls)
         edit->setValidator(new WidthLimitValidator(edit));
     auto& copy = m_editTexts[static_cast<std::size_t>(ToInt(id) - kFirstId)];
@@ -191,7 +214,7 @@ QLineEdit* MainFormWidget::CreateEdit(ControlId id, bool scrolls)
 
 QComboBox* MainFormWidget::CreateComboBox(ControlId id)
 {
-    auto* combo = new QComboBox(this);
+    auto* combo = new QComboBox(m_canvas);
     combo->setEditable(true);
     // Typing is the user's own text: it never becomes an item, is never
     // completed, and Return on a text that matches an item chooses nothing.
@@ -510,10 +533,29 @@ void MainFormWidget::EndRun(int result)
 
 void MainFormWidget::ShowSystemMenu(const QPoint& globalPos) { SystemMenu()->popup(globalPos); }
 
-void MainFormWidget::paintEvent(QPaintEvent*)
+QSize MainFormWidget::SizeIn(QSize room) const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), kDialogBackground);
+    const QSize whole = m_canvas->size();
+    const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
+    // A bar down the side takes width from the layout; one across takes height.
+    bool down = whole.height() > room.height();
+    const bool across = whole.width() + (down ? barWidth : 0) > room.width();
+    down = down || (across && whole.height() + barHeight > room.height());
+    return QSize(std::min(whole.width() + (down ? barWidth : 0), room.width()),
+                 std::min(whole.height() + (across ? barHeight : 0), room.height()));
+}
+
+void MainFormWidget::resizeEvent(QResizeEvent* event)
+{
+    m_scroll->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void MainFormWidget::PaintCanvas()
+{
+    QPainter painter(m_canvas);
+    painter.fillRect(m_canvas->rect(), kDialogBackground);
     if (!m_picture.isNull())
         painter.drawPixmap(kPictureLeft, kPictureTop, m_picture);
     if (m_painted)
@@ -531,16 +573,14 @@ void MainFormWidget::paintEvent(QPaintEvent*)
 
 bool MainFormWidget::IsBackground(const QPoint& pos) const
 {
-    QWidget* child = childAt(pos);
+    QWidget* child = m_canvas->childAt(pos);
     return child == nullptr || qobject_cast<QLabel*>(child) != nullptr;
 }
 
-void MainFormWidget::mousePressEvent(QMouseEvent* event)
+bool MainFormWidget::PressOnCanvas(QMouseEvent* event)
 {
-    if (!IsBackground(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
+    if (!IsBackground(event->position().toPoint()))
+        return false;
     if (event->button() == Qt::RightButton) {
         ShowSystemMenu(event->globalPosition().toPoint());
     } else if (event->button() == Qt::LeftButton) {
@@ -548,25 +588,37 @@ void MainFormWidget::mousePressEvent(QMouseEvent* event)
         if (windowHandle() == nullptr || !windowHandle()->startSystemMove())
             m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
     }
-    event->accept();
+    return true;
 }
 
-void MainFormWidget::mouseMoveEvent(QMouseEvent* event)
+bool MainFormWidget::CanvasEvent(QEvent* event)
 {
-    if (m_dragOffset && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - *m_dragOffset);
+    switch (event->type()) {
+    case QEvent::Paint: PaintCanvas(); return true;
+    case QEvent::MouseButtonPress: return PressOnCanvas(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_dragOffset || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        move(mouse->globalPosition().toPoint() - *m_dragOffset);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: m_dragOffset.reset(); return false;
+    default: return false;
+    }
 }
-
-void MainFormWidget::mouseReleaseEvent(QMouseEvent*) { m_dragOffset.reset(); }
 
 bool MainFormWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_canvas)
+        return CanvasEvent(event);
     // The wheel turns a list only while it has the focus: scrolling over the
     // window never chooses an item by accident.
     if (event->type() == QEvent::Wheel) {
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (combo != nullptr && !combo->hasFocus()) {
-            event->ignore();
+            // It turns the window's canvas instead, where that scrolls.
+            QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
             return true;
         }
     }

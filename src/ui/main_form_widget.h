@@ -18,6 +18,8 @@
 #include "form/layout.h"
 
 class QComboBox;
+class QMouseEvent;
+class QScrollArea;
 class QLineEdit;
 
 // The main window on Qt: a frameless top-level widget holding the 51 controls
@@ -32,6 +34,10 @@ public:
 
     MainFormWidget();
     ~MainFormWidget() override;
+
+    // Its size in the room a screen has: the whole layout where it fits, else
+    // cut to the room with the scroll bars it then needs beside the layout.
+    QSize SizeIn(QSize room) const;
 
     void SetControlEventSink(ControlEventSink sink) { m_onControlEvent = std::move(sink); }
     void SetSystemCommandSink(SystemCommandSink sink) { m_onSystemCommand = std::move(sink); }
@@ -80,10 +86,7 @@ signals:
     void FirstPainted();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,10 +103,17 @@ private:
     void AddSystemMenuCommand(const QString& text, unsigned command);
     void Raise(ControlId id, ControlEvent event);
     bool IsBackground(const QPoint& pos) const;
+    // The canvas's own events: its look, and the background that moves the window.
+    bool CanvasEvent(QEvent* event);
+    void PaintCanvas();
+    bool PressOnCanvas(QMouseEvent* event);
     static void ApplyFont(QWidget* widget, const QFont& font);
 
     static constexpr int kFirstId = 1000;
+    static constexpr int kSmallestSide = 200;
     static constexpr int kControlCount = 49;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_canvas = nullptr;  // the layout's area: every control stands on it
     DialogBaseUnits m_base{};
     std::array<QWidget*, kControlCount> m_controls{};
     // The UTF-8 text of each edit, as it stands after its last change; none for other controls.

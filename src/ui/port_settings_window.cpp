@@ -80,7 +80,12 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
     });
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("저장 위치: %1").arg(Qs(m_settingsPath)), this), 1);
+    // A long path never makes the window wider than the screen: it is cut
+    // where the room ends, whole in its tooltip.
+    auto* where = new QLabel(QStringLiteral("저장 위치: %1").arg(Qs(m_settingsPath)), this);
+    where->setToolTip(Qs(m_settingsPath));
+    where->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    buttons->addWidget(where, 1);
     buttons->addWidget(rescan);
     buttons->addWidget(save);
     buttons->addWidget(close);
@@ -98,7 +103,9 @@ PortSettingsWindow::PortSettingsWindow(SerialDeviceFinder findDevices, std::stri
     // Its first size shows every row without a bar where the screen has the room.
     const QSize whole = rows->sizeHint() + QSize(scrolled->verticalScrollBar()->sizeHint().width(), 0);
     scrolled->setMinimumSize(std::min(whole.width(), 320), std::min(whole.height(), 160));
-    resize(whole.width() + 2 * layout->contentsMargins().left(),
+    // ... and the whole path where the screen has the room for that too.
+    const int buttonsWidth = buttons->sizeHint().width() + where->sizeHint().width() + buttons->spacing();
+    resize(std::max(whole.width(), buttonsWidth) + 2 * layout->contentsMargins().left(),
            whole.height() + buttons->sizeHint().height() + 3 * layout->spacing() + 2 * layout->contentsMargins().top());
     CloseOnEscape(this);
 

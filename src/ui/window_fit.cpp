@@ -4,11 +4,12 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
-void PlaceOnItsScreen(QWidget* window)
+void PlaceOnItsScreen(QWidget* window, const WindowFit& fit)
 {
     QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr)
@@ -18,8 +19,8 @@ void PlaceOnItsScreen(QWidget* window)
     // once the window is shown; before, the frame is the widget.
     const QRect frame = window->frameGeometry();
     const QSize margins = frame.size() - window->size();
-    const QSize fits(std::min(window->width(), area.width() - margins.width()),
-                     std::min(window->height(), area.height() - margins.height()));
+    const QSize room = area.size() - margins;
+    const QSize fits = fit ? fit(room) : window->size().boundedTo(room);
     if (fits != window->size() && window->minimumSize().width() <= fits.width() &&
         window->minimumSize().height() <= fits.height())
         window->resize(fits);
@@ -28,6 +29,31 @@ void PlaceOnItsScreen(QWidget* window)
     placed.moveLeft(std::max(placed.left(), area.left()));
     placed.moveTop(std::max(placed.top(), area.top()));
     window->move(placed.topLeft());
+}
+
+namespace {
+
+void KeepOnItsScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (screen != nullptr && !screen->availableGeometry().contains(window->frameGeometry()))
+        PlaceOnItsScreen(window);
+}
+
+}  // namespace
+
+void ShowOnItsScreen(QWidget* window, bool place)
+{
+    if (place)
+        PlaceOnItsScreen(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!place)
+        return;
+    KeepOnItsScreen(window);
+    // A window manager's frame may come a moment later.
+    QTimer::singleShot(0, window, [window] { KeepOnItsScreen(window); });
 }
 
 void CloseOnEscape(QWidget* window)

@@ -1,7 +1,8 @@
 // The user guide's pictures, taken from the real window as a user drives it.
 // Not a test: run it in a network namespace of its own (the gateway of the
 // pictures is 192.168.0.8, local there), on the offscreen platform:
-//   tests/in_netns.sh env QT_QPA_PLATFORM=offscreen build/tests/guide_pictures docs/images
+//   tests/in_netns.sh env QT_QPA_PLATFORM=offscreen:configfile=tests/gui/screens/1920x1080.json \
+//       build/tests/guide_pictures docs/images
 #include <QApplication>
 #include <QDir>
 #include <QFile>

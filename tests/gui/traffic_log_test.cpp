@@ -158,8 +158,7 @@ private slots:
         TrafficLogWindow& log = f.Window().ShowTrafficLog();
         QTRY_VERIFY(log.isVisible());
         QCOMPARE(log.windowTitle(), QStringLiteral("통신 기록"));
-        // 의미, the column people read, is whole at the window's first size
-        // (this screen, the offscreen platform's, is smaller: it was cut to it).
+        // 의미, the column people read, is whole at the window's first size.
         log.resize(TrafficLogWindow::kFirstSize);
         QCoreApplication::processEvents();
         const int meaning = static_cast<int>(TrafficColumn::Meaning);

@@ -333,7 +333,10 @@ private slots:
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
         // The background below the title label, away from every control.
-        QTest::mouseClick(&f.Form(), Qt::RightButton, {}, QPoint(f.Form().width() / 2, 8));
+        const QPoint background(f.Form().width() / 2, 8);
+        QWidget* under = f.Form().childAt(background);
+        QVERIFY(under != nullptr);
+        QTest::mouseClick(under, Qt::RightButton, {}, under->mapFrom(&f.Form(), background));
         QTRY_VERIFY(menu->isVisible());
         const QStringList about = CaptureAboutBox([&] { actions.last()->trigger(); });
         menu->hide();
