@@ -18,6 +18,7 @@
 #include "log/traffic_format.h"
 #include "transport/serial_port.h"
 #include "transport/windows/can_adapter_ports.h"
+#include "transport/windows/present_serial_ports.h"
 #include "win32/port_settings_window.h"
 #include "win32/app.h"
 #include "win32/main_window.h"
@@ -613,6 +614,32 @@ TEST_CASE("포트 설정 lists the ports the computer has by their names, and ma
     f.Settle();
     CHECK_FALSE(IsWindowVisible(ports.Window()));
     UseStoredCanAdapters({});
+}
+
+TEST_CASE("the ports the device manager knows come with the names it gives them")
+{
+    // A USB serial adapter as Windows's Plug and Play leaves it in the
+    // registry (this test's own Wine prefix), on COM7.
+    const wchar_t* device = L"SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS\\VID_0403+PID_6001+MORVANE\\0000";
+    auto put = [](const std::wstring& path, const wchar_t* name, const std::wstring& value) {
+        HKEY key = nullptr;
+        REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    };
+    put(device, L"ClassGUID", L"{4d36e978-e325-11ce-bfc1-08002be10318}");
+    put(device, L"Class", L"Ports");
+    put(device, L"FriendlyName", L"USB Serial Port (COM7)");
+    put(std::wstring(device) + L"\\Device Parameters", L"PortName", L"COM7");
+    put(std::wstring(device) + L"\\Control", L"ActiveService", L"FTSER2K");
+    const std::map<int, std::string> ports = PresentSerialPorts(12);
+    const std::map<int, std::string> belowSeven = PresentSerialPorts(6);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS");
+    REQUIRE(ports.count(7) == 1);
+    CHECK(ports.at(7) == "USB Serial Port (COM7)");
+    CHECK(belowSeven.count(7) == 0);  // beyond the highest asked for
 }
 
 TEST_CASE("moved to a monitor of twice the scale, the window takes the new size and its large font at that scale")
