@@ -57,6 +57,7 @@ add_library(morvane_commandset STATIC
   src/commandset/toml_nesting.cpp
   src/commandset/toml_text.cpp
   src/commandset/set_plan.cpp
+  src/commandset/setting_changes.cpp
   src/commandset/target.cpp
   src/commandset/text_file.cpp
   src/capture/traffic_file_writer.cpp
@@ -66,7 +67,7 @@ target_link_libraries(morvane_commandset PUBLIC morvane_transport morvane_core)
 
 # morvanectl's commands, apart from its entry point, so that tests can run
 # them with links of their own.
-add_library(morvane_ctl STATIC src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/held_devices.cpp src/ctl/ctl_show.cpp
+add_library(morvane_ctl STATIC src/ctl/ctl_request.cpp src/ctl/ctl_apply.cpp src/ctl/ctl_job.cpp src/ctl/ctl_set.cpp src/ctl/held_devices.cpp src/ctl/ctl_show.cpp
   src/ctl/report_file.cpp src/ctl/ctl_output.cpp src/ctl/ctl_json.cpp)
 target_link_libraries(morvane_ctl PUBLIC morvane_commandset)
 add_executable(morvanectl src/ctl/main.cpp)

@@ -9,6 +9,7 @@
 // Sends go through links: the system's own unless others are given (a test's stand-in).
 int RunSend(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLinks* links = nullptr);
 int RunApply(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLinks* links = nullptr);
+int RunSet(const CtlRequest& request, std::FILE* out, std::FILE* err, IDeviceLinks* links = nullptr);
 int RunShow(const CtlRequest& request, std::FILE* out, std::FILE* err);
 int RunDiff(const CtlRequest& request, std::FILE* out, std::FILE* err);
 
@@ -17,6 +18,7 @@ inline int RunCtlRequest(const CtlRequest& request, std::FILE* out, std::FILE* e
     switch (request.command) {
     case CtlRequest::Command::Send: return RunSend(request, out, err, links);
     case CtlRequest::Command::Apply: return RunApply(request, out, err, links);
+    case CtlRequest::Command::Set: return RunSet(request, out, err, links);
     case CtlRequest::Command::Show: return RunShow(request, out, err);
     case CtlRequest::Command::Diff: return RunDiff(request, out, err);
     }

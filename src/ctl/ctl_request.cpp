@@ -17,7 +17,11 @@ constexpr const char* kHelp =
     "                                 [--report REPORT.csv] [--speed BAUD] [--can-rate RATE]\n"
     "                                 [--journal DIR [--force]] [--answer-wait SECONDS]\n"
     "                                 [--require-answer]\n"
-    "       morvanectl show SET\n"
+    "       morvanectl [--log FILE] [--json] [--check] set [--to TARGET]... [--list DEVICES.csv]\n"
+    "                               [--report REPORT.csv] [--speed BAUD] [--can-rate RATE]\n"
+    "                               [--journal DIR [--force]] [--answer-wait SECONDS]\n"
+    "                               [--require-answer] NAME=VALUE...\n"
+    "       morvanectl show [SET]\n"
     "       morvanectl diff SET SET\n"
     "       morvanectl --help | --version\n"
     "\n"
@@ -25,7 +29,12 @@ constexpr const char* kHelp =
     "\n"
     "  send          send one command, in hex (\"FC 02 06\" or FC0206; \"\" the empty one), to every target\n"
     "  apply         send every step of a command set (TOML) to every target or listed device\n"
-    "  show          print each step of a set with its meaning\n"
+    "  set           compose each setting by name (can_rate=500K, mode=응답모드, ...) into its\n"
+    "                command as the window does and send it to every target or listed device (a\n"
+    "                gateway's setting twice); a list's columns named after settings give each\n"
+    "                device its own value\n"
+    "  show          print each step of a set with its meaning; without a set, every setting's\n"
+    "                name, the device that takes it, its command and its values\n"
     "  diff          print what differs between two sets, setting by setting\n"
     "  --to TARGET   a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
     "                port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows\n"
@@ -37,16 +46,16 @@ constexpr const char* kHelp =
     "  --speed BAUD  serial rate in bits per second (default 9600)\n"
     "  --can-rate RATE  the CAN bus's bit rate for slcan: targets, required for them:\n"
     "                10k, 20k, 50k, 100k, 125k, 250k, 500k, 800k or 1M\n"
-    "  --list FILE   apply: a device list (CSV: a target, then one column per open value)\n"
-    "  --report FILE apply: a CSV report (target, each value, result, evidence, time, reason)\n"
+    "  --list FILE   apply, set: a device list (CSV: a target, then one column per open value)\n"
+    "  --report FILE apply, set: a CSV report (target, each value, result, evidence, time, reason)\n"
     "  --json        one JSON object per target on standard output (its values, result, steps with\n"
     "                bytes and meaning, reason), then a summary object\n"
     "  --check       read and check everything and print the plan, each target's steps in the\n"
     "                window's words; nothing is sent (status 0 when all of it could be sent)\n"
-    "  --journal DIR apply: keep in DIR what each device last took whole; a device whose commands\n"
+    "  --journal DIR apply, set: keep in DIR what each device last took whole; a device whose commands\n"
     "                are the same as then is \"unchanged\" and sent nothing (unless --force); with\n"
     "                --check the plan says what would change, setting by setting\n"
-    "  --force       apply: send even to devices the journal says took the same\n"
+    "  --force       apply, set: send even to devices the journal says took the same\n"
     "  --answer-wait SECONDS  how long the run waits at its end for what its devices send back or\n"
     "                the system says of them (default 3.5; 0 waits for nothing): each device's\n"
     "                evidence is answered, silent or unreachable (which fails it), or none\n"
@@ -189,13 +198,13 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
         if (operands.empty())
             return Refuse(err, "send: no command (HEX...)");
         request.hex = operands;
-        misplaced = onlyFor("--list", !request.list.empty(), "apply");
+        misplaced = onlyFor("--list", !request.list.empty(), "apply and set");
         if (misplaced.empty())
-            misplaced = onlyFor("--report", !request.report.empty(), "apply");
+            misplaced = onlyFor("--report", !request.report.empty(), "apply and set");
         if (misplaced.empty())
-            misplaced = onlyFor("--journal", !request.journal.empty(), "apply");
+            misplaced = onlyFor("--journal", !request.journal.empty(), "apply and set");
         if (misplaced.empty())
-            misplaced = onlyFor("--force", request.force, "apply");
+            misplaced = onlyFor("--force", request.force, "apply and set");
     } else if (command == "apply") {
         request.command = CtlRequest::Command::Apply;
         if (operands.size() != 1)
@@ -204,20 +213,31 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
         misplaced = onlyFor("--envelope", request.envelope, "send");
         if (misplaced.empty() && request.force && request.journal.empty())
             misplaced = "--force overrides the journal: it needs --journal DIR";
+    } else if (command == "set") {
+        request.command = CtlRequest::Command::Set;
+        if (operands.empty())
+            return Refuse(err, "set: no setting (NAME=VALUE...; morvanectl show lists them)");
+        for (const std::string& operand : operands)
+            if (operand.find('=') == std::string::npos || operand.front() == '=')
+                return Refuse(err, "set: \"" + operand + "\" is no NAME=VALUE (morvanectl show lists the names)");
+        request.settings = operands;
+        misplaced = onlyFor("--envelope", request.envelope, "send");
+        if (misplaced.empty() && request.force && request.journal.empty())
+            misplaced = "--force overrides the journal: it needs --journal DIR";
     } else if (command == "show" || command == "diff") {
         const bool show = command == "show";
         request.command = show ? CtlRequest::Command::Show : CtlRequest::Command::Diff;
-        if (operands.size() != (show ? 1u : 2u))
-            return Refuse(err, command + (show ? ": one command set" : ": two command sets"));
-        request.set = operands[0];
+        if (show ? operands.size() > 1 : operands.size() != 2)
+            return Refuse(err, command + (show ? ": one command set, or none for the settings" : ": two command sets"));
+        request.set = operands.empty() ? std::string() : operands[0];
         request.secondSet = show ? std::string() : operands[1];
         if (!request.targets.empty() || request.envelope || !request.list.empty() || !request.report.empty() ||
             !request.journal.empty() || request.force || request.check || request.json)
             misplaced = command + " sends nothing: it takes no target, list, report, journal, --check or --json";
     } else if (command.empty()) {
-        return Refuse(err, "no command (send, apply, show or diff)");
+        return Refuse(err, "no command (send, apply, set, show or diff)");
     } else {
-        return Refuse(err, "unknown command '" + command + "' (send, apply, show or diff)");
+        return Refuse(err, "unknown command '" + command + "' (send, apply, set, show or diff)");
     }
     if (!misplaced.empty())
         return Refuse(err, misplaced);

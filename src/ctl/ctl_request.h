@@ -14,16 +14,17 @@ inline constexpr int kDefaultAnswerWaitMs = 3500;
 
 // What a morvanectl command line asks for.
 struct CtlRequest {
-    enum class Command { Send, Apply, Show, Diff };
+    enum class Command { Send, Apply, Set, Show, Diff };
     Command command = Command::Show;
     std::vector<std::string> targets;  // --to, in order
     int speed = 0;                     // --speed; 0: the default
     std::optional<CanBitRate> canRate;  // --can-rate, for slcan: targets
     bool envelope = false;             // send --envelope
     std::vector<std::string> hex;      // send's command
-    std::string set;                   // apply, show, diff: the (first) set
+    std::vector<std::string> settings; // set's NAME=VALUE, as given
+    std::string set;                   // apply, show, diff: the (first) set; show without one: the settings
     std::string secondSet;             // diff
-    std::string list;                  // apply --list
+    std::string list;                  // apply, set --list
     std::string report;                // apply --report
     std::string log;                   // --log
     bool json = false;                 // --json: a JSON object a target, then a summary

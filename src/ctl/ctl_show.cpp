@@ -5,6 +5,7 @@
 #include "commandset/text_file.h"
 #include "ctl/ctl_commands.h"
 #include "ctl/ctl_output.h"
+#include "protocol/named_settings.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ std::optional<CommandSet> LoadSet(const std::string& path, std::FILE* err)
 
 int RunShow(const CtlRequest& request, std::FILE* out, std::FILE* err)
 {
+    // Without a set: every setting `set` takes, its device, command and values.
+    if (request.set.empty()) {
+        PrintFields(out, {"setting", "device", "command", "values"});
+        for (const SettingHelp& setting : SettingsHelp())
+            PrintFields(out, {setting.name, setting.device, setting.command, setting.values});
+        return kExitAllSent;
+    }
     const auto set = LoadSet(request.set, err);
     if (!set)
         return kExitUsage;

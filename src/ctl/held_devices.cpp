@@ -61,16 +61,38 @@ void HeldDevices::Push(const FinishedDevice& done)
     PutNumber(outcome.changes.size());
     for (const std::string& change : outcome.changes)
         PutText(change);
-    const CommandSet* steps = outcome.steps;
-    PutNumber(steps != nullptr ? steps->steps.size() + 1 : 0);
-    if (steps != nullptr)
-        for (const CommandStep& step : steps->steps) {
+    PutSteps(outcome.steps);
+    PutSteps(done.earlier.get());
+    PutText(done.journalPath);
+    PutText(done.deviceName);
+}
+
+void HeldDevices::PutSteps(const CommandSet* set)
+{
+    PutNumber(set != nullptr ? set->steps.size() + 1 : 0);
+    if (set != nullptr)
+        for (const CommandStep& step : set->steps) {
             PutNumber(static_cast<std::uint64_t>(step.route));
             PutNumber(static_cast<std::uint64_t>(step.copies));
             PutText({reinterpret_cast<const char*>(step.bytes.data()), step.bytes.size()});
         }
-    PutText(done.journalPath);
-    PutText(done.deviceName);
+}
+
+std::unique_ptr<CommandSet> HeldDevices::TakeSteps()
+{
+    const std::size_t steps = TakeNumber();
+    if (steps == 0)
+        return nullptr;
+    auto set = std::make_unique<CommandSet>();
+    for (std::size_t s = 0; s + 1 < steps; ++s) {
+        CommandStep step;
+        step.route = static_cast<CommandRoute>(TakeNumber());
+        step.copies = static_cast<int>(TakeNumber());
+        const std::string bytes = TakeText();
+        step.bytes.assign(bytes.begin(), bytes.end());
+        set->steps.push_back(std::move(step));
+    }
+    return set;
 }
 
 std::optional<std::size_t> HeldDevices::FrontTicket() const
@@ -101,18 +123,9 @@ FinishedDevice HeldDevices::Pop()
     const std::size_t changes = TakeNumber();
     for (std::size_t c = 0; c < changes; ++c)
         outcome.changes.push_back(TakeText());
-    if (const std::size_t steps = TakeNumber(); steps != 0) {
-        done.composed = std::make_unique<CommandSet>();
-        for (std::size_t s = 0; s + 1 < steps; ++s) {
-            CommandStep step;
-            step.route = static_cast<CommandRoute>(TakeNumber());
-            step.copies = static_cast<int>(TakeNumber());
-            const std::string bytes = TakeText();
-            step.bytes.assign(bytes.begin(), bytes.end());
-            done.composed->steps.push_back(std::move(step));
-        }
-        outcome.steps = done.composed.get();
-    }
+    done.composed = TakeSteps();
+    outcome.steps = done.composed.get();
+    done.earlier = TakeSteps();
     done.journalPath = TakeText();
     done.deviceName = TakeText();
     return done;

@@ -18,6 +18,9 @@
 struct FinishedDevice {
     TargetOutcome outcome;
     std::unique_ptr<CommandSet> composed;  // outcome.steps points here
+    // Settings by name (morvanectl set): the journal's steps of the commands
+    // this run leaves as they were, journalled again beside the new ones.
+    std::unique_ptr<CommandSet> earlier;
     DeviceSendResult result;
     std::string journalPath;  // the entry to write once the evidence says the device took them
     std::string deviceName;   // the journal's name for the device
@@ -43,6 +46,8 @@ public:
 private:
     void PutNumber(std::uint64_t number);
     void PutText(std::string_view text);
+    void PutSteps(const CommandSet* set);
+    std::unique_ptr<CommandSet> TakeSteps();
     std::uint64_t TakeNumber();
     std::string TakeText();
 

@@ -306,3 +306,71 @@ ComposedCommand ComposeWithSettings(const CommandMeaning& decoded, std::span<con
     }
     return {ParseCommandRow(RowOf(meaning)), {}};
 }
+
+namespace {
+
+// A value the setting takes, standing in until a device list gives the real one.
+std::string StandIn(const SettingRule& rule)
+{
+    switch (rule.form) {
+    case Form::Address: return "0.0.0.1";
+    case Form::Number: return std::to_string(rule.min);
+    case Form::List: return std::to_string(rule.list == SettingList::Led ? int{tavik::kLedOff} : rule.min);
+    case Form::Bytes: return std::string(static_cast<std::size_t>(rule.min) * 2, '0');
+    }
+    return {};
+}
+
+}  // namespace
+
+ComposedCommand ComposeFromSettings(Kind kind, std::span<const SettingValueGiven> values,
+                                    std::span<const std::string> open)
+{
+    const std::span<const SettingRule> rules = RulesOf(kind);
+    if (rules.empty())
+        return {{}, "the command carries no setting"};
+    std::vector<SettingValueGiven> all;
+    std::string missing;
+    for (const SettingRule& rule : rules) {
+        const auto named = [&](std::string_view name) { return name == rule.name; };
+        const auto given = std::find_if(values.begin(), values.end(),
+                                        [&](const SettingValueGiven& value) { return named(value.name); });
+        const bool isOpen = std::any_of(open.begin(), open.end(), named);
+        if (given != values.end() && (isOpen || std::count_if(values.begin(), values.end(), [&](const auto& value) {
+                                                    return named(value.name);
+                                                }) > 1))
+            return {{}, "setting " + std::string(rule.name) + " is given twice"};
+        if (given != values.end())
+            all.push_back(*given);
+        else if (isOpen)
+            all.push_back({std::string(rule.name), StandIn(rule)});
+        else
+            missing += (missing.empty() ? "" : ", ") + std::string(rule.name);
+    }
+    if (!missing.empty()) {
+        std::string together;
+        for (const SettingRule& rule : rules)
+            together += (together.empty() ? "" : ", ") + std::string(rule.name);
+        return {{}, "missing " + missing + ": one command carries " + together + " together, so each needs a value"};
+    }
+    CommandMeaning meaning;
+    meaning.kind = kind;
+    meaning.values.assign(4, 0);
+    return ComposeWithSettings(meaning, all);
+}
+
+std::string SettingValuesText(Kind kind, std::string_view name)
+{
+    const SettingRule* rule = FindRule(kind, name);
+    if (rule == nullptr)
+        return {};
+    switch (rule->form) {
+    case Form::Address: return "an IPv4 address (its last number not 0)";
+    case Form::Number: return "a number " + std::to_string(rule->min) + " to " + std::to_string(rule->max);
+    case Form::List: return ListChoices(*rule);
+    case Form::Bytes:
+        return (rule->min == rule->max ? std::to_string(rule->max) : "0 to " + std::to_string(rule->max)) +
+               " bytes in hex digits";
+    }
+    return {};
+}

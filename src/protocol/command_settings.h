@@ -54,3 +54,14 @@ ComposedCommand ComposeWithSettings(std::span<const std::uint8_t> bytes, Command
 // The same from a command already read (DecodeCommand), for composing one
 // command for many devices without reading it again each time.
 ComposedCommand ComposeWithSettings(const CommandMeaning& decoded, std::span<const SettingValueGiven> values);
+
+// A command of this kind composed from its settings alone: every one of them
+// given, or named in `open` (a device list gives it later), when a value it
+// takes stands in. Refused when a setting of the command is missing, is given
+// twice or a value is not one it takes.
+ComposedCommand ComposeFromSettings(CommandMeaning::Kind kind, std::span<const SettingValueGiven> values,
+                                    std::span<const std::string> open);
+
+// What a setting takes, in words: a list's items and codes, a number's range,
+// an address, bytes in hex. Empty for a name the kind has not.
+std::string SettingValuesText(CommandMeaning::Kind kind, std::string_view name);

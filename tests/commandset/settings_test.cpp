@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "protocol/command_settings.h"
+#include "protocol/named_settings.h"
+#include "protocol/meaning_words.h"
 #include "base/codec.h"
 
 namespace {
@@ -117,3 +119,57 @@ TEST_CASE("every setting read back composes the same command again")
 }
 
 }  // namespace
+
+namespace {
+
+// The commands named settings make, as "kind:given;open" lines.
+std::string Planned(bool toGateway, std::vector<SettingValueGiven> values, std::vector<std::string> open = {})
+{
+    const SettingsPlan plan = PlanSettings(toGateway, values, open);
+    if (plan.commands.empty())
+        return "refused: " + plan.error;
+    std::string text;
+    for (const SettingCommandPlan& command : plan.commands) {
+        const ComposedCommand composed = ComposeFromSettings(command.kind, command.values, command.open);
+        text += (text.empty() ? "" : " | ") + (composed.bytes.empty() ? "refused: " + composed.error
+                                                                       : HexText(composed.bytes));
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("settings by name make the commands that carry them, for the device that takes them")
+{
+    const struct {
+        const char* name;
+        bool toGateway;
+        std::vector<SettingValueGiven> values;
+        std::vector<std::string> open;
+        std::string expected;
+    } cases[] = {
+        {"the gateway's own, its address last", true,
+         {{"address", "192.168.0.21"}, {"led", "0xFF"}, {"can_rate", "500K"}}, {},
+         "FC 02 05 | FC 03 FF | FC 01 C0 A8 00 15"},
+        {"can_rate with frame_format and reply_mode: the field devices' record", true,
+         {{"can_rate", "1M"}, {"frame_format", "1"}, {"reply_mode", "자동송신"}}, {}, "10 00 96"},
+        {"can_rate to a field device reached directly needs its record's others", false, {{"can_rate", "1M"}}, {},
+         "refused: missing frame_format, reply_mode: one command carries can_rate, frame_format, reply_mode "
+         "together, so each needs a value"},
+        {"value alone: the value command", false, {{"value", "10"}}, {}, "80 0A"},
+        {"value with data_type: the channel's", false, {{"data_type", "HEX"}, {"value", "200"}}, {}, "20 20 02 C8"},
+        {"a list's column stands in until each row gives it", true, {{"mode", "응답모드"}, {"baud", "115200"}},
+         {"count"}, "20 00 45 00"},
+        {"the gateway's setting for a field device", false, {{"led", "0"}}, {},
+         "refused: led is a setting of the gateway (Tavik-510): give the gateway, by its address or host name, as "
+         "the target"},
+        {"no such name", true, {{"colour", "red"}}, {}, "refused: no setting is named \"colour\" (morvanectl show lists them)"},
+        {"a name on the line and in the list", true, {{"count", "5"}}, {"count"}, "refused: setting count is given twice"},
+        {"a protocol line is a set's, not a setting's", false, {{"data", "01"}}, {},
+         "refused: no setting is named \"data\" (morvanectl show lists them)"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(Planned(c.toGateway, c.values, c.open) == c.expected);
+    }
+}

@@ -398,6 +398,60 @@ run 0 "morvanectl 1.0" "$@" --version
 "$@" --help >"$work/help" 2>&1 || fail "--help"
 grep -q "apply" "$work/help" || fail "--help lists no apply"
 
+# --- set: settings by name, composed as the window composes them, on each route ---
+run 0 "$(printf '192.168.0.8\tsent')" "$@" set --to 192.168.0.8 can_rate=500K led=0xFF
+took "the gateway's settings, each twice" at-192.168.0.8 "fc0205 fc0205 fc03ff fc03ff"
+run 0 "$(printf '192.168.0.8\tsent')" "$@" set --to 192.168.0.8 mode=응답모드 baud=115200 count=5 value=3
+took "field devices' settings behind the gateway, in envelopes" at-192.168.0.8 "00000614028003 000006140420004505"
+serial_before=$(serial_read)
+run 0 "$(printf '%s\tsent' "$serial_target")" "$@" set --to "$serial_target" --speed 115200 data_type=1 value=3 
+want="$serial_before"'$00000614420200103#'
+expect "a wired device's setting in its frame" "$(soon "$want" serial_read)" "$want"
+: >"$work/can-lines"
+run 0 "$(printf '%s\tsent' "$can_target")" "$@" set --to "$can_target" --can-rate 500k value=3
+expect "a setting through a CAN adapter" "$(soon "S6 O t61428003 F C " can_lines)" "S6 O t61428003 F C "
+: >"$work/can-lines"
+# Refused in a set's words, status 2, nothing sent.
+run 2 "" "$@" set --to 192.168.0.8 can_rate=499K
+said 'setting can_rate: "499K" is not 25K, 50K'
+run 2 "" "$@" set --to 192.168.0.8 mode=응답모드
+said "missing baud, count"
+run 2 "" "$@" set --to "$serial_target" led=0xFF
+said "a setting of the gateway"
+run 2 "" "$@" set --to 192.168.0.8 colour=red
+said 'no setting is named "colour"'
+run 2 "" "$@" set --to 192.168.0.8 count
+run 2 "" "$@" set --to 192.168.0.8 led=0 led=0xFF
+said "given twice"
+run 2 "" "$@" set --to 192.168.0.8 --to "$serial_target" led=0
+"$@" --json set --to 192.168.0.8 can_rate=499K >"$work/json" 2>/dev/null
+expect "a refusal's JSON summary" "$(json_field "$work/json" 1 "o['status'], 'can_rate' in o['reason']")" "2 True"
+expect "nothing sent by set's refusals" "$(arrived at-192.168.0.8)$(cat "$work/can-lines")" ""
+# A journal of settings: the check says each setting before and after, a
+# device that holds them already is sent nothing, the others stay journalled.
+mkdir "$work/settings-journal"
+run 0 "$(printf '192.168.0.8\tplanned\n\tstep 1\tgateway\tFC 02 05\tCAN 설정: 500K\n\tchange\tcan_rate: (none) -> 500K')" \
+  "$@" --check set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=500K
+expect "set --check sends nothing" "$(arrived at-192.168.0.8)" ""
+run 0 "$(printf '192.168.0.8\tsent')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=500K led=0
+took "settings journalled" at-192.168.0.8 "fc0205 fc0205 fc0300 fc0300"
+run 0 "$(printf '192.168.0.8\tunchanged')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" led=0
+expect "a setting the device holds is sent nothing" "$(arrived at-192.168.0.8)" ""
+"$@" --json --check set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=250K >"$work/json" 2>/dev/null
+expect "set --json --check" "$(json_field "$work/json" 1 "o['result'], o['changes']")" "planned ['can_rate: 500K -> 250K']"
+run 0 "$(printf '192.168.0.8\tunchanged')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" led=0 can_rate=500K
+# Each device its own value from its list row.
+printf 'target,count\n192.168.0.8,7\n192.168.0.9,9\n' >"$work/counts.csv"
+run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" "$@" set --list "$work/counts.csv" mode=응답모드 baud=115200
+took "a listed count at .8" at-192.168.0.8 "000006140420004507"
+took "a listed count at .9" at-192.168.0.9 "000006140420004509"
+printf 'target,colour\n192.168.0.8,red\n' >"$work/colours.csv"
+run 2 "" "$@" set --list "$work/colours.csv" led=0
+said 'no setting is named "colour"'
+"$@" show >"$work/settings" 2>&1
+grep -q "^can_rate (alone)	Tavik-510	FC 02	" "$work/settings" || fail "show lists no gateway can_rate: $(cat "$work/settings")"
+grep -q "^count	Tavik-520, 530, 540	20 00	a number 0 to 255" "$work/settings" || fail "show lists no count"
+
 # --- nothing lost, hung or forged: planted links, a pipe, a check after a run, a reader that stops reading ---
 mkdir -p "$work/J" "$work/outside"
 printf 'victim\n' >"$work/outside/victim"
