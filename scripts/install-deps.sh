@@ -12,7 +12,7 @@ PACKAGES="
   iproute2 util-linux socat xvfb xauth
   clang-14 libclang-rt-14-dev libbenchmark-dev doctest-dev libtomlplusplus-dev
   desktop-file-utils appstream lintian dpkg-dev file
-  tshark python3-can can-utils ansible-core ser2net
+  tshark python3-can can-utils ansible-core ansible-lint python3-voluptuous pycodestyle ser2net
 "
 if [ "${1:-}" = "windows" ]; then
   PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine64 wixl msitools python3-pefile python3-markdown"

@@ -62,12 +62,15 @@ std::string JournalFilePath(const std::string& folder, std::string_view target)
     return folder + "/" + name + ".toml";
 }
 
-std::string JournalFolderProblem(const std::string& folder)
+std::string JournalFolderProblem(const std::string& folder, JournalUse use)
 {
     std::error_code error;
     const auto status = std::filesystem::status(PathOf(folder), error);
     if (error || !std::filesystem::exists(status))
-        return folder + ": no such folder (make it first: the journal is kept there)";
+        return use == JournalUse::ReadByCheck && std::filesystem::status_known(status) &&
+                       status.type() == std::filesystem::file_type::not_found
+                   ? std::string()
+                   : folder + ": no such folder (make it first: the journal is kept there)";
     if (!std::filesystem::is_directory(status))
         return folder + ": not a folder";
     return {};

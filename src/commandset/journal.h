@@ -36,7 +36,10 @@ struct JournalEntry {
 std::string JournalFilePath(const std::string& folder, std::string_view target);
 
 // Why the folder cannot hold a journal (missing, not a folder); empty when it can.
-std::string JournalFolderProblem(const std::string& folder);
+// A check only reads it: to a check a missing folder is one that holds no
+// device yet (a first commissioning, planned before anything is made).
+enum class JournalUse { Kept, ReadByCheck };
+std::string JournalFolderProblem(const std::string& folder, JournalUse use = JournalUse::Kept);
 
 struct JournalRead {
     std::optional<JournalEntry> entry;  // nothing when there is no file, or it cannot be trusted

@@ -32,7 +32,7 @@ std::vector<std::string> SettingChanges(const CommandSet* before, const CommandS
             const std::string was = then ? SettingValue(*then, name).value_or(std::string(kNoSettingYet))
                                          : std::string(kNoSettingYet);
             if (was != value)
-                changes.push_back(std::string(name) + ": " + was + " -> " + value);
+                changes.push_back(std::string(name) + ": " + was + " → " + value);
         }
     }
     return changes;

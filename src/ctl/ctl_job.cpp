@@ -430,7 +430,9 @@ int RunChecked(const CommandSet& set, std::string_view setName, const std::vecto
         LoadStoredPortMappingOrReport();  // COM<n> names the device the window's port settings give it
 #endif
     if (!request.journal.empty())
-        if (const std::string problem = JournalFolderProblem(request.journal); !problem.empty())
+        if (const std::string problem = JournalFolderProblem(
+                request.journal, request.check ? JournalUse::ReadByCheck : JournalUse::Kept);
+            !problem.empty())
             return Usage(err, "--journal " + problem);
     GatewayAddresses addresses;
     const CheckedDevices::NameBook names{

@@ -215,7 +215,8 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             misplaced = "--force overrides the journal: it needs --journal DIR";
     } else if (command == "set") {
         request.command = CtlRequest::Command::Set;
-        if (operands.empty())
+        // A list's columns may give every setting.
+        if (operands.empty() && request.list.empty())
             return Refuse(err, "set: no setting (NAME=VALUE...; morvanectl show lists them)");
         for (const std::string& operand : operands)
             if (operand.find('=') == std::string::npos || operand.front() == '=')

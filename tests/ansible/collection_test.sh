@@ -12,17 +12,56 @@ tree="$work/ansible_collections/morvane/tavik"
 mkdir -p "$(dirname "$tree")"
 cp -r "$here/../../ansible/morvane/tavik" "$tree"
 export ANSIBLE_COLLECTIONS_PATH="$work" ANSIBLE_HOME="$work/home" ANSIBLE_LOCAL_TEMP="$work/tmp"
-for module in tavik_apply tavik_send; do
-  ansible-doc "morvane.tavik.$module" >"$work/doc" 2>&1 || fail "ansible-doc $module: $(cat "$work/doc")"
-  grep -q "morvanectl" "$work/doc" || fail "ansible-doc $module shows no documentation"
+version=$(sed -n 's/^version: *//p' "$tree/galaxy.yml")
+for module in tavik_apply tavik_send tavik_settings; do
+  ansible-doc "morvane.tavik.$module" >"$work/doc-$module" 2>&1 || fail "ansible-doc $module: $(cat "$work/doc-$module")"
+  for part in morvanectl ATTRIBUTES check_mode REQUIREMENTS "SEE ALSO" EXAMPLES "RETURN VALUES"; do
+    grep -q -- "$part" "$work/doc-$module" || fail "ansible-doc $module shows no $part"
+  done
+  # Every returned dictionary says what it contains, one level deep; several examples.
+  ansible-doc --json "morvane.tavik.$module" | /usr/bin/python3 -c '
+import json, sys
+doc = list(json.load(sys.stdin).values())[0]
+for key, value in doc["return"].items():
+    if value["type"] == "dict" or value.get("elements") == "dict":
+        assert "contains" in value, key
+        assert all("contains" not in inner for inner in value["contains"].values()), key
+assert doc["examples"].count("- name:") >= 3
+assert doc["doc"]["attributes"]["check_mode"]["support"] == "full"
+' || fail "ansible-doc $module: a returned dictionary without contains, or fewer than three examples"
 done
-grep -q -- "journal" "$work/doc" && fail "tavik_send documents a journal it does not take"
+grep -q -- "^- journal" "$work/doc-tavik_send" && fail "tavik_send documents a journal it does not take"
+grep -q -- "^- remote_src" "$work/doc-tavik_settings" || fail "tavik_settings documents no remote_src"
 (cd "$tree" && ansible-galaxy collection build --output-path "$work" >"$work/build" 2>&1) || fail "ansible-galaxy build: $(cat "$work/build")"
-[ -f "$work/morvane-tavik-1.0.0.tar.gz" ] || fail "no collection archive"
+[ -f "$work/morvane-tavik-$version.tar.gz" ] || fail "no collection archive"
+tar -tzf "$work/morvane-tavik-$version.tar.gz" >"$work/archive" 2>&1
+for part in LICENSE CHANGELOG.rst changelogs/changelog.yaml meta/runtime.yml plugins/action/tavik_apply.py \
+            plugins/modules/tavik_settings.py; do
+  grep -q -x -- "$part" "$work/archive" || fail "the archive lacks $part"
+done
+# Debian's ansible-lint, offline, on the collection and its example playbook.
+(cd "$tree" && ansible-lint --offline --nocolor -q >"$work/lint" 2>&1) || fail "ansible-lint: $(cat "$work/lint")"
+# validate-modules, Debian's ansible-test's own, run with Debian's python3-voluptuous (ansible-test
+# itself would first download its tools into a virtual environment).
+validate=/usr/lib/python3/dist-packages/ansible_test/_util/controller/sanity/validate-modules
+(cd "$tree" && PYTHONPATH="$validate" /usr/bin/python3 "$validate/validate.py" --format json --arg-spec \
+  --collection ansible_collections/morvane/tavik --collection-version "$version" plugins/modules/*.py \
+  >"$work/validate" 2>&1) || fail "validate-modules: $(cat "$work/validate")"
+[ "$(cat "$work/validate")" = "{}" ] || fail "validate-modules: $(cat "$work/validate")"
+# runtime-metadata and pep8 the same way (Debian's pycodestyle, with ansible-test's settings).
+smell=/usr/lib/python3/dist-packages/ansible_test/_util/controller/sanity/code-smell
+(cd "$tree" && /usr/bin/python3 "$smell/runtime-metadata.py" meta/runtime.yml >"$work/runtime" 2>&1) && [ ! -s "$work/runtime" ] ||
+  fail "runtime-metadata: $(cat "$work/runtime")"
+(cd "$tree" && /usr/bin/python3 -m pycodestyle --max-line-length 160 --config /dev/null \
+  --ignore "$(paste -sd, /usr/lib/python3/dist-packages/ansible_test/_util/controller/sanity/pep8/current-ignore.txt)" \
+  $(find plugins -name '*.py') >"$work/pep8" 2>&1) || fail "pep8: $(cat "$work/pep8")"
 # The tests that run without a network (the others install their tools first).
 (cd "$tree" && LC_ALL=C.UTF-8 ansible-test sanity --python "$(python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')" \
   --test compile --test shebang --test line-endings --test no-assert --test future-import-boilerplate \
-  --test metaclass-boilerplate --test no-smart-quotes --test empty-init --test symlinks >"$work/sanity" 2>&1) ||
+  --test metaclass-boilerplate --test no-smart-quotes --test empty-init --test symlinks --test action-plugin-docs \
+  --test no-get-exception --test no-illegal-filenames --test replace-urlopen --test use-argspec-type-path \
+  --test use-compat-six --test ignores --test no-unicode-literals --test no-basestring --test no-dict-iteritems \
+  --test no-dict-iterkeys --test no-dict-itervalues --test no-main-display --test shellcheck >"$work/sanity" 2>&1) ||
   fail "ansible-test sanity: $(cat "$work/sanity")"
 # A morvanectl that misbehaves fails the task with a message, never a traceback or a hang:
 # stand-ins that print what it never prints, hang, or fail with every device sent.

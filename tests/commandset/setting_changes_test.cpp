@@ -18,9 +18,9 @@ TEST_CASE("each setting is said before and after; a first commissioning has none
     const CommandSet run{{Step(CommandRoute::Gateway, "FC 02 05"), Step(CommandRoute::Envelope, "20 00 45 09"),
                           Step(CommandRoute::Gateway, "FC 03 FF")}};
     CHECK(SettingChanges(&journal, run) ==
-          std::vector<std::string>{"can_rate: 250K -> 500K", "count: 5 -> 9", "led: (none) -> 0xFF"});
+          std::vector<std::string>{"can_rate: 250K → 500K", "count: 5 → 9", "led: (none) → 0xFF"});
     CHECK(SettingChanges(nullptr, CommandSet{{Step(CommandRoute::Gateway, "FC 02 05")}}) ==
-          std::vector<std::string>{"can_rate: (none) -> 500K"});
+          std::vector<std::string>{"can_rate: (none) → 500K"});
     CHECK(SettingChanges(&journal, CommandSet{{Step(CommandRoute::Gateway, "FC 02 04")}}).empty());
     // The same kind of command on another route is another device's.
     CHECK(SettingChanges(&journal, CommandSet{{Step(CommandRoute::Serial, "20 00 45 05")}}).size() == 3);

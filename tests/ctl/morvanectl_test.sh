@@ -430,7 +430,7 @@ expect "nothing sent by set's refusals" "$(arrived at-192.168.0.8)$(cat "$work/c
 # A journal of settings: the check says each setting before and after, a
 # device that holds them already is sent nothing, the others stay journalled.
 mkdir "$work/settings-journal"
-run 0 "$(printf '192.168.0.8\tplanned\n\tstep 1\tgateway\tFC 02 05\tCAN 설정: 500K\n\tchange\tcan_rate: (none) -> 500K')" \
+run 0 "$(printf '192.168.0.8\tplanned\n\tstep 1\tgateway\tFC 02 05\tCAN 설정: 500K\n\tchange\tcan_rate: (none) → 500K')" \
   "$@" --check set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=500K
 expect "set --check sends nothing" "$(arrived at-192.168.0.8)" ""
 run 0 "$(printf '192.168.0.8\tsent')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=500K led=0
@@ -438,7 +438,7 @@ took "settings journalled" at-192.168.0.8 "fc0205 fc0205 fc0300 fc0300"
 run 0 "$(printf '192.168.0.8\tunchanged')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" led=0
 expect "a setting the device holds is sent nothing" "$(arrived at-192.168.0.8)" ""
 "$@" --json --check set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=250K >"$work/json" 2>/dev/null
-expect "set --json --check" "$(json_field "$work/json" 1 "o['result'], o['changes']")" "planned ['can_rate: 500K -> 250K']"
+expect "set --json --check" "$(json_field "$work/json" 1 "o['result'], o['changes']")" "planned ['can_rate: 500K → 250K']"
 run 0 "$(printf '192.168.0.8\tunchanged')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" led=0 can_rate=500K
 # Each device its own value from its list row.
 printf 'target,count\n192.168.0.8,7\n192.168.0.9,9\n' >"$work/counts.csv"

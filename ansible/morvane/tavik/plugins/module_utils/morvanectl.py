@@ -1,3 +1,6 @@
+# -*- coding: utf-8 -*-
+# Copyright: (c) 2026, The Morvane team
+# GNU General Public License v3.0+ (see LICENSE or https://www.gnu.org/licenses/gpl-3.0.txt)
 # Running morvanectl with --json and reading its lines, for the modules of this collection.
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -5,8 +8,10 @@ __metaclass__ = type
 import json
 import os
 import selectors
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 # How long morvanectl may take, unless the task says otherwise.
@@ -24,6 +29,22 @@ LINE_ARGUMENT_SPEC = dict(
 )
 
 DEVICE_RESULTS = ('sent', 'failed', 'refused', 'unchanged', 'planned')
+
+# Where a set or a device list is: a path on the managed host, or (from the
+# controller, by the action plugin) its text.
+FILE_ARGUMENT_SPEC = dict(
+    list=dict(type='path'),
+    list_content=dict(type='str'),
+    remote_src=dict(type='bool', default=True),
+)
+
+
+def file_argument(module, brought, option):
+    """The path morvanectl reads the option's file at: the host's path, or the text brought with the task."""
+    content = module.params.get(option + '_content')
+    if content is not None:
+        return brought.add(content, option + '_content')
+    return module.params.get(option)
 
 
 def line_arguments(params):
@@ -100,10 +121,57 @@ class _Reader:
             self.error = 'morvanectl line %d is no device\'s result: %s' % (self.number, shown)
 
 
-def _run(module, command, timeout, reader):
+class BroughtFiles:
+    """Texts the task brought with it (a set or device list from the controller), handed to morvanectl without
+    a file on the host: each in a memory file that morvanectl opens as /proc/self/fd/N. Where the system has no
+    memory files, in a private folder removed when the task ends."""
+
+    def __init__(self):
+        self.fds = []
+        self.names = {}
+        self.folder = None
+
+    def add(self, text, name):
+        """The path morvanectl reads the text at; `name` stands for it in what the task says."""
+        data = text.encode('utf-8')
+        if hasattr(os, 'memfd_create'):
+            fd = os.memfd_create(name, 0)
+            path = '/proc/self/fd/%d' % fd
+            self.fds.append(fd)
+        else:
+            if self.folder is None:
+                self.folder = tempfile.mkdtemp(prefix='morvane-')
+            path = os.path.join(self.folder, str(len(self.names)))
+            fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        view = memoryview(data)
+        while view:
+            view = view[os.write(fd, view):]
+        if self.folder is not None:
+            os.close(fd)
+        else:
+            os.lseek(fd, 0, os.SEEK_SET)
+        self.names[path] = name
+        return path
+
+    def named(self, text):
+        """The text with each brought file's path replaced by its name."""
+        for path, name in self.names.items():
+            text = text.replace(path, name)
+        return text
+
+    def close(self):
+        for fd in self.fds:
+            os.close(fd)
+        self.fds = []
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+
+def _run(module, command, timeout, reader, pass_fds=()):
     """Runs the command, handing its output to the reader as it comes; returns (rc, stderr, timed_out)."""
     try:
-        child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, pass_fds=pass_fds)
     except OSError as error:
         module.fail_json(msg='morvanectl could not be started: %s' % error, rc=error.errno, cmd=command)
     err = b''
@@ -142,8 +210,17 @@ def _run(module, command, timeout, reader):
     return rc, err.decode('utf-8', 'replace'), timed_out
 
 
-def run_morvanectl(module, arguments):
-    """Runs morvanectl with --json (and --check in check mode); returns (rc, devices, summary, stderr)."""
+def run_morvanectl(module, arguments, brought=None):
+    """Runs morvanectl with --json (and --check in check mode); returns (rc, devices, summary, stderr).
+    `brought`: the BroughtFiles the arguments name, closed once morvanectl has ended."""
+    try:
+        return _run_morvanectl(module, arguments, brought or BroughtFiles())
+    finally:
+        if brought is not None:
+            brought.close()
+
+
+def _run_morvanectl(module, arguments, brought):
     command = [module.params['morvanectl'], '--json']
     if module.check_mode:
         command.append('--check')
@@ -156,7 +233,11 @@ def run_morvanectl(module, arguments):
     if timeout < 1:
         module.fail_json(msg='timeout must be at least 1 second, not %d' % timeout)
     reader = _Reader()
-    rc, err, timed_out = _run(module, command, timeout, reader)
+    rc, err, timed_out = _run(module, command, timeout, reader, tuple(brought.fds))
+    err = brought.named(err)
+    for device in reader.devices:
+        if device.get('reason'):
+            device['reason'] = brought.named(device['reason'])
     if timed_out:
         module.fail_json(msg='morvanectl did not end within the timeout of %d seconds and was stopped' % timeout,
                          rc=rc, cmd=command, stderr=err)
@@ -167,7 +248,10 @@ def run_morvanectl(module, arguments):
     if reader.summary is None:
         module.fail_json(msg='morvanectl ended (status %d) without its summary line; %s' % (rc, err.strip() or 'no reason given'),
                          rc=rc, cmd=command, devices=reader.devices)
-    return rc, reader.devices, reader.summary, err
+    # One level: the counts beside whether it was a check and morvanectl's status.
+    summary = dict(reader.summary['summary'])
+    summary.update(check=reader.summary.get('check', False), status=reader.summary.get('status', rc))
+    return rc, reader.devices, summary, err
 
 
 def _reasons(devices):

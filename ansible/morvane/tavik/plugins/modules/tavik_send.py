@@ -1,4 +1,7 @@
 #!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Copyright: (c) 2026, The Morvane team
+# GNU General Public License v3.0+ (see LICENSE or https://www.gnu.org/licenses/gpl-3.0.txt)
 # Sends one Tavik configuration command to the devices this host reaches.
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -10,7 +13,8 @@ short_description: Send one Tavik configuration command
 description:
   - Runs C(morvanectl send) on the managed host, one command in hex to each target.
   - Reports C(changed) when it was sent, fails when any target failed or the command was refused.
-  - In check mode nothing is sent.
+  - In check mode nothing is sent; the plan says what would go to each target.
+  - For settings by name, use M(morvane.tavik.tavik_settings); for a recorded set, M(morvane.tavik.tavik_apply).
 version_added: 1.0.0
 author:
   - The Morvane team (@morvane)
@@ -28,29 +32,18 @@ options:
     description: Wrap the command for the field device behind the gateway.
     type: bool
     default: false
-  can_rate:
-    description: The CAN bus's bit rate for C(slcan:) targets (10k to 1M).
-    type: str
-  speed:
-    description: The serial line's speed in bits per second.
-    type: int
-  morvanectl:
-    description: The morvanectl program to run.
-    type: path
-    default: morvanectl
-  require_answer:
-    description:
-      - Fail a device that stays silent, nothing having come back from it after its commands (C(--require-answer)).
-      - Without it a silent device is C(sent); one the system says nothing is there for (an ICMP error, an address
-        no device answers) fails either way.
-    type: bool
-    default: false
-  timeout:
-    description:
-      - Seconds morvanectl may take. Past them it is asked to stop with SIGTERM (it finishes the device it is
-        sending), killed 10 seconds later if it has not ended, and the task fails saying so.
-    type: int
-    default: 600
+attributes:
+  diff_mode:
+    support: none
+    description: A single command keeps no journal to tell a difference from.
+extends_documentation_fragment:
+  - morvane.tavik.line
+seealso:
+  - module: morvane.tavik.tavik_settings
+  - module: morvane.tavik.tavik_apply
+  - name: morvanectl(1)
+    description: C(morvanectl send), which the module runs (C(man morvanectl)).
+    link: https://morvane.org/docs/morvanectl.html
 '''
 
 EXAMPLES = r'''
@@ -58,29 +51,103 @@ EXAMPLES = r'''
   morvane.tavik.tavik_send:
     to: [192.168.0.8]
     command: FC 03 FF
+
+- name: The value command to the field devices behind two gateways
+  morvane.tavik.tavik_send:
+    to: [192.168.0.8, 192.168.0.9]
+    command: 80 05
+    envelope: true
+
+- name: The same to a wired device at 115200 bit/s, failing if it stays silent
+  morvane.tavik.tavik_send:
+    to: [COM3]
+    command: 80 05
+    speed: 115200
+    require_answer: true
 '''
 
 RETURN = r'''
 devices:
-  description:
-    - One entry per target, its result once (C(target), C(result), C(reason)) and its evidence of delivery
-      (C(evidence)), one of C(answered), C(silent), C(unreachable) (failed) or C(none) (nothing sent).
+  description: One entry per target, its result once.
   returned: always
   type: list
   elements: dict
+  contains:
+    target:
+      description: The target, as I(to) names it.
+      type: str
+      returned: always
+    result:
+      description: C(sent), C(failed), C(refused) (the command is one the window's send button refuses), or
+        C(planned) in check mode.
+      type: str
+      returned: always
+    evidence:
+      description: What came back from the device, C(answered), C(silent), C(unreachable) (which fails it), or
+        C(none) when nothing was sent.
+      type: str
+      returned: always
+    changes:
+      description: Empty; a single command keeps no journal.
+      type: list
+      elements: str
+      returned: always
+    reason:
+      description: Why the target failed or was refused; empty otherwise.
+      type: str
+      returned: always
   sample:
     - target: 192.168.0.8
       result: sent
       evidence: answered
+      changes: []
       reason: ""
 summary:
-  description: The counts of each result and morvanectl's exit status.
+  description: The counts of each result, whether it was a check, and morvanectl's exit status.
   returned: always
   type: dict
+  contains:
+    targets:
+      description: The targets of the run.
+      type: int
+    sent:
+      description: Targets sent the command.
+      type: int
+    failed:
+      description: Targets that failed.
+      type: int
+    refused:
+      description: Targets the command was refused for.
+      type: int
+    unchanged:
+      description: Always 0 (no journal).
+      type: int
+    planned:
+      description: Targets that would be sent the command (check mode).
+      type: int
+    check:
+      description: Whether it was a check.
+      type: bool
+    status:
+      description: morvanectl's exit status, as I(rc).
+      type: int
+  sample:
+    targets: 1
+    sent: 1
+    failed: 0
+    refused: 0
+    unchanged: 0
+    planned: 0
+    check: false
+    status: 0
 rc:
-  description: morvanectl's exit status.
+  description: morvanectl's exit status (0 every target done, 1 some failed or were refused, 2 the run was refused).
   returned: always
   type: int
+stderr:
+  description: What morvanectl said on standard error (its reasons), at most 64 KiB.
+  returned: always
+  type: str
 '''
 
 from ansible.module_utils.basic import AnsibleModule
