@@ -1,46 +1,21 @@
+// morvanectl apply and send: a command set from its file, or one command
+// from the command line, run to every target.
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <map>
 #include <memory>
-#include <thread>
 
-#include "commandset/apply_job.h"
-#include "commandset/apply_report.h"
-#include "commandset/checked_devices.h"
+#include "base/codec.h"
 #include "commandset/command_set_file.h"
+#include "commandset/device_source.h"
 #include "commandset/files_in_use.h"
-#include "commandset/journal.h"
-#include "commandset/set_diff.h"
-#include "send/device_sender.h"
-#include "send/evidence.h"
 #include "commandset/text_file.h"
-#include "ctl/report_file.h"
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_job.h"
 #include "ctl/ctl_json.h"
 #include "ctl/ctl_output.h"
-#include "ctl/held_devices.h"
-#include "protocol/carried_command.h"
-#include "protocol/meaning_words.h"
-#include "capture/traffic_file_writer.h"
+#include "protocol/link_kind.h"
 #include "protocol/send_policy.h"
-#include "base/utf8.h"
-#include "base/codec.h"
-#include "transport/host_lookup.h"
-#include "transport/system_links.h"
-#ifndef _WIN32
-#include "port_mapping.h"
-#endif
-
-#include "ctl/ctl_job.h"
 
 namespace {
-
-int Usage(std::FILE* err, const std::string& why)
-{
-    SayOn(err, why);
-    return kExitUsage;
-}
 
 // The command's bytes from hex arguments: two digits a byte, blanks, tabs
 // and commas anywhere between them. An empty argument alone is the empty

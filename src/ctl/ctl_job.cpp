@@ -36,13 +36,13 @@
 #endif
 
 
-namespace {
-
 int Usage(std::FILE* err, const std::string& why)
 {
     SayOn(err, why);
     return kExitUsage;
 }
+
+namespace {
 
 // Names looked up at once, as many as this at a time: a hundred silent
 // names take a few bounds of the window's wait, not a hundred.

@@ -10,6 +10,9 @@
 #include "ctl/ctl_request.h"
 #include "transport/device_links.h"
 
+// Says why a run cannot start on err; the usage error's exit status.
+int Usage(std::FILE* err, const std::string& why);
+
 // What a device's journal keeps of a run.
 enum class JournalKeeping {
     WholeSet,   // apply, send: the run's commands, all of them, replacing what it held

@@ -16,12 +16,6 @@
 
 namespace {
 
-int Usage(std::FILE* err, const std::string& why)
-{
-    SayOn(err, why);
-    return kExitUsage;
-}
-
 std::vector<SettingValueGiven> SettingsGiven(const std::vector<std::string>& operands)
 {
     std::vector<SettingValueGiven> values;

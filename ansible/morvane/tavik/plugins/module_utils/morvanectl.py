@@ -39,6 +39,27 @@ FILE_ARGUMENT_SPEC = dict(
 )
 
 
+def run_arguments(module, brought):
+    """morvanectl's options for a run to a list's devices or to targets, as tavik_apply and tavik_settings take
+    them: the list (the host's or the brought text), the targets, the report, the journal, and the line's."""
+    p = module.params
+    if p['force'] and not p['journal']:
+        module.fail_json(msg='force needs journal')
+    arguments = []
+    listed = file_argument(module, brought, 'list')
+    if listed:
+        arguments += ['--list', listed]
+    for target in p['targets'] or []:
+        arguments += ['--to', target]
+    if p['report']:
+        arguments += ['--report', p['report']]
+    if p['journal']:
+        arguments += ['--journal', p['journal']]
+    if p['force']:
+        arguments.append('--force')
+    return arguments + line_arguments(p)
+
+
 def file_argument(module, brought, option):
     """The path morvanectl reads the option's file at: the host's path, or the text brought with the task."""
     content = module.params.get(option + '_content')

@@ -179,7 +179,7 @@ stderr:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import (
-    FILE_ARGUMENT_SPEC, LINE_ARGUMENT_SPEC, BroughtFiles, file_argument, line_arguments, outcome, run_morvanectl)
+    FILE_ARGUMENT_SPEC, LINE_ARGUMENT_SPEC, BroughtFiles, file_argument, outcome, run_arguments, run_morvanectl)
 
 
 def main():
@@ -198,23 +198,8 @@ def main():
         required_one_of=[('list', 'list_content', 'targets'), ('set', 'set_content')],
         supports_check_mode=True,
     )
-    p = module.params
-    if p['force'] and not p['journal']:
-        module.fail_json(msg='force needs journal')
     brought = BroughtFiles()
-    arguments = ['apply']
-    listed = file_argument(module, brought, 'list')
-    if listed:
-        arguments += ['--list', listed]
-    for target in p['targets'] or []:
-        arguments += ['--to', target]
-    if p['report']:
-        arguments += ['--report', p['report']]
-    if p['journal']:
-        arguments += ['--journal', p['journal']]
-    if p['force']:
-        arguments.append('--force')
-    arguments += line_arguments(p)
+    arguments = ['apply'] + run_arguments(module, brought)
     # After "--": a set whose path starts with "-" is never read as an option.
     arguments += ['--', file_argument(module, brought, 'set')]
     rc, devices, summary, stderr = run_morvanectl(module, arguments, brought)

@@ -193,7 +193,7 @@ stderr:
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.six import string_types
 from ansible_collections.morvane.tavik.plugins.module_utils.morvanectl import (
-    FILE_ARGUMENT_SPEC, LINE_ARGUMENT_SPEC, BroughtFiles, file_argument, line_arguments, outcome, run_morvanectl)
+    FILE_ARGUMENT_SPEC, LINE_ARGUMENT_SPEC, BroughtFiles, outcome, run_arguments, run_morvanectl)
 
 
 def setting_operands(module, settings):
@@ -224,23 +224,9 @@ def main():
         supports_check_mode=True,
     )
     p = module.params
-    if p['force'] and not p['journal']:
-        module.fail_json(msg='force needs journal')
     brought = BroughtFiles()
-    arguments = ['set']
-    listed = file_argument(module, brought, 'list')
-    if listed:
-        arguments += ['--list', listed]
-    for target in p['targets'] or []:
-        arguments += ['--to', target]
-    if p['report']:
-        arguments += ['--report', p['report']]
-    if p['journal']:
-        arguments += ['--journal', p['journal']]
-    if p['force']:
-        arguments.append('--force')
-    arguments += line_arguments(p)
-    if not p['settings'] and not listed:
+    arguments = ['set'] + run_arguments(module, brought)
+    if not p['settings'] and p['list'] is None and p['list_content'] is None:
         module.fail_json(msg='settings: none given (and no list whose columns give them)')
     # After "--": no setting is ever read as an option.
     arguments += ['--'] + setting_operands(module, p['settings'])
