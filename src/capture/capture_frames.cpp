@@ -42,11 +42,6 @@ std::uint16_t HeaderChecksum(std::uint32_t totalLength, std::uint32_t source, st
     return static_cast<std::uint16_t>(~sum);
 }
 
-std::string_view AsText(const std::vector<std::uint8_t>& bytes)
-{
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 }  // namespace
 
 bool IsDatagramOnTheWire(const TrafficEvent& event)

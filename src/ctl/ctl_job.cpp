@@ -101,6 +101,13 @@ private:
     std::map<std::string, HostLookups::Outcome> m_known;
 };
 
+// A device's reason under its target's name, once: a port's own reasons
+// begin with the port's name already.
+std::string Prefixed(const std::string& target, const std::string& reason)
+{
+    return reason.starts_with(target + ": ") ? reason : target + ": " + reason;
+}
+
 // What becomes of a device whose commands are composed: "send", or with
 // --check "planned", or "unchanged" where the journal says it took the same
 // already, or "failed" where its journal cannot be trusted (why then says so).
@@ -368,7 +375,7 @@ private:
         const bool took = outcome.result == "sent" || outcome.result == "unchanged" || outcome.result == "planned";
         if (!took || !result.reason.empty()) {
             if (!m_request.json)
-                SayOn(m_err, outcome.target + ": " + result.reason);
+                SayOn(m_err, Prefixed(outcome.target, result.reason));
             m_status = kExitSomeFailed;
         }
         if (m_report.IsOpen()) {
