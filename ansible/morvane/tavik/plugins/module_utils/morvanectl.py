@@ -8,10 +8,8 @@ __metaclass__ = type
 import json
 import os
 import selectors
-import shutil
 import signal
 import subprocess
-import tempfile
 import time
 
 # How long morvanectl may take, unless the task says otherwise.
@@ -64,7 +62,10 @@ def file_argument(module, brought, option):
     """The path morvanectl reads the option's file at: the host's path, or the text brought with the task."""
     content = module.params.get(option + '_content')
     if content is not None:
-        return brought.add(content, option + '_content')
+        path = brought.add(content, option + '_content')
+        # The task's result echoes its arguments: not a whole device list back to the controller.
+        module.params[option + '_content'] = '(%d characters, brought with the task)' % len(content)
+        return path
     return module.params.get(option)
 
 
@@ -160,6 +161,7 @@ class BroughtFiles:
             path = '/proc/self/fd/%d' % fd
             self.fds.append(fd)
         else:
+            import tempfile  # only where the system has no memory files
             if self.folder is None:
                 self.folder = tempfile.mkdtemp(prefix='morvane-')
             path = os.path.join(self.folder, str(len(self.names)))
@@ -185,6 +187,7 @@ class BroughtFiles:
             os.close(fd)
         self.fds = []
         if self.folder is not None:
+            import shutil
             shutil.rmtree(self.folder, ignore_errors=True)
             self.folder = None
 

@@ -9,6 +9,7 @@ from ansible.errors import AnsibleError
 from ansible.module_utils.common.text.converters import to_bytes, to_text
 from ansible.module_utils.parsing.convert_bool import boolean
 from ansible.plugins.action import ActionBase
+from ansible.utils.vars import merge_hash
 
 # The largest file a task carries: a device list morvanectl reads at most.
 MOST_BYTES = 16 * 1024 * 1024
@@ -22,6 +23,9 @@ class ControllerFilesAction(ActionBase):
     FILE_OPTIONS = ()  # the options that name a set or a list
 
     def run(self, tmp=None, task_vars=None):
+        # As Ansible's own action for a module: check mode and async as the module has them.
+        self._supports_check_mode = True
+        self._supports_async = True
         result = super(ControllerFilesAction, self).run(tmp, task_vars)
         del tmp
         arguments = dict(self._task.args)
@@ -36,7 +40,11 @@ class ControllerFilesAction(ActionBase):
         except (AnsibleError, TypeError) as error:
             result.update(failed=True, msg=to_text(error))
             return result
-        result.update(self._execute_module(module_name=self.MODULE, module_args=arguments, task_vars=task_vars))
+        wrap_async = self._task.async_val and not self._connection.has_native_async
+        result = merge_hash(result, self._execute_module(module_name=self.MODULE, module_args=arguments,
+                                                         task_vars=task_vars, wrap_async=wrap_async))
+        if not wrap_async:
+            self._remove_tmp_path(self._connection._shell.tmpdir)
         # The module speaks of the text it was given; the task, of the controller's file.
         for key in ('msg', 'stderr'):
             if isinstance(result.get(key), str):
