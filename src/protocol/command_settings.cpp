@@ -332,17 +332,16 @@ ComposedCommand ComposeFromSettings(Kind kind, std::span<const SettingValueGiven
     std::vector<SettingValueGiven> all;
     std::string missing;
     for (const SettingRule& rule : rules) {
-        const auto named = [&](std::string_view name) { return name == rule.name; };
         const auto given = std::find_if(values.begin(), values.end(),
-                                        [&](const SettingValueGiven& value) { return named(value.name); });
-        const bool isOpen = std::any_of(open.begin(), open.end(), named);
-        if (given != values.end() && (isOpen || std::count_if(values.begin(), values.end(), [&](const auto& value) {
-                                                    return named(value.name);
-                                                }) > 1))
+                                        [&](const SettingValueGiven& value) { return value.name == rule.name; });
+        const std::size_t times =
+            std::count_if(values.begin(), values.end(), [&](const auto& value) { return value.name == rule.name; }) +
+            std::count(open.begin(), open.end(), rule.name);
+        if (times > 1)
             return {{}, "setting " + std::string(rule.name) + " is given twice"};
         if (given != values.end())
             all.push_back(*given);
-        else if (isOpen)
+        else if (times == 1)
             all.push_back({std::string(rule.name), StandIn(rule)});
         else
             missing += (missing.empty() ? "" : ", ") + std::string(rule.name);
