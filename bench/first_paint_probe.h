@@ -8,14 +8,15 @@
 #include <cstdio>
 #include <ctime>
 
-// Watches for the first paint of a top-level window; once it has been
+// Watches for the first paint in a window (the window itself, or the widgets
+// that cover it, as a scroll area covers Morvane's); once that paint has been
 // handled, prints the monotonic clock in nanoseconds and ends the run.
 class FirstPaintProbe : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!m_seen && event->type() == QEvent::Paint && widget != nullptr && widget->isWindow()) {
+        if (!m_seen && event->type() == QEvent::Paint && widget != nullptr && widget->window()->isVisible()) {
             m_seen = true;
             QMetaObject::invokeMethod(
                 this,

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -56,19 +57,10 @@ MainFormWidget::MainFormWidget() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
 {
     setFont(LayoutFont());
     // The controls stand on a canvas of the layout's size; on a screen too
-    // small for it at its scale the window is smaller and the canvas scrolls.
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(false);
-    m_canvas = new QWidget;
-    m_canvas->setAutoFillBackground(false);
+    // small for it at its scale the window is smaller and the canvas scrolls
+    // (in a scroll area made then: a window that fits, as most do, pays nothing for it).
+    m_canvas = new QWidget(this);
     m_canvas->installEventFilter(this);
-    m_scroll->setWidget(m_canvas);
-    // Where the keyboard goes, the canvas follows.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && m_canvas->isAncestorOf(now))
-            m_scroll->ensureWidgetVisible(now, 8, 8);
-    });
     // No title bar shows it; the taskbar and the window switcher do.
     setWindowTitle(QStringLiteral("Morvane"));
     AddSystemMenuCommand(QStringLiteral("최소화(&N)"), kSystemCommandMinimize);
@@ -94,8 +86,7 @@ void MainFormWidget::CreateControls()
     const QSize whole(DialogXToPixels(layout.width, m_base), DialogYToPixels(layout.height, m_base));
     m_canvas->setFixedSize(whole);
     // Never larger than the layout and its scroll bars; smaller only as a screen asks for it.
-    setMaximumSize(whole + QSize(m_scroll->verticalScrollBar()->sizeHint().width(),
-                                 m_scroll->horizontalScrollBar()->sizeHint().height()));
+    setMaximumSize(whole + QSize(ScrollBarExtent(), ScrollBarExtent()));
     setMinimumSize(std::min(whole.width(), kSmallestSide), std::min(whole.height(), kSmallestSide));
     resize(whole);
 
@@ -536,8 +527,8 @@ void MainFormWidget::ShowSystemMenu(const QPoint& globalPos) { SystemMenu()->pop
 QSize MainFormWidget::SizeIn(QSize room) const
 {
     const QSize whole = m_canvas->size();
-    const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
-    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
+    const int barWidth = ScrollBarExtent();
+    const int barHeight = ScrollBarExtent();
     // A bar down the side takes width from the layout; one across takes height.
     bool down = whole.height() > room.height();
     const bool across = whole.width() + (down ? barWidth : 0) > room.width();
@@ -546,10 +537,29 @@ QSize MainFormWidget::SizeIn(QSize room) const
                  std::min(whole.height() + (across ? barHeight : 0), room.height()));
 }
 
+int MainFormWidget::ScrollBarExtent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
 void MainFormWidget::resizeEvent(QResizeEvent* event)
 {
-    m_scroll->setGeometry(rect());
+    if (m_scroll == nullptr && (width() < m_canvas->width() || height() < m_canvas->height()))
+        MakeScrollArea();
+    if (m_scroll != nullptr)
+        m_scroll->setGeometry(rect());
     QWidget::resizeEvent(event);
+}
+
+void MainFormWidget::MakeScrollArea()
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_canvas);  // the canvas moves into it, its controls with it
+    m_scroll->show();
+    // Where the keyboard goes, the canvas follows.
+    connect(qApp, &QApplication::focusChanged, m_scroll, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_canvas->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 8, 8);
+    });
 }
 
 void MainFormWidget::PaintCanvas()
@@ -618,7 +628,10 @@ bool MainFormWidget::eventFilter(QObject* watched, QEvent* event)
         auto* combo = qobject_cast<QComboBox*>(watched);
         if (combo != nullptr && !combo->hasFocus()) {
             // It turns the window's canvas instead, where that scrolls.
-            QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+            if (m_scroll != nullptr)
+                QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+            else
+                event->ignore();
             return true;
         }
     }

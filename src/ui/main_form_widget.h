@@ -107,12 +107,14 @@ private:
     bool CanvasEvent(QEvent* event);
     void PaintCanvas();
     bool PressOnCanvas(QMouseEvent* event);
+    void MakeScrollArea();
+    int ScrollBarExtent() const;
     static void ApplyFont(QWidget* widget, const QFont& font);
 
     static constexpr int kFirstId = 1000;
     static constexpr int kSmallestSide = 200;
     static constexpr int kControlCount = 49;
-    QScrollArea* m_scroll = nullptr;
+    QScrollArea* m_scroll = nullptr;  // made when the window is smaller than its canvas
     QWidget* m_canvas = nullptr;  // the layout's area: every control stands on it
     DialogBaseUnits m_base{};
     std::array<QWidget*, kControlCount> m_controls{};

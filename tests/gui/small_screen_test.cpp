@@ -55,13 +55,20 @@ private slots:
         WindowFixture f;
         CheckOnScreen(f.Form());
         const DialogTemplate& layout = MainWindowTemplate();
+        const QSize whole(DialogXToPixels(layout.width, BaseUnitsOf(f.Form().font())),
+                          DialogYToPixels(layout.height, BaseUnitsOf(f.Form().font())));
         auto* scroll = f.Form().findChild<QScrollArea*>();
+        // Where the layout fits, the window is the layout and nothing scrolls.
+        if (whole.width() <= Area().width() && whole.height() <= Area().height()) {
+            QVERIFY(scroll == nullptr);
+            QCOMPARE(f.Form().size(), whole);
+            return;
+        }
         QVERIFY(scroll != nullptr);
         // The layout's places stay as the table gives them, inside the canvas;
-        // it scrolls only on a screen too small for it, and only the way it must.
+        // it scrolls only the way it must.
         const QSize canvas = scroll->widget()->size();
-        QCOMPARE(canvas, QSize(DialogXToPixels(layout.width, BaseUnitsOf(f.Form().font())),
-                               DialogYToPixels(layout.height, BaseUnitsOf(f.Form().font()))));
+        QCOMPARE(canvas, whole);
         const QScrollBar* down = scroll->verticalScrollBar();
         const QScrollBar* across = scroll->horizontalScrollBar();
         QCOMPARE(down->isVisible(), canvas.height() > Area().height());
