@@ -440,6 +440,13 @@ expect "a setting the device holds is sent nothing" "$(arrived at-192.168.0.8)" 
 "$@" --json --check set --to 192.168.0.8 --journal "$work/settings-journal" can_rate=250K >"$work/json" 2>/dev/null
 expect "set --json --check" "$(json_field "$work/json" 1 "o['result'], o['changes']")" "planned ['can_rate: 500K → 250K']"
 run 0 "$(printf '192.168.0.8\tunchanged')" "$@" set --to 192.168.0.8 --journal "$work/settings-journal" led=0 can_rate=500K
+# A first commissioning's check: no journal folder yet, every setting new, nothing made; a real run needs the folder.
+run 0 "$(printf '192.168.0.8\tplanned\n\tstep 1\tgateway\tFC 03 FF\t상태LED 설정: 0xFF\n\tchange\tled: (none) → 0xFF')" \
+  "$@" --check set --to 192.168.0.8 --journal "$work/no-journal-yet" led=0xFF
+[ -e "$work/no-journal-yet" ] && fail "a check made the journal's folder"
+run 2 "" "$@" set --to 192.168.0.8 --journal "$work/no-journal-yet" led=0xFF
+said "no such folder"
+expect "nothing sent for a journal not there" "$(arrived at-192.168.0.8)" ""
 # Each device its own value from its list row.
 printf 'target,count\n192.168.0.8,7\n192.168.0.9,9\n' >"$work/counts.csv"
 run 0 "$(printf '192.168.0.8\tsent\n192.168.0.9\tsent')" "$@" set --list "$work/counts.csv" mode=응답모드 baud=115200
