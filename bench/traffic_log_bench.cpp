@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <netinet/ip.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +61,39 @@ void DrainBatches(benchmark::State& state, ITrafficObserver* observer)
         state.ResumeTiming();
         for (int i = 0; i < kBatch; ++i)
             endpoint.Receive(head, sizeof head, 0);  // one read per arrival, as the window does
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// The kernel's part of a recorded arrival: the same socket and its options,
+// each datagram read whole with its sender, its destination and the drop
+// count (what a record holds), and nothing kept. Against it the store's and
+// the report's own cost shows, apart from the kernel's.
+void BM_DrainWhatARecordReads(benchmark::State& state)
+{
+    CClientSock endpoint;
+    endpoint.Create(6501);
+    int size = 1 << 22;
+    setsockopt(endpoint.Handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    ArrivalSource source(6501);
+    static unsigned char whole[65536];
+    for (auto _ : state) {
+        state.PauseTiming();
+        source.SendBatch();
+        state.ResumeTiming();
+        for (int i = 0; i < kBatch; ++i) {
+            sockaddr_in from{};
+            iovec part{whole, sizeof whole};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t)) + CMSG_SPACE(sizeof(in_pktinfo))];
+            msghdr message{};
+            message.msg_name = &from;
+            message.msg_namelen = sizeof from;
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            benchmark::DoNotOptimize(recvmsg(endpoint.Handle(), &message, 0));
+        }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -136,6 +170,7 @@ BENCHMARK(BM_GatewaySendsRecorded)->MinTime(0.5)->Repetitions(5)->ReportAggregat
 BENCHMARK(BM_GatewaySendsRecordedToDisk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareDrain)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrainAndRecord)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrainWhatARecordReads)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrainAndRecordToDisk)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -146,6 +181,9 @@ int main(int argc, char* argv[])
         argc, argv,
         {{"BM_DrainAndRecord/min_time:0.200/repeats:15_median", "BM_BareDrain/min_time:0.200/repeats:15_median", false,
           1.3},
+         // The same aim for what the program adds to the kernel's part alone.
+         {"BM_DrainAndRecord/min_time:0.200/repeats:15_median",
+          "BM_DrainWhatARecordReads/min_time:0.200/repeats:15_median", false, 1.3},
          {"BM_GatewaySendsRecorded/min_time:0.500/repeats:5_median",
           "BM_GatewaySendsNotRecorded/min_time:0.500/repeats:5_median", true, 0.9},
          // Recording to disk as well: within 0.9 of recording to memory only.
