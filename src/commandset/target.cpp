@@ -11,7 +11,7 @@
 #include "base/diagnostic_text.h"
 #include "transport/host_lookup.h"
 #include "transport/serial_port.h"
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ TargetRead ParseTarget(std::string_view text)
         TargetRead onPort = ParseTarget(port);
         if (!onPort.target || onPort.target->link != LinkKind::SerialPort)
             return {std::nullopt, "target \"" + target.text + "\": a CAN adapter is slcan: and its serial port "
-                                                            "(slcan:COM3, slcan:/dev/ttyACM0, slcan:tcp://HOST:PORT)"};
+                                                            "(slcan:COM3, slcan:/dev/ttyACM0, " +
+                                      RemoteLineForms(kCanAdapterPrefix) + ")"};
         target.link = LinkKind::CanAdapter;
         target.com = onPort.target->com;
         return {target, {}};
@@ -158,10 +159,9 @@ TargetRead ParseTarget(std::string_view text)
         target.link = LinkKind::SerialPort;
         return {target, {}};
     }
-    // A serial line on a serial device server, reached over TCP.
-    if (NamesSerialServer(text)) {
-        std::string why;
-        if (!ParseSerialServerName(text, why))
+    // A serial line elsewhere (a serial device server's).
+    if (NamesRemoteLine(text)) {
+        if (const std::string why = RemoteLineProblem(text); !why.empty())
             return {std::nullopt, "target \"" + target.text + "\": " + why};
         target.link = LinkKind::SerialPort;
         return {target, {}};
@@ -195,12 +195,9 @@ namespace {
 std::string PortDevice(const Target& target)
 {
     const std::string path = target.com != 0 ? SerialDeviceName(target.com) : SerialPortOf(target).path;
-    // A server's line is one line whatever the name's case and protocol.
-    if (NamesSerialServer(path)) {
-        std::string why;
-        const auto server = ParseSerialServerName(path, why);
-        return server ? "server " + Lower(server->host) + ":" + std::to_string(server->port) : Lower(path);
-    }
+    // A line elsewhere is one line however its name is spelled.
+    if (NamesRemoteLine(path))
+        return RemoteLineIdentity(path);
 #ifdef _WIN32
     return Lower(path);
 #else

@@ -3,6 +3,7 @@
 #include "base/option_reader.h"
 #include "base/version.h"
 #include "ctl/ctl_output.h"
+#include "transport/serial_places.h"
 
 #include <charconv>
 #include <cstdio>
@@ -36,12 +37,53 @@ constexpr const char* kHelp =
     "  show          print each step of a set with its meaning; without a set, every setting's\n"
     "                name, the device that takes it, its command and its values\n"
     "  diff          print what differs between two sets, setting by setting\n"
-    "  --to TARGET   a gateway's IPv4 address or host name (datagrams from local port 6500 to its\n"
-    "                port 8000), or COM<n> or a device path (serial frames, 8E1; COM<n> follows\n"
-    "                the window's port mapping), or a serial device server's line: rfc2217://HOST:PORT\n"
-    "                (RFC 2217, the line set from here) or tcp://HOST:PORT (raw TCP), or slcan: and\n"
-    "                such a port (a USB-CAN adapter speaking slcan there, 8N1, field devices on its\n"
-    "                bus); repeat for several\n"
+    ;
+
+// An option's line of the help: its text after the option, wrapped to the
+// help's width under a margin of 16.
+std::string WrappedHelp(std::string_view option, std::string_view text)
+{
+    constexpr std::size_t kMargin = 16, kWidth = 100;
+    std::string help = "  " + std::string(option);
+    help.resize(kMargin, ' ');
+    std::size_t column = kMargin;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (!first && column + 1 + word.size() > kWidth) {
+            help += "\n" + std::string(kMargin, ' ');
+            column = kMargin;
+        } else if (!first) {
+            help += ' ';
+            ++column;
+        }
+        help += word;
+        column += word.size();
+        first = false;
+    }
+    return help + "\n";
+}
+
+// What --to takes; the places a serial line can be elsewhere are their own kinds' words.
+std::string TargetHelp()
+{
+    std::string places;
+    std::string_view family;
+    for (const RemoteLineKind& kind : RemoteLineKinds()) {
+        places += kind.family != family ? ", or a " + std::string(kind.family) + "'s line: " : " or ";
+        family = kind.family;
+        places += std::string(kind.form) + " (" + std::string(kind.what) + ")";
+    }
+    return WrappedHelp("--to TARGET",
+                       "a gateway's IPv4 address or host name (datagrams from local port 6500 to its port 8000), "
+                       "or COM<n> or a device path (serial frames, 8E1; COM<n> follows the window's port mapping)" +
+                           places +
+                           ", or slcan: and such a port (a USB-CAN adapter speaking slcan there, 8N1, field devices "
+                           "on its bus); repeat for several");
+}
+constexpr const char* kHelpAfterTarget =
     "  --envelope    send: wrap the command for a field device behind the gateway\n"
     "  --speed BAUD  serial rate in bits per second (default 9600)\n"
     "  --can-rate RATE  the CAN bus's bit rate for slcan: targets, required for them:\n"
@@ -143,6 +185,8 @@ CtlParse ParseCtlArguments(const std::vector<std::string>& arguments, std::FILE*
             (command.empty() ? command : operands.emplace_back()) = value;
         } else if (option == "--help" || option == "-h") {
             std::fputs(kHelp, out);
+            std::fputs(TargetHelp().c_str(), out);
+            std::fputs(kHelpAfterTarget, out);
             return {std::nullopt, 0};
         } else if (option == "--version") {
             std::fprintf(out, "morvanectl %.*s\n", static_cast<int>(kMorvaneVersion.size()), kMorvaneVersion.data());

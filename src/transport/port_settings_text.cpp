@@ -1,6 +1,6 @@
 #include "transport/port_settings_text.h"
 
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
 
 #include <charconv>
 
@@ -34,13 +34,11 @@ std::string PortNameProblem(std::string_view name, int& port, std::string_view p
 
 std::string DevicePathProblem(std::string_view device)
 {
-    // A serial device server's line in place of a device of this computer.
-    if (NamesSerialServer(device)) {
-        std::string why;
-        return ParseSerialServerName(device, why) ? std::string() : why;
-    }
+    // A line elsewhere in place of a device of this computer.
+    if (NamesRemoteLine(device))
+        return RemoteLineProblem(device);
     if (device.empty() || device.front() != '/')
-        return "a device path starts with / (or is a serial device server: tcp://HOST:PORT, rfc2217://HOST:PORT)";
+        return "a device path starts with / (or is a " + RemoteLineFamilies() + ")";
     if (device.size() > kDevicePathMaxBytes)
         return "a device path has at most " + std::to_string(kDevicePathMaxBytes) + " bytes";
     for (char c : device)

@@ -22,9 +22,8 @@ inline constexpr std::size_t kPortSettingsMaxBytes = 64 * 1024;
 inline constexpr std::size_t kDevicePathMaxBytes = 4095;
 
 // Why a device path cannot be stored for a port (empty when it can): not a
-// path nor a serial device server's name (tcp://HOST:PORT,
-// rfc2217://HOST:PORT), too long, or holding a control character (a line
-// break would forge another port's line).
+// path nor the name of a line elsewhere (serial_places.h), too long, or
+// holding a control character (a line break would forge another port's line).
 std::string DevicePathProblem(std::string_view device);
 
 // The mapping in the text. On a line that breaks the rule, an empty mapping

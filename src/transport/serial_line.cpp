@@ -1,40 +1,43 @@
 // The serial port's functions: a line of this computer goes to the
-// platform's own port, a serial device server's to its connection.
+// platform's own port, a line elsewhere to its kind's connection.
 #include "base/hot_path.h"
+#include "transport/serial_places.h"
 #include "transport/serial_platform.h"
 #include "transport/serial_port.h"
-#include "transport/serial_server.h"
 
 int OpenSerialDevice(SerialPort& record)
 {
-    record.server.reset();
-    if (!NamesSerialServer(record.device))
+    record.remote.reset();
+    const RemoteLineKind* kind = RemoteLineKindOf(record.device);
+    if (kind == nullptr)
         return OpenLocalLine(record);
-    std::string why;
-    std::optional<SerialServerName> name = ParseSerialServerName(record.device, why);
-    if (!name) {
-        record.failure = why;
+    if (std::string why = kind->problem(record.device); !why.empty()) {
+        record.failure = std::move(why);
         return -1;
     }
-    auto line = std::make_shared<SerialServerLine>(std::move(*name));
+    std::shared_ptr<RemoteSerialLine> line = kind->make(record.device);
+    if (!line) {
+        record.failure = "not a line of its kind";
+        return -1;
+    }
     if (line->Open(record) != 0)
         return -1;
-    record.server = std::move(line);
+    record.remote = std::move(line);
     return 0;
 }
 
 int SetSerialParams(SerialPort& record, int baud)
 {
-    return record.server ? record.server->SetParams(record, baud) : SetLocalLineParams(record, baud);
+    return record.remote ? record.remote->SetParams(record, baud) : SetLocalLineParams(record, baud);
 }
 
-int SetSerialTimeouts(SerialPort& record) { return record.server ? 0 : SetLocalLineTimeouts(record); }
+int SetSerialTimeouts(SerialPort& record) { return record.remote ? 0 : SetLocalLineTimeouts(record); }
 
 void CloseSerialPort(SerialPort& record)
 {
-    if (record.server) {
-        record.server->Close(record);
-        record.server.reset();
+    if (record.remote) {
+        record.remote->Close(record);
+        record.remote.reset();
         return;
     }
     CloseLocalLine(record);
@@ -43,16 +46,16 @@ void CloseSerialPort(SerialPort& record)
 MORVANE_HOT_PATH std::size_t WriteSerialWithin(SerialPort& record, std::string_view text, SerialWriteBudget& budget,
                                                std::string& why)
 {
-    return record.server ? record.server->WriteWithin(record, text, budget, why)
+    return record.remote ? record.remote->WriteWithin(record, text, budget, why)
                          : WriteLocalLineWithin(record, text, budget, why);
 }
 
 bool WaitSerialInput(SerialPort& record, int ms)
 {
-    return record.server ? record.server->Wait(record, ms) : WaitLocalLineInput(record, ms);
+    return record.remote ? record.remote->Wait(record, ms) : WaitLocalLineInput(record, ms);
 }
 
 bool ReadSerialInput(SerialPort& record)
 {
-    return record.server ? record.server->Read(record) : ReadLocalLineInput(record);
+    return record.remote ? record.remote->Read(record) : ReadLocalLineInput(record);
 }

@@ -11,14 +11,14 @@
 #include "protocol/slcan.h"
 #include "transport/traffic_observer.h"
 
-class SerialServerLine;
+class RemoteSerialLine;
 
 // The serial port in use: the open device's descriptor, or none (-1), the
 // device it names, and why the last open, configuration or write failed
 // (empty when it worked), in words for standard error and the traffic log.
-// The device is a line of this computer, or a serial device server's
-// ("tcp://HOST:PORT", "rfc2217://HOST:PORT"; see serial_server.h), whose
-// connection the handle then is.
+// The device is a line of this computer, or a line elsewhere (a serial
+// device server's "tcp://HOST:PORT"; see serial_places.h), whose connection
+// the handle then is.
 struct SerialPort {
     SerialHandle hPort = kNoSerialHandle;
     int number = 0;  // n of COMn
@@ -40,8 +40,8 @@ struct SerialPort {
     // good, as when a USB adapter is pulled): the descriptor will never work
     // again, and the port is to be closed and opened afresh.
     bool lost = false;
-    // The server's line while the device is one.
-    std::shared_ptr<SerialServerLine> server;
+    // The line elsewhere while the device is one.
+    std::shared_ptr<RemoteSerialLine> remote;
 };
 
 // Line settings and write bound of the direct connection.

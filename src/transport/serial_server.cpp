@@ -1,6 +1,7 @@
 #include "transport/serial_server.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -9,6 +10,17 @@
 
 namespace {
 
+constexpr std::string_view kRawScheme = kRawTcpServerLine.scheme;
+constexpr std::string_view kRfc2217Scheme = kRfc2217ServerLine.scheme;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 int Fail(SerialPort& record, std::string reason)
 {
     record.failure = std::move(reason);
@@ -16,6 +28,68 @@ int Fail(SerialPort& record, std::string reason)
 }
 
 }  // namespace
+
+std::optional<SerialServerName> ParseSerialServerName(std::string_view name, std::string& why)
+{
+    const std::string form = "a serial device server is tcp://HOST:PORT or rfc2217://HOST:PORT, PORT 1 to 65535";
+    SerialServerName server;
+    std::string_view rest;
+    if (NameHasScheme(name, kRawScheme)) {
+        rest = name.substr(kRawScheme.size());
+    } else if (NameHasScheme(name, kRfc2217Scheme)) {
+        server.protocol = SerialServerName::Protocol::Rfc2217;
+        rest = name.substr(kRfc2217Scheme.size());
+    } else {
+        why = form;
+        return std::nullopt;
+    }
+    const std::size_t colon = rest.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        why = form;
+        return std::nullopt;
+    }
+    std::string_view host = rest.substr(0, colon);
+    const std::string_view port = rest.substr(colon + 1);
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') {
+            why = form;
+            return std::nullopt;
+        }
+        host = host.substr(1, host.size() - 2);
+    }
+    const bool hostFits = std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+               c == ':' || c == '_';
+    });
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), server.port);
+    if (!hostFits || host.empty() || host.size() > 253 || port.empty() || error != std::errc() ||
+        end != port.data() + port.size() || server.port < 1 || server.port > 65535) {
+        why = form;
+        return std::nullopt;
+    }
+    server.host = std::string(host);
+    return server;
+}
+
+std::string ServerNameProblem(std::string_view name)
+{
+    std::string why;
+    return ParseSerialServerName(name, why) ? std::string() : why;
+}
+
+std::string ServerLineIdentity(std::string_view name)
+{
+    std::string why;
+    const auto server = ParseSerialServerName(name, why);
+    return server ? "server " + Lower(server->host) + ":" + std::to_string(server->port) : std::string(name);
+}
+
+std::unique_ptr<RemoteSerialLine> MakeServerLine(std::string_view name)
+{
+    std::string why;
+    auto server = ParseSerialServerName(name, why);
+    return server ? std::make_unique<SerialServerLine>(std::move(*server)) : nullptr;
+}
 
 int SerialServerLine::Open(SerialPort& record)
 {

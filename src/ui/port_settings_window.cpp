@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "base/diagnostic_text.h"
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
 #include "ui/window_fit.h"
 
 namespace {
@@ -24,10 +24,10 @@ QString Qs(const std::string& text) { return QString::fromUtf8(text.data(), stat
 // Why a typed path cannot be stored, in the window's words.
 QString DevicePathRefusal(const std::string& path)
 {
-    if (NamesSerialServer(path))
-        return QStringLiteral("시리얼 장치 서버는 tcp://호스트:포트 또는 rfc2217://호스트:포트 (포트 1~65535)입니다");
+    if (const RemoteLineKind* kind = RemoteLineKindOf(path))
+        return Qs(std::string(kind->koreanRefusal));
     if (path.empty() || path.front() != '/')
-        return QStringLiteral("장치 경로는 /로 시작해야 합니다 (시리얼 장치 서버는 tcp://호스트:포트, rfc2217://호스트:포트)");
+        return QStringLiteral("장치 경로는 /로 시작해야 합니다 (%1)").arg(Qs(RemoteLineFamilies(true)));
     if (path.size() > kDevicePathMaxBytes)
         return QStringLiteral("장치 경로가 너무 깁니다 (%1바이트까지)").arg(kDevicePathMaxBytes);
     return QStringLiteral("장치 경로에는 줄바꿈, 탭 같은 제어 문자를 쓸 수 없습니다");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
 #include "transport/windows/can_adapter_ports.h"
 #include "transport/windows/present_serial_ports.h"
 #include "win32/wide_text.h"
@@ -16,7 +16,7 @@ enum ButtonId : int { kSave = 301, kClose = 302, kAdd = 303, kAddNumber = 304 };
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 // The layout at 96 DPI: it fits a 1024x768 screen with every port of the list.
 constexpr int kMargin = 10, kRowHeight = 26, kRowGap = 4, kLabelWidth = 60, kNameWidth = 190, kChoiceWidth = 150,
-              kServerWidth = 300, kButtonWidth = 86;
+              kRemoteWidth = 300, kButtonWidth = 86;
 constexpr wchar_t kGone[] = L"없음 (이 컴퓨터에 없는 포트)";
 constexpr wchar_t kPresentUnnamed[] = L"사용 가능";  // a port Windows knows and gives no name
 
@@ -51,10 +51,10 @@ HWND Win32PortSettingsWindow::Row(int port) const
     return found == m_rows.end() ? nullptr : found->second.choice;
 }
 
-HWND Win32PortSettingsWindow::ServerRow(int port) const
+HWND Win32PortSettingsWindow::RemoteRow(int port) const
 {
     const auto found = m_rows.find(port);
-    return found == m_rows.end() ? nullptr : found->second.server;
+    return found == m_rows.end() ? nullptr : found->second.remote;
 }
 
 HWND Win32PortSettingsWindow::NameLabel(int port) const
@@ -82,7 +82,7 @@ void Win32PortSettingsWindow::Create(HWND owner)
     m_scale.ApplyFont(m_window);
     m_nameHeading = Child(L"STATIC", L"Windows의 이름", 0);
     m_deviceHeading = Child(L"STATIC", L"장치", 0);
-    m_serverHeading = Child(L"STATIC", L"시리얼 장치 서버 (tcp://호스트:포트, rfc2217://호스트:포트)", 0);
+    m_remoteHeading = Child(L"STATIC", Wide(RemoteLineFamilies(true)).c_str(), 0);
     m_addLabel = Child(L"STATIC", L"포트 추가: COM", 0);
     m_addNumber = Child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_NUMBER, kAddNumber);
     SendMessageW(m_addNumber, EM_SETLIMITTEXT, 2, 0);
@@ -103,7 +103,7 @@ void Win32PortSettingsWindow::MakeRow(int port, const std::string& name, bool pr
                      reinterpret_cast<LPARAM>(
                          Wide("CAN 어댑터 " + std::string(CanBitRateName(static_cast<CanBitRate>(rate)))).c_str()));
     SendMessageW(row.choice, CB_SETCURSEL, 0, 0);
-    row.server = Child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 200 + port);
+    row.remote = Child(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 200 + port);
     m_rows[port] = row;
 }
 
@@ -115,7 +115,7 @@ std::map<int, Win32PortSettingsWindow::Shown> Win32PortSettingsWindow::RowPorts(
             ports[port] = {true, name};
     for (const auto& [port, rate] : StoredCanAdapters())
         ports.emplace(port, Shown{});
-    for (const auto& [port, server] : StoredServerPorts())
+    for (const auto& [port, remote] : StoredRemoteLines())
         ports.emplace(port, Shown{});
     return ports;
 }
@@ -123,7 +123,7 @@ std::map<int, Win32PortSettingsWindow::Shown> Win32PortSettingsWindow::RowPorts(
 void Win32PortSettingsWindow::MakeRows()
 {
     for (auto& [port, row] : m_rows)
-        for (HWND control : {row.label, row.name, row.choice, row.server})
+        for (HWND control : {row.label, row.name, row.choice, row.remote})
             DestroyWindow(control);
     m_rows.clear();
     for (const auto& [port, shown] : RowPorts())
@@ -141,7 +141,7 @@ bool Win32PortSettingsWindow::AddRow(int port)
         MakeRow(port, name == present.end() ? std::string() : name->second, name != present.end());
         Layout();
     }
-    SetFocus(m_rows[port].server);
+    SetFocus(m_rows[port].remote);
     return true;
 }
 
@@ -164,7 +164,7 @@ void Win32PortSettingsWindow::Layout()
     const WindowScale& at = m_scale;
     const int margin = at(kMargin), rowHeight = at(kRowHeight), step = at(kRowHeight + kRowGap);
     const int nameX = margin + at(kLabelWidth), choiceX = nameX + at(kNameWidth) + margin;
-    const int serverX = choiceX + at(kChoiceWidth) + margin;
+    const int remoteX = choiceX + at(kChoiceWidth) + margin;
     // Placed from the content's top left, in view.
     m_content.ScrollTo({0, 0});
     const auto place = [](HWND control, int x, int y, int width, int height) {
@@ -172,13 +172,13 @@ void Win32PortSettingsWindow::Layout()
     };
     place(m_nameHeading, nameX, margin, at(kNameWidth), rowHeight - at(8));
     place(m_deviceHeading, choiceX, margin, at(kChoiceWidth), rowHeight - at(8));
-    place(m_serverHeading, serverX, margin, at(kServerWidth), rowHeight - at(8));
+    place(m_remoteHeading, remoteX, margin, at(kRemoteWidth), rowHeight - at(8));
     int y = margin + step;
     for (const auto& [port, row] : m_rows) {
         place(row.label, margin, y + at(4), at(kLabelWidth), rowHeight - at(4));
         place(row.name, nameX, y + at(4), at(kNameWidth), rowHeight - at(4));
         place(row.choice, choiceX, y, at(kChoiceWidth), at(300));
-        place(row.server, serverX, y + at(2), at(kServerWidth), rowHeight - at(4));
+        place(row.remote, remoteX, y + at(2), at(kRemoteWidth), rowHeight - at(4));
         y += step;
     }
     place(m_addLabel, margin, y + at(6), nameX + at(60) - margin, rowHeight - at(4));
@@ -200,7 +200,7 @@ void Win32PortSettingsWindow::Layout()
 SIZE Win32PortSettingsWindow::ContentSize(std::size_t rows) const
 {
     const WindowScale& at = m_scale;
-    const int width = kMargin + kLabelWidth + kNameWidth + kMargin + kChoiceWidth + kMargin + kServerWidth + kMargin;
+    const int width = kMargin + kLabelWidth + kNameWidth + kMargin + kChoiceWidth + kMargin + kRemoteWidth + kMargin;
     // The headings, the rows, the row that adds a port, the buttons.
     const int height = kMargin + static_cast<int>(rows + 2) * (kRowHeight + kRowGap) + 6 + kRowHeight + kMargin;
     return {at(width), at(height)};
@@ -219,42 +219,41 @@ void Win32PortSettingsWindow::ShowStored()
     for (const auto& [port, row] : m_rows) {
         const auto found = marked.find(port);
         SendMessageW(row.choice, CB_SETCURSEL, found == marked.end() ? 0 : static_cast<int>(found->second) + 1, 0);
-        const auto server = StoredServerPorts().find(port);
-        SetWindowTextW(row.server, server == StoredServerPorts().end() ? L"" : Wide(server->second).c_str());
+        const auto remote = StoredRemoteLines().find(port);
+        SetWindowTextW(row.remote, remote == StoredRemoteLines().end() ? L"" : Wide(remote->second).c_str());
     }
 }
 
 bool Win32PortSettingsWindow::Save()
 {
     CanAdapterPorts adapters;
-    PortMapping servers;
+    PortMapping remoteLines;
     for (const auto& [port, row] : m_rows) {
         if (const auto choice = SendMessageW(row.choice, CB_GETCURSEL, 0, 0); choice > 0)
             adapters[port] = static_cast<CanBitRate>(choice - 1);
-        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(row.server)) + 1, L'\0');
-        typed.resize(static_cast<std::size_t>(GetWindowTextW(row.server, typed.data(), static_cast<int>(typed.size()))));
-        std::string server = Utf8(typed);
-        server.erase(0, server.find_first_not_of(' '));
-        server.erase(server.find_last_not_of(' ') + 1);
-        if (server.empty())
+        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(row.remote)) + 1, L'\0');
+        typed.resize(static_cast<std::size_t>(GetWindowTextW(row.remote, typed.data(), static_cast<int>(typed.size()))));
+        std::string remote = Utf8(typed);
+        remote.erase(0, remote.find_first_not_of(' '));
+        remote.erase(remote.find_last_not_of(' ') + 1);
+        if (remote.empty())
             continue;
-        std::string why;
-        if (!ParseSerialServerName(server, why) || !DevicePathProblem(server).empty()) {
-            MessageBoxW(m_window,
-                        Wide("COM" + std::to_string(port) + ": 시리얼 장치 서버는 tcp://호스트:포트 또는 "
-                             "rfc2217://호스트:포트 (포트 1~65535)입니다: " + server)
-                            .c_str(),
-                        kTitle, MB_OK | MB_ICONWARNING);
+        const RemoteLineKind* kind = RemoteLineKindOf(remote);
+        if (kind == nullptr || !DevicePathProblem(remote).empty()) {
+            const std::string rule =
+                kind ? std::string(kind->koreanRefusal) : "이 칸은 다른 곳의 회선입니다 (" + RemoteLineFamilies(true) + ")";
+            MessageBoxW(m_window, Wide("COM" + std::to_string(port) + ": " + rule + ": " + remote).c_str(), kTitle,
+                        MB_OK | MB_ICONWARNING);
             return false;
         }
-        servers[port] = server;
+        remoteLines[port] = remote;
     }
     std::string why;
-    if (!SaveCanAdapters(m_settingsPath, adapters, why, servers)) {
+    if (!SaveCanAdapters(m_settingsPath, adapters, why, remoteLines)) {
         MessageBoxW(m_window, Wide("포트 설정을 저장하지 못했습니다: " + why).c_str(), kTitle, MB_OK | MB_ICONWARNING);
         return false;
     }
-    UseStoredCanAdapters(std::move(adapters), std::move(servers));
+    UseStoredCanAdapters(std::move(adapters), std::move(remoteLines));
     return true;
 }
 

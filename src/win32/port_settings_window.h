@@ -12,9 +12,9 @@
 // "포트 설정" on Windows: a row for each COM port of the list (COM1 to COM12)
 // that this computer has, with its name as Windows shows it, and for each
 // one the settings name that it no longer has (marked "없음"); a port added
-// by its number (a serial device server's line needs no port of the
-// system's). Each row: "직렬 장치" or a CAN adapter (slcan) at one of the
-// bus's bit rates, and the serial device server it is on, if any. 저장 keeps
+// by its number (a line elsewhere needs no port of the system's). Each row:
+// "직렬 장치" or a CAN adapter (slcan) at one of the bus's bit rates, and the
+// line elsewhere it stands for (a serial device server's), if any. 저장 keeps
 // them in the settings file, and this run follows them at the next open.
 class Win32PortSettingsWindow {
 public:
@@ -31,8 +31,9 @@ public:
     // COMn's choice: 0 for a wired device, 1 + the rate's code for an
     // adapter; null where the window has no row for the port.
     HWND Row(int port) const;
-    // The port's serial device server (tcp://HOST:PORT, rfc2217://HOST:PORT); empty for the system's COM port.
-    HWND ServerRow(int port) const;
+    // The line elsewhere the port stands for (a serial device server's,
+    // tcp://HOST:PORT); empty for the system's COM port.
+    HWND RemoteRow(int port) const;
     // The name shown beside COMn: Windows' own, "사용 가능" for a port it
     // gives none, or "없음".
     HWND NameLabel(int port) const;
@@ -48,7 +49,7 @@ private:
         HWND label = nullptr;
         HWND name = nullptr;
         HWND choice = nullptr;
-        HWND server = nullptr;
+        HWND remote = nullptr;
     };
 
     struct Shown {
@@ -78,7 +79,7 @@ private:
     ScrolledContent m_content;
     HWND m_nameHeading = nullptr;
     HWND m_deviceHeading = nullptr;
-    HWND m_serverHeading = nullptr;
+    HWND m_remoteHeading = nullptr;
     HWND m_addLabel = nullptr;
     HWND m_addNumber = nullptr;
     HWND m_addButton = nullptr;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
+#include "transport/serial_server.h"
 #include "transport/telnet_com_port.h"
 
 namespace {
@@ -25,9 +26,9 @@ TEST_CASE("a serial device server's name is a protocol, a host and a port")
     const struct {
         const char* name;
         bool server;
-        P protocol;
-        const char* host;
-        int port;
+        P protocol = P::Raw;
+        const char* host = "";
+        int port = 0;
     } cases[] = {
         {"tcp://127.0.0.1:4001", true, P::Raw, "127.0.0.1", 4001},
         {"rfc2217://nport-3.plant.example:950", true, P::Rfc2217, "nport-3.plant.example", 950},
@@ -56,9 +57,23 @@ TEST_CASE("a serial device server's name is a protocol, a host and a port")
         CHECK(server->host == c.host);
         CHECK(server->port == c.port);
     }
-    CHECK(NamesSerialServer("TCP://x:1"));
-    CHECK_FALSE(NamesSerialServer("/dev/ttyUSB0"));
-    CHECK_FALSE(NamesSerialServer("COM3"));
+}
+
+TEST_CASE("a name elsewhere is found by its scheme, checked and known however it is spelled")
+{
+    CHECK(NamesRemoteLine("TCP://x:1"));
+    CHECK(NamesRemoteLine("rfc2217://x"));  // a server's name, though a wrong one
+    CHECK(RemoteLineProblem("rfc2217://x").find("PORT 1 to 65535") != std::string::npos);
+    for (const char* local : {"/dev/ttyUSB0", "COM3", "telnet://host:23"}) {
+        CHECK_FALSE(NamesRemoteLine(local));
+        CHECK(RemoteLineProblem(local).empty());
+        CHECK(RemoteLineIdentity(local) == local);
+    }
+    // One line on one server, whichever protocol reaches it.
+    CHECK(RemoteLineIdentity("RFC2217://NPort-3:950") == RemoteLineIdentity("tcp://nport-3:950"));
+    CHECK(RemoteLineIdentity("tcp://nport-3:950") != RemoteLineIdentity("tcp://nport-3:951"));
+    CHECK(RemoteLineForms("slcan:") == "slcan:tcp://HOST:PORT, slcan:rfc2217://HOST:PORT");
+    CHECK(RemoteLineFamilies(true) == "시리얼 장치 서버: tcp://호스트:포트, rfc2217://호스트:포트");
 }
 
 TEST_CASE("the line's settings go as the COM port option's requests, 255 doubled")

@@ -242,9 +242,9 @@ TEST_CASE("a frame written to COM5 that the port settings give a serial device s
     WindowDriver f;
     Win32PortSettingsWindow& ports = f.window.ShowPortSettings();
     REQUIRE(ports.AddRow(5));  // no COM5 of the system's: the line is on the server
-    SetWindowTextW(ports.ServerRow(5), L"rfc2217://127.0.0.1:4201");
+    SetWindowTextW(ports.RemoteRow(5), L"rfc2217://127.0.0.1:4201");
     REQUIRE(ports.Save());
-    CHECK(StoredServerPorts().at(5) == "rfc2217://127.0.0.1:4201");
+    CHECK(StoredRemoteLines().at(5) == "rfc2217://127.0.0.1:4201");
     f.Click(C::FieldDeviceButton);
     f.ChooseWithKeyboard(C::Route, 1);
     f.ChooseWithKeyboard(C::SerialPortList, 4);
@@ -609,8 +609,8 @@ TEST_CASE("포트 설정 lists the ports the computer has by their names, and ma
     CHECK(ports.AddRow(9));
     CHECK(WindowText(ports.NameLabel(9)).starts_with(L"없음"));
     // Escape in one of its fields closes it, as in a dialog.
-    SetFocus(ports.ServerRow(3));
-    PostMessageW(ports.ServerRow(3), WM_KEYDOWN, VK_ESCAPE, 0);
+    SetFocus(ports.RemoteRow(3));
+    PostMessageW(ports.RemoteRow(3), WM_KEYDOWN, VK_ESCAPE, 0);
     f.Settle();
     CHECK_FALSE(IsWindowVisible(ports.Window()));
     UseStoredCanAdapters({});

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "transport/atomic_file.h"
-#include "transport/serial_server_name.h"
+#include "transport/serial_places.h"
 #include "transport/windows/system_error_text.h"
 #include "transport/windows/utf16_text.h"
 
@@ -17,10 +17,10 @@ CanAdapterPorts& Stored()
     return *adapters;
 }
 
-PortMapping& StoredServers()
+PortMapping& StoredRemotes()
 {
-    static auto* const servers = new PortMapping;
-    return *servers;
+    static auto* const remoteLines = new PortMapping;
+    return *remoteLines;
 }
 
 }  // namespace
@@ -33,11 +33,11 @@ std::wstring CanAdapterSettingsPath()
     return base + L"\\Morvane\\ports.conf";
 }
 
-bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem, PortMapping* servers)
+bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::string& problem, PortMapping* remoteLines)
 {
     adapters.clear();
-    if (servers != nullptr)
-        servers->clear();
+    if (remoteLines != nullptr)
+        remoteLines->clear();
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -67,17 +67,17 @@ bool LoadCanAdapters(const std::wstring& path, CanAdapterPorts& adapters, std::s
         problem = Utf8Of(path) + ": " + damage;
         return false;
     }
-    if (servers != nullptr)
+    if (remoteLines != nullptr)
         for (const auto& [port, device] : mapping)
-            if (NamesSerialServer(device))
-                (*servers)[port] = device;
+            if (NamesRemoteLine(device))
+                (*remoteLines)[port] = device;
     return true;
 }
 
 bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, std::string& why,
-                     const PortMapping& servers)
+                     const PortMapping& remoteLines)
 {
-    const std::string text = FormatPortSettings(servers, why, adapters);
+    const std::string text = FormatPortSettings(remoteLines, why, adapters);
     if (!why.empty())
         return false;
     // Each folder on the way made in turn; one already there is as good.
@@ -88,25 +88,25 @@ bool SaveCanAdapters(const std::wstring& path, const CanAdapterPorts& adapters, 
     return file.Open(why) && file.Write(text, why) && file.Commit(why);
 }
 
-void UseStoredCanAdapters(CanAdapterPorts adapters, PortMapping servers)
+void UseStoredCanAdapters(CanAdapterPorts adapters, PortMapping remoteLines)
 {
     Stored() = std::move(adapters);
-    StoredServers() = std::move(servers);
+    StoredRemotes() = std::move(remoteLines);
 }
 
 const CanAdapterPorts& StoredCanAdapters() { return Stored(); }
 
-const PortMapping& StoredServerPorts() { return StoredServers(); }
+const PortMapping& StoredRemoteLines() { return StoredRemotes(); }
 
 void LoadStoredCanAdaptersOrReport()
 {
     CanAdapterPorts adapters;
-    PortMapping servers;
+    PortMapping remoteLines;
     std::string problem;
-    if (!LoadCanAdapters(CanAdapterSettingsPath(), adapters, problem, &servers)) {
+    if (!LoadCanAdapters(CanAdapterSettingsPath(), adapters, problem, &remoteLines)) {
         std::fprintf(stderr, "port settings ignored: %s\n", problem.c_str());
         adapters.clear();
-        servers.clear();
+        remoteLines.clear();
     }
-    UseStoredCanAdapters(std::move(adapters), std::move(servers));
+    UseStoredCanAdapters(std::move(adapters), std::move(remoteLines));
 }

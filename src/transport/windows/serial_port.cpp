@@ -42,12 +42,12 @@ int Fail(SerialPort& record, std::string reason)
 }  // namespace
 
 // COM numbers are the system's own names for its ports, but where the port
-// settings give a port a serial device server's line.
+// settings give a port a line elsewhere.
 std::string SerialDeviceName(int portNumber)
 {
-    const auto server = StoredServerPorts().find(portNumber);
-    if (server != StoredServerPorts().end())
-        return server->second;
+    const auto remote = StoredRemoteLines().find(portNumber);
+    if (remote != StoredRemoteLines().end())
+        return remote->second;
     return "\\\\.\\COM" + std::to_string(portNumber);
 }
 
