@@ -137,6 +137,25 @@ void BM_DrainAndRecordToDisk(benchmark::State& state)
     DrainBatches(state, &log);
 }
 
+// The store's own part of a recorded arrival: the same flood's reports
+// (4 to 1499 bytes) recorded into a full log, no socket.
+void BM_RecordArrivalsOnly(benchmark::State& state)
+{
+    TrafficLogStore log;
+    FillTrafficLog(log);
+    static const std::vector<std::uint8_t> payload(1500);
+    std::size_t sent = 0;
+    for (auto _ : state)
+        for (int i = 0; i < kBatch; ++i, ++sent)
+            log.Record(TrafficReport{.time = std::chrono::system_clock::now(),
+                                     .kind = TrafficKind::Received,
+                                     .route = CommandRoute::Gateway,
+                                     .address = 0x7F000001,
+                                     .port = 40000,
+                                     .bytes = std::span(payload).first(4 + (sent * 37) % 1496)});
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 enum class Recording { None, Memory, Disk };
 
 void GatewaySends(benchmark::State& state, Recording recording)
@@ -172,6 +191,7 @@ BENCHMARK(BM_BareDrain)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(tru
 BENCHMARK(BM_DrainAndRecord)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrainWhatARecordReads)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrainAndRecordToDisk)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordArrivalsOnly)->MinTime(0.2)->Repetitions(15)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -82,7 +82,7 @@ std::string HexBytes(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string_view AsText(const std::vector<std::uint8_t>& bytes)
+std::string_view AsText(std::span<const std::uint8_t> bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

@@ -1,111 +1,119 @@
 #include "log/traffic_log.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/hot_path.h"
 
 namespace {
 
-void GiveBack(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().swap(bytes); }
+// Payloads are kept in chunks of a megabyte (a sixteenth of a small budget).
+std::size_t ChunkSizeFor(std::size_t budget) { return std::clamp<std::size_t>(budget / 16, 4096, 1024 * 1024); }
 
 }  // namespace
 
 TrafficLogStore::TrafficLogStore(std::size_t capacity, std::size_t byteBudget)
-    : m_capacity(capacity == 0 ? 1 : capacity), m_byteBudget(byteBudget)
+    : m_capacity(capacity == 0 ? 1 : capacity),
+      m_pool(ChunkSizeFor(byteBudget), byteBudget),
+      m_heads(m_pool),
+      m_wholes(m_pool)
 {
 }
 
-// A slot keeps the room its bytes had, so a full log records without going
-// to the allocator; room far beyond what the new bytes need (an old large
-// arrival) is given back. The room counts against the budget.
-//
-// A slot given room is given at least kSmallestRoom: every command the
-// program sends, datagram or frame, fits in it, so a session that sends
-// frames after short datagrams (a log full of them) goes to the allocator
-// once per slot, not once per frame. The allocator hands out no smaller
-// block for a few bytes, so the room costs no memory.
-MORVANE_HOT_PATH void TrafficLogStore::StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep)
+MORVANE_HOT_PATH bool TrafficLogStore::Fits(std::size_t headSize, std::size_t wholeSize) const
 {
-    constexpr std::size_t kRoomKeptAnyway = 256;
-    constexpr std::size_t kSmallestRoom = 24;
-    const auto kept = bytes.first(keep);
-    // The common case: the slot's room holds the bytes and is not far too large; its room, and so the budget, stay.
-    if (keep <= slot.bytes.capacity() && slot.bytes.capacity() <= kRoomKeptAnyway) {
-        slot.bytes.assign(kept.begin(), kept.end());
-        return;
-    }
-    m_keptBytes -= slot.bytes.capacity();
-    if (slot.bytes.capacity() > kRoomKeptAnyway && slot.bytes.capacity() / 4 > keep) {
-        slot.bytes = std::vector<std::uint8_t>(kept.begin(), kept.end());
-    } else {
-        if (slot.bytes.capacity() < keep)
-            slot.bytes.reserve(m_keptBytes + kSmallestRoom <= m_byteBudget ? std::max(keep, kSmallestRoom) : keep);
-        slot.bytes.assign(kept.begin(), kept.end());
-    }
-    m_keptBytes += slot.bytes.capacity();
+    const std::size_t headChunk = headSize != 0 ? m_heads.NewChunkFor(headSize) : 0;
+    const std::size_t wholeChunk = wholeSize != 0 ? m_wholes.NewChunkFor(wholeSize) : 0;
+    if (headChunk == 0 && wholeChunk == 0)
+        return true;
+    const std::size_t growth = (headChunk != 0 ? m_pool.GrowthFor(headChunk) : 0) +
+                               (wholeChunk != 0 ? m_pool.GrowthFor(wholeChunk, headChunk) : 0);
+    return m_pool.Fits(growth);
 }
 
-MORVANE_HOT_PATH void TrafficLogStore::DropOldest(bool keepRoom)
+bool TrafficLogStore::CutOldestWhole()
 {
-    TrafficEvent& oldest = Slot(0);
-    if (!keepRoom) {
-        m_keptBytes -= oldest.bytes.capacity();
-        GiveBack(oldest.bytes);
-    }
+    while (m_cutUpTo < m_size && m_ring[Index(m_cutUpTo)].places.whole == nullptr)
+        ++m_cutUpTo;
+    if (m_cutUpTo == m_size)
+        return false;
+    const std::size_t index = Index(m_cutUpTo++);
+    BytePlaces& places = m_ring[index].places;
+    m_wholes.Remove(places.whole, places.wholeSize);
+    places.whole = nullptr;
+    places.wholeSize = 0;
+    m_ring[index].event.bytes.View({places.head, places.headSize});
+    ++m_cut;
+    return true;
+}
+
+MORVANE_HOT_PATH void TrafficLogStore::DropOldest()
+{
+    BytePlaces& oldest = m_ring[m_head].places;
+    m_heads.Remove(oldest.head, oldest.headSize);
+    if (oldest.whole != nullptr)
+        m_wholes.Remove(oldest.whole, oldest.wholeSize);
+    oldest = {};
+    m_ring[m_head].event.bytes.View({});
     m_head = Wrapped(m_head + 1);
     --m_size;
     ++m_first;
     ++m_dropped;
-    if (m_smallUpTo > 0)
-        --m_smallUpTo;
+    if (m_cutUpTo > 0)
+        --m_cutUpTo;
 }
 
-void TrafficLogStore::MakeRoom(std::size_t needed)
+bool TrafficLogStore::MakeRoom(std::size_t headSize, std::size_t wholeSize)
 {
-    // Large old payloads are cut first, oldest first: one pass over the log
-    // in all, since a cut event stays small until it leaves.
-    while (m_keptBytes + needed > m_byteBudget && m_smallUpTo < m_size) {
-        TrafficEvent& event = Slot(m_smallUpTo++);
-        if (event.bytes.capacity() <= kCutKeeps)
+    // Large old payloads are cut first, oldest first; a chunk goes back once
+    // all that was in it has been cut or has left.
+    while (!Fits(headSize, wholeSize)) {
+        if (CutOldestWhole())
             continue;
-        m_keptBytes -= event.bytes.capacity();
-        const std::size_t keep = std::min(event.bytes.size(), kCutKeeps);
-        if (keep < event.bytes.size())
-            ++m_cut;
-        event.bytes = std::vector<std::uint8_t>(event.bytes.begin(), event.bytes.begin() + static_cast<std::ptrdiff_t>(keep));
-        m_keptBytes += event.bytes.capacity();
+        if (m_size == 0)
+            return false;
+        DropOldest();
     }
-    while (m_keptBytes + needed > m_byteBudget && m_size > 0)
-        DropOldest(false);
+    return true;
 }
 
 MORVANE_HOT_PATH void TrafficLogStore::Record(const TrafficReport& report)
 {
     if (m_recorder != nullptr)
         m_recorder->Record(report);
-    // A full ring: the oldest gives way, and its slot, with its room, takes the new event.
+    // A full ring: the oldest gives way, and its slot takes the new event.
     if (m_size == m_capacity)
-        DropOldest(true);
+        DropOldest();
     // The ring grows from index 0 until it is full, so an idle program keeps
     // no room for events it has not had.
-    const std::size_t index = Wrapped(m_head + m_size);
+    const std::size_t index = Index(m_size);
     if (index == m_ring.size())
         m_ring.emplace_back();
-    TrafficEvent& slot = m_ring[index];
+    TrafficEvent& slot = m_ring[index].event;
+    BytePlaces& places = m_ring[index].places;
 
     const std::size_t length = report.bytes.size();
-    std::size_t keep = length;
-    const std::size_t room = slot.bytes.capacity();
-    if (keep > room && m_keptBytes + (keep - room) > m_byteBudget) {
-        m_keptBytes -= room;
-        GiveBack(slot.bytes);
-        MakeRoom(std::min(keep, m_byteBudget));
-        keep = std::min(keep, m_byteBudget - std::min(m_keptBytes, m_byteBudget));
-        if (keep < length)
-            ++m_cut;
+    std::size_t headSize = std::min(length, kCutKeeps);
+    std::size_t wholeSize = length > kCutKeeps ? length : 0;
+    if (!Fits(headSize, wholeSize) && !MakeRoom(headSize, wholeSize)) {
+        // Not even an empty log holds all of it: what fits of it.
+        wholeSize = 0;
+        if (!Fits(headSize, 0))
+            headSize = 0;
     }
+    std::uint8_t* head = headSize != 0 ? m_heads.Append(headSize) : nullptr;
+    std::uint8_t* whole = wholeSize != 0 ? m_wholes.Append(wholeSize) : nullptr;
+    if (head != nullptr)
+        std::memcpy(head, report.bytes.data(), headSize);
+    if (whole != nullptr)
+        std::memcpy(whole, report.bytes.data(), wholeSize);
+    places = {head, head != nullptr ? static_cast<std::uint32_t>(headSize) : 0u, whole,
+              whole != nullptr ? static_cast<std::uint32_t>(wholeSize) : 0u};
     AssignAllButBytes(slot, report);
-    StoreBytes(slot, report.bytes, keep);
+    slot.bytes.View(whole != nullptr ? std::span<const std::uint8_t>(whole, places.wholeSize)
+                                     : std::span<const std::uint8_t>(head, places.headSize));
+    if (slot.bytes.size() < length)
+        ++m_cut;
     ++m_size;
     FetchAhead();
     if (m_listener)
@@ -113,19 +121,18 @@ MORVANE_HOT_PATH void TrafficLogStore::Record(const TrafficReport& report)
 }
 
 // In a full ring the next events go into the oldest slots, long out of the
-// processor's cache: they are fetched now, so that recording the next
-// events does not wait for memory. The slot after next is fetched, and the
-// bytes of the next one, whose slot was fetched by the event before.
+// processor's cache: a slot a few events ahead is fetched now, so that by
+// the time an event goes into it its memory is at hand. The bytes go to the
+// end of a chunk, in order, which the processor fetches ahead by itself.
 MORVANE_HOT_PATH void TrafficLogStore::FetchAhead() const
 {
-    if (m_size != m_capacity || m_ring.size() != m_capacity)
+    constexpr std::size_t kAhead = 4;
+    if (m_size != m_capacity || m_ring.size() != m_capacity || m_capacity <= kAhead)
         return;
-    const TrafficEvent& next = m_ring[m_head];
-    if (const std::uint8_t* bytes = next.bytes.data())
-        __builtin_prefetch(bytes, 1);
-    const auto* afterNext = reinterpret_cast<const char*>(&m_ring[Wrapped(m_head + 1)]);
-    for (std::size_t line = 0; line < sizeof(TrafficEvent); line += 64)
-        __builtin_prefetch(afterNext + line, 1);
+    const std::size_t ahead = Wrapped(m_head + kAhead);
+    const auto* slot = reinterpret_cast<const char*>(&m_ring[ahead]);
+    for (std::size_t line = 0; line < sizeof(Slot); line += 64)
+        __builtin_prefetch(slot + line, 1);
 }
 
 std::vector<TrafficEvent> TrafficLogStore::Snapshot() const
@@ -157,11 +164,13 @@ void TrafficLogStore::NoteArrivalsDroppedUnread(std::uint64_t total)
 void TrafficLogStore::Clear()
 {
     decltype(m_ring)().swap(m_ring);
+    m_heads.Clear();
+    m_wholes.Clear();
+    m_pool.Release();
     m_first += m_size;
     m_head = 0;
     m_size = 0;
-    m_keptBytes = 0;
-    m_smallUpTo = 0;
+    m_cutUpTo = 0;
     m_dropped = 0;
     m_cut = 0;
     m_droppedUnreadAtClear = m_droppedUnreadTotal;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "log/byte_fifo.h"
 #include "log/large_block_allocator.h"
 #include "transport/traffic_observer.h"
 
@@ -38,7 +39,7 @@ public:
 
     std::size_t Size() const { return m_size; }
     // Event i, 0 the oldest kept.
-    const TrafficEvent& At(std::size_t i) const { return m_ring[Wrapped(m_head + i)]; }
+    const TrafficEvent& At(std::size_t i) const { return m_ring[Wrapped(m_head + i)].event; }
     // A copy of the events kept now, oldest first: what a save writes while
     // the log goes on recording.
     std::vector<TrafficEvent> Snapshot() const;
@@ -52,7 +53,7 @@ public:
     // Events whose bytes were cut to make room, since the last clear.
     std::uint64_t Cut() const { return m_cut; }
     // Bytes held for the events' payloads now (room included).
-    std::size_t KeptBytes() const { return m_keptBytes; }
+    std::size_t KeptBytes() const { return m_pool.Held(); }
     // Datagrams the system dropped before the program could read them, since the last clear.
     std::uint64_t ArrivalsDroppedUnread() const { return m_droppedUnreadTotal - m_droppedUnreadAtClear; }
     // Sequence number of At(0); the next event gets FirstSequence() + Size().
@@ -67,26 +68,44 @@ public:
     void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
 private:
-    TrafficEvent& Slot(std::size_t i) { return m_ring[Wrapped(m_head + i)]; }
+    // Where an event's bytes are kept: the first kCutKeeps of them always,
+    // and the whole of a longer payload until it is cut.
+    struct BytePlaces {
+        const std::uint8_t* head = nullptr;
+        std::uint32_t headSize = 0;
+        const std::uint8_t* whole = nullptr;
+        std::uint32_t wholeSize = 0;
+    };
+    // An event and where its bytes are, side by side: one place in memory to reach.
+    struct Slot {
+        TrafficEvent event;
+        BytePlaces places;
+    };
+
+    std::size_t Index(std::size_t i) const { return Wrapped(m_head + i); }
     // A place past the ring's end, from the head plus at most the capacity,
     // back into the ring: a subtraction where a division would cost more on
     // every event recorded.
     std::size_t Wrapped(std::size_t place) const { return place >= m_capacity ? place - m_capacity : place; }
-    void StoreBytes(TrafficEvent& slot, std::span<const std::uint8_t> bytes, std::size_t keep);
-    // Makes room for `needed` more bytes within the budget.
-    void MakeRoom(std::size_t needed);
-    // The oldest event leaves; its room is given back unless its slot is reused at once.
-    void DropOldest(bool keepRoom);
+    // Whether a head and a whole of these sizes have room within the budget now.
+    bool Fits(std::size_t headSize, std::size_t wholeSize) const;
+    // Makes room for them: the oldest whole payloads are cut first, then the
+    // oldest events leave. False when even an empty log has none.
+    bool MakeRoom(std::size_t headSize, std::size_t wholeSize);
+    // The oldest event still whole keeps only its head; false when none is.
+    bool CutOldestWhole();
+    void DropOldest();
     void FetchAhead() const;
 
     std::size_t m_capacity;
-    std::size_t m_byteBudget;
-    std::vector<TrafficEvent, LargeBlockAllocator<TrafficEvent>> m_ring;
+    std::vector<Slot, LargeBlockAllocator<Slot>> m_ring;
+    ChunkPool m_pool;
+    ByteFifo m_heads;   // every event's first kCutKeeps bytes, in the events' order
+    ByteFifo m_wholes;  // the whole of each longer payload not yet cut, in the events' order
     std::size_t m_head = 0;
     std::size_t m_size = 0;
-    std::size_t m_keptBytes = 0;
-    // Events 0 .. m_smallUpTo - 1 hold kCutKeeps bytes of room or less.
-    std::size_t m_smallUpTo = 0;
+    // Events 0 .. m_cutUpTo - 1 hold no whole payload of more than kCutKeeps bytes.
+    std::size_t m_cutUpTo = 0;
     std::uint64_t m_first = 0;
     std::uint64_t m_dropped = 0;
     std::uint64_t m_cut = 0;

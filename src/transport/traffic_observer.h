@@ -11,6 +11,7 @@
 
 #include "protocol/carried_command.h"
 #include "protocol/command_route.h"
+#include "transport/event_bytes.h"
 
 // What happened on the wire, as the transport and the send buttons report
 // it: one event per datagram or frame sent, per arrival, per refusal and per
@@ -46,7 +47,7 @@ struct TrafficEvent {
     // The bytes as they went or came: a datagram's payload, a serial frame's
     // characters, a refused row's text. The log may keep only the first of
     // them (see TrafficLogStore); length is always how many there were.
-    std::vector<std::uint8_t> bytes;
+    EventBytes bytes;
     std::size_t length = 0;
     // What the bytes carried, read once where the event was made (see
     // CarriedCommand): what every reader of the log takes the command from.

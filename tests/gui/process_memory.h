@@ -33,12 +33,9 @@ inline bool ResidentSizeShowsGrowth()
 #endif
 }
 
-// What the traffic log may hold in memory: the payloads it keeps, and at
-// most 256 bytes of bookkeeping for every event it has room for.
+// What the traffic log may hold in memory: the memory it keeps payloads in,
+// and at most 256 bytes of bookkeeping for every event it has room for.
 inline long LogFootprintKilobytes(const TrafficLogStore& log)
 {
-    std::size_t bytes = TrafficLogStore::kCapacity * 256;
-    for (std::size_t i = 0; i < log.Size(); ++i)
-        bytes += log.At(i).bytes.capacity();
-    return static_cast<long>(bytes / 1024);
+    return static_cast<long>((TrafficLogStore::kCapacity * 256 + log.KeptBytes()) / 1024);
 }

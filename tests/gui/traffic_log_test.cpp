@@ -426,7 +426,7 @@ private slots:
         QVERIFY(kept.note.empty());
         QCOMPARE(kept.written, std::size_t{0});
         QCOMPARE(log.Dropped(), std::uint64_t{1});
-        QVERIFY(kept.bytes.capacity() < longer.size());  // the old payload's room is given back
+        QCOMPARE(kept.length, sizeof command);  // the old payload's length does not show through either
     }
 
     // The store's own test keeps the newest 100,000 of a flood in order
