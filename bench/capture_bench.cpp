@@ -69,8 +69,11 @@ std::vector<TrafficEvent> Session()
         TrafficEvent event = mix[i % mix.size()];
         // Many gateways, each its own address; arrivals of varying bytes.
         event.peer.address += static_cast<std::uint32_t>((i / mix.size()) % 200);
-        if (event.kind == K::Received)
-            event.bytes[3] = static_cast<std::uint8_t>(i);
+        if (event.kind == K::Received) {
+            std::vector<std::uint8_t> bytes(event.bytes.begin(), event.bytes.end());
+            bytes[3] = static_cast<std::uint8_t>(i);
+            event.bytes = std::move(bytes);
+        }
         time += std::chrono::microseconds(1377);
         event.time = time;
         events.push_back(std::move(event));
